@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Velkor and its tests, and runs the tests.
+#   scripts/test.sh                 the normal build in build/
+#   VELKOR_SANITIZE=1 scripts/test.sh   an ASan+UBSan build in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+build=build
+flags=()
+if [ "${VELKOR_SANITIZE:-0}" = 1 ]; then
+  build=build-asan
+  flags=(-DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+fi
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# The window test needs a display and the credential-store test a session
+# bus with a keyring: give both when the machine has none.
+run_tests() { ctest --test-dir "$build" --output-on-failure -j "$jobs"; }
+export -f run_tests
+export build jobs
+wrap=(bash -c run_tests)
+if command -v dbus-run-session >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  wrap=(dbus-run-session -- bash -c 'echo -n velkor | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; run_tests')
+fi
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  wrap=(xvfb-run -a -s "-screen 0 1024x1280x24" "${wrap[@]}")
+fi
+"${wrap[@]}"

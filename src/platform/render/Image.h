@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/Color.h"
+#include "platform/render/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace vk {
+
+// A bitmap image: premultiplied ARGB pixels with a scale (pixels per point).
+// Immutable once made.
+class Image {
+public:
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // PNG or JPEG bytes; nullptr when they do not decode.
+    static std::shared_ptr<Image> decode(const std::string& bytes, double scale = 1);
+    // An image asset of the app by name; nullptr when there is no such asset.
+    static std::shared_ptr<Image> named(const std::string& name);
+    // size in points, filled with the colour.
+    static std::shared_ptr<Image> solid(Color color, Size size, double scale = 1);
+    // Adopts a cairo image surface (takes one reference).
+    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale);
+
+    Size size() const;  // points
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // The pixel at (x, y) in pixels, unpremultiplied.
+    Color pixel(int x, int y) const;
+    std::string pngData() const;
+    bool writePng(const std::string& path) const;
+
+    // A copy drawn in `color` wherever this image covers, with its own alpha.
+    std::shared_ptr<Image> tinted(Color color) const;
+    // This image redrawn at a pixel size without interpolation.
+    std::shared_ptr<Image> scaledNearest(int pixelWidth, int pixelHeight) const;
+
+    cairo_surface_t* surface() const { return surface_; }
+
+private:
+    Image(cairo_surface_t* surface, double scale);
+    cairo_surface_t* surface_;
+    double scale_;
+};
+
+} // namespace vk
