@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/Color.h"
@@ -134,6 +135,10 @@ public:
     Color presentationBackgroundColor() const;
     bool isAnimating() const;
     void removeAllAnimations();
+
+    // The text this view shows, if any (labels, buttons, fields): what a
+    // person reads on screen, and what tests find views by.
+    virtual std::string displayedText() const { return {}; }
 
     // Called when the view moved into or out of a window (window may be null).
     virtual void didMoveToWindow() {}
