@@ -21,14 +21,12 @@ cmake --build "$build" -j "$jobs"
 
 # The window test needs a display and the credential-store test a session
 # bus with a keyring: give both when the machine has none.
-run_tests() { ctest --test-dir "$build" --output-on-failure -j "$jobs"; }
-export -f run_tests
-export build jobs
-wrap=(bash -c run_tests)
+tests="ctest --test-dir '$build' --output-on-failure -j $jobs"
+cmd=(bash -c "$tests")
 if command -v dbus-run-session >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  wrap=(dbus-run-session -- bash -c 'echo -n velkor | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; run_tests')
+  cmd=(dbus-run-session -- bash -c "echo -n velkor | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; $tests")
 fi
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  wrap=(xvfb-run -a -s "-screen 0 1024x1280x24" "${wrap[@]}")
+  cmd=(xvfb-run -a -s "-screen 0 1024x1280x24" "${cmd[@]}")
 fi
-"${wrap[@]}"
+"${cmd[@]}"
