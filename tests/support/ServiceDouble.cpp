@@ -1,0 +1,188 @@
+#include "support/ServiceDouble.h"
+
+#include <chrono>
+#include <httplib.h>
+#include <stdexcept>
+
+namespace vk::test {
+
+bool RecordedRequest::has(const std::string& key) const {
+    for (const auto& [k, v] : form)
+        if (k == key) return true;
+    return false;
+}
+
+std::string RecordedRequest::value(const std::string& key) const {
+    for (const auto& [k, v] : form)
+        if (k == key) return v;
+    return {};
+}
+
+std::map<std::string, std::string> RecordedRequest::formMap() const {
+    return {form.begin(), form.end()};
+}
+
+std::string ServiceDouble::decode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(char(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ServiceDouble::decodeForm(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> form;
+    size_t start = 0;
+    while (start <= body.size() && !body.empty()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string pair = body.substr(start, end - start);
+        size_t eq = pair.find('=');
+        if (!pair.empty()) {
+            if (eq == std::string::npos) form.emplace_back(decode(pair), "");
+            else form.emplace_back(decode(pair.substr(0, eq)), decode(pair.substr(eq + 1)));
+        }
+        start = end + 1;
+    }
+    return form;
+}
+
+ServiceDouble::ServiceDouble() : server_(std::make_unique<httplib::Server>()) {
+    auto answer = [this](const std::string& command, httplib::Response& res) {
+        ScriptedReply r = replyFor(command);
+        if (r.delaySeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(r.delaySeconds));
+        res.status = r.status;
+        if (r.dropConnection) {
+            res.set_content_provider(
+                1000, r.mimeType, [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        res.set_content(r.body, r.mimeType);
+    };
+
+    server_->Post(R"(/Api/([A-Za-z0-9_]+)\.aspx)", [this, answer](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest r;
+        r.method = "POST";
+        r.path = req.path;
+        r.command = req.matches[1];
+        for (const auto& [k, v] : req.headers) r.headers[k] = v;
+        r.body = req.body;
+        r.form = decodeForm(req.body);
+        std::string command = r.command;
+        record(std::move(r));
+        answer(command, res);
+    });
+
+    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest r;
+        r.method = "GET";
+        r.path = req.path;
+        for (const auto& [k, v] : req.headers) r.headers[k] = v;
+        for (const auto& [k, v] : req.params) r.form.emplace_back(k, v);
+        record(std::move(r));
+        if (auto served = servedAt(req.path)) {
+            res.status = served->status;
+            res.set_content(served->body, served->mimeType);
+        } else {
+            res.status = 404;
+            res.set_content("<html><head><title>404</title></head><body>Not found</body></html>", "text/html");
+        }
+    });
+
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("the service double cannot bind a loopback port");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ServiceDouble::~ServiceDouble() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ServiceDouble::reply(const std::string& command, ScriptedReply reply) {
+    std::lock_guard lock(mutex_);
+    standing_[command] = std::move(reply);
+}
+
+void ServiceDouble::replyOnce(const std::string& command, ScriptedReply reply) {
+    std::lock_guard lock(mutex_);
+    once_[command].push_back(std::move(reply));
+}
+
+ScriptedReply ServiceDouble::replyFor(const std::string& command) {
+    std::lock_guard lock(mutex_);
+    auto& queued = once_[command];
+    if (!queued.empty()) {
+        ScriptedReply r = std::move(queued.front());
+        queued.pop_front();
+        return r;
+    }
+    auto it = standing_.find(command);
+    if (it != standing_.end()) return it->second;
+    return ScriptedReply::json({{"result", 0}, {"tip", "no reply scripted for " + command}});
+}
+
+void ServiceDouble::page(const std::string& path, const std::string& html) {
+    file(path, html, "text/html; charset=utf-8");
+}
+
+void ServiceDouble::file(const std::string& path, const std::string& bytes, const std::string& mimeType, int status) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::make_shared<Served>(Served{bytes, mimeType, status});
+}
+
+std::shared_ptr<ServiceDouble::Served> ServiceDouble::servedAt(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+void ServiceDouble::record(RecordedRequest request) {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(request));
+}
+
+std::vector<RecordedRequest> ServiceDouble::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<RecordedRequest> ServiceDouble::requestsFor(const std::string& command) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : requests_)
+        if (r.command == command) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> ServiceDouble::commands() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& r : requests_)
+        if (!r.command.empty()) out.push_back(r.command);
+    return out;
+}
+
+void ServiceDouble::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+} // namespace vk::test

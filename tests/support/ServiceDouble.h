@@ -1,0 +1,103 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Server;
+}
+
+namespace vk::test {
+
+// One request as the service received it.
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::string command;  // "Login" for POST /Api/Login.aspx, else ""
+    std::map<std::string, std::string> headers;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> form;  // decoded, in order
+
+    bool has(const std::string& key) const;
+    // The decoded value of a form key ("" when absent).
+    std::string value(const std::string& key) const;
+    // The decoded form as a map, for whole-body comparisons.
+    std::map<std::string, std::string> formMap() const;
+};
+
+// What the double answers to a command.
+struct ScriptedReply {
+    std::string body;
+    int status = 200;
+    std::string mimeType = "application/json";
+    double delaySeconds = 0;  // real time, before answering
+    bool dropConnection = false;
+
+    static ScriptedReply json(const nlohmann::json& j, int status = 200) { return {j.dump(), status}; }
+};
+
+// A stand-in for the service on a loopback port: answers
+// POST /Api/<Command>.aspx with scripted replies, serves pages and files,
+// and records every request.
+class ServiceDouble {
+public:
+    ServiceDouble();
+    ~ServiceDouble();
+    ServiceDouble(const ServiceDouble&) = delete;
+    ServiceDouble& operator=(const ServiceDouble&) = delete;
+
+    int port() const { return port_; }
+    std::string host() const { return "127.0.0.1"; }
+    std::string hostAndPort() const { return host() + ":" + std::to_string(port_); }
+    std::string baseUrl() const { return "http://" + hostAndPort(); }
+
+    // The reply for every later request of the command.
+    void reply(const std::string& command, ScriptedReply reply);
+    void reply(const std::string& command, const nlohmann::json& json) { reply(command, ScriptedReply::json(json)); }
+    // Replies for the next requests of the command, used up in order before
+    // the standing reply.
+    void replyOnce(const std::string& command, ScriptedReply reply);
+
+    // A page served for GET at path (for example "/h5/help").
+    void page(const std::string& path, const std::string& html);
+    // Any bytes served for GET at path.
+    void file(const std::string& path, const std::string& bytes, const std::string& mimeType, int status = 200);
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsFor(const std::string& command) const;
+    std::vector<std::string> commands() const;  // commands in the order received
+    void clearRequests();
+
+    // Percent-decoding of a form component ("+" stays "+").
+    static std::string decode(const std::string& text);
+    static std::vector<std::pair<std::string, std::string>> decodeForm(const std::string& body);
+
+private:
+    struct Served {
+        std::string body;
+        std::string mimeType;
+        int status;
+    };
+    void record(RecordedRequest request);
+    ScriptedReply replyFor(const std::string& command);
+    std::shared_ptr<Served> servedAt(const std::string& path) const;
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, ScriptedReply> standing_;
+    std::map<std::string, std::deque<ScriptedReply>> once_;
+    std::map<std::string, std::shared_ptr<Served>> files_;
+    std::vector<RecordedRequest> requests_;
+};
+
+} // namespace vk::test

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "support/ServiceDouble.h"
+
+using vk::test::ScriptedReply;
+using vk::test::ServiceDouble;
+
+TEST(ServiceDoubleTest, RecordsTheDecodedFormInOrderAndAnswersTheScriptedReply) {
+    ServiceDouble service;
+    service.reply("Login", nlohmann::json{{"result", 1}, {"tip", "ok"}});
+    httplib::Client client(service.host(), service.port());
+    auto res = client.Post("/Api/Login.aspx", "phoneNo=138%2000&tip=a%2Bb%26c%3Dd&name=%E5%BC%A0", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(res->body)["tip"], "ok");
+    auto requests = service.requestsFor("Login");
+    ASSERT_EQ(requests.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> expected{{"phoneNo", "138 00"}, {"tip", "a+b&c=d"}, {"name", "张"}};
+    EXPECT_EQ(requests[0].form, expected);
+    EXPECT_EQ(requests[0].headers.at("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST(ServiceDoubleTest, OneTimeRepliesComeFirstThenTheStandingOne) {
+    ServiceDouble service;
+    service.reply("Call", ScriptedReply{"{\"result\":1}"});
+    service.replyOnce("Call", ScriptedReply{"{\"result\":3}", 500, "text/plain"});
+    httplib::Client client(service.host(), service.port());
+    auto first = client.Post("/Api/Call.aspx", "", "application/x-www-form-urlencoded");
+    auto second = client.Post("/Api/Call.aspx", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->status, 500);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "text/plain");
+    EXPECT_EQ(second->body, "{\"result\":1}");
+    EXPECT_EQ(service.commands(), (std::vector<std::string>{"Call", "Call"}));
+}
+
+TEST(ServiceDoubleTest, DroppedConnectionGivesTheClientNoReply) {
+    ServiceDouble service;
+    service.reply("Call", ScriptedReply{.body = "", .dropConnection = true});
+    httplib::Client client(service.host(), service.port());
+    auto res = client.Post("/Api/Call.aspx", "", "application/x-www-form-urlencoded");
+    EXPECT_FALSE(res && res->body.size() == 1000);
+}
+
+TEST(ServiceDoubleTest, ServesPagesAndAnswersUnknownPathsWith404) {
+    ServiceDouble service;
+    service.page("/h5/help", "<html><head><title>帮助</title></head><body>hi</body></html>");
+    httplib::Client client(service.host(), service.port());
+    auto page = client.Get("/h5/help?UserId=3");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<title>帮助</title>"), std::string::npos);
+    auto missing = client.Get("/h5/nothing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(service.requests().front().value("UserId"), "3");
+}
+
+TEST(ServiceDoubleTest, UnscriptedCommandsAreRefusedWithTheirName) {
+    ServiceDouble service;
+    httplib::Client client(service.host(), service.port());
+    auto res = client.Post("/Api/Nothing.aspx", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    auto j = nlohmann::json::parse(res->body);
+    EXPECT_EQ(j["result"], 0);
+    EXPECT_NE(j["tip"].get<std::string>().find("Nothing"), std::string::npos);
+}
