@@ -4,13 +4,15 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Clock.h"
 
 namespace vk::test {
 
 // A fresh world for one test: a manual clock, an empty main run loop, no
-// notification observers, and a private temporary data root.
+// notification observers, a private temporary data root with fresh user
+// defaults, an in-memory credential store and test settings.
 class TestEnvironment : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -20,6 +22,9 @@ protected:
     void advance(double seconds);
     // Runs the main loop until done() holds (real time limit in seconds).
     bool runUntil(const std::function<bool()>& done, double limit = 10.0);
+
+    // The settings every test starts with (loopback service, fake keys).
+    static nlohmann::json testSettings();
 
     std::shared_ptr<ManualClock> clock;
     std::filesystem::path dataRoot;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vk {
+
+// Where the app keeps its files: one data root holding
+//   Documents/  Caches/  Photos/  Preferences.json  AddressBook.vcf
+// Folders are created when they are asked for.
+class AppPaths {
+public:
+    explicit AppPaths(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path documents() const;
+    std::filesystem::path caches() const;
+    std::filesystem::path photos() const;
+    std::filesystem::path preferencesFile() const;
+    std::filesystem::path addressBookFile() const;
+
+    // The process-wide paths. Until something is installed they come from
+    // the setting storage.dataRoot when settings are installed and name one,
+    // else from defaultRoot(). Thread-safe.
+    static AppPaths current();
+    static void install(std::filesystem::path root);
+    // Forgets the installed root; the next current() chooses it again.
+    static void reset();
+
+    // $XDG_DATA_HOME/velkor, else ~/.local/share/velkor.
+    static std::filesystem::path defaultRoot();
+
+private:
+    std::filesystem::path folder(const char* name) const;
+
+    std::filesystem::path root_;
+};
+
+} // namespace vk

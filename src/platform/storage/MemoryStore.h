@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "platform/storage/SecureStore.h"
+
+namespace vk {
+
+// Credentials held in memory only, for tests and for a session without a
+// Secret Service.
+class MemoryStore : public SecureStore {
+public:
+    bool set(const std::string& name, const std::string& value) override;
+    std::optional<std::string> get(const std::string& name) override;
+    bool remove(const std::string& name) override;
+    bool persistent() const override { return false; }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> items_;
+};
+
+} // namespace vk

@@ -1,0 +1,303 @@
+#include "platform/storage/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/SettingKeys.h"
+
+namespace vk {
+
+namespace {
+
+constexpr const char* environmentVariable = "VELKOR_SETTINGS";
+constexpr const char* howToGiveOne =
+    "start with --settings PATH or set VELKOR_SETTINGS (settings.sample.json shows every key)";
+
+std::mutex installedMutex;
+std::shared_ptr<const Settings> installedSettings;
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string fileError(const std::filesystem::path& file, const std::string& problem) {
+    return "settings file " + inQuotes(file.string()) + ": " + problem;
+}
+
+std::string kindOf(const nlohmann::json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "text";
+    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::number_float: return "a number with a fraction";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "a whole number";
+    default: return "binary data";
+    }
+}
+
+// nlohmann's parse messages quote the text last read, which may be part of
+// a secret: keep the position and the complaint, drop the quote.
+std::string parseProblem(const nlohmann::json::parse_error& failure) {
+    std::string message = failure.what();
+    if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
+        message.erase(0, end + 2);
+    const std::string marker = "; last read: '";
+    if (auto start = message.find(marker); start != std::string::npos) {
+        auto stop = message.find("'; expected", start + marker.size());
+        if (stop == std::string::npos) {
+            message.erase(start);
+        } else {
+            message.erase(start, stop + 1 - start);
+        }
+    }
+    return "broken JSON (" + message + ")";
+}
+
+std::string describeOptions(std::initializer_list<std::string_view> options) {
+    std::string list;
+    for (auto option : options) {
+        if (!list.empty()) list += ", ";
+        list += inQuotes(option);
+    }
+    return list;
+}
+
+} // namespace
+
+Settings::Settings(nlohmann::json document, std::filesystem::path source)
+    : document_(std::move(document)), source_(std::move(source)) {}
+
+SettingsError Settings::error(std::string_view key, const std::string& problem) const {
+    return {source_, std::string(key), fileError(source_, "key " + inQuotes(key) + " " + problem)};
+}
+
+SettingsResult<const nlohmann::json*> Settings::find(std::string_view key) const {
+    const nlohmann::json* node = &document_;
+    size_t start = 0;
+    while (true) {
+        if (!node->is_object()) {
+            std::string where = start == 0 ? "the top level" : inQuotes(key.substr(0, start - 1));
+            return error(key, "cannot be found: " + where + " is " + kindOf(*node) + ", not an object");
+        }
+        auto dot = key.find('.', start);
+        auto name = key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        auto it = node->find(std::string(name));
+        if (it == node->end()) return static_cast<const nlohmann::json*>(nullptr);
+        node = &*it;
+        if (dot == std::string_view::npos) return node;
+        start = dot + 1;
+    }
+}
+
+SettingsResult<const nlohmann::json*> Settings::require(std::string_view key) const {
+    auto found = find(key);
+    if (found && !found.value()) return error(key, "is missing");
+    return found;
+}
+
+SettingsResult<std::string> Settings::tryText(std::string_view key) const {
+    auto found = require(key);
+    if (!found) return found.error();
+    const auto& value = *found.value();
+    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value));
+    return value.get<std::string>();
+}
+
+SettingsResult<std::int64_t> Settings::tryInteger(std::string_view key) const {
+    auto found = require(key);
+    if (!found) return found.error();
+    const auto& value = *found.value();
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        auto big = value.get<std::uint64_t>();
+        if (big <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(big);
+        return error(key, "is too large");
+    }
+    return error(key, "must be a whole number, not " + kindOf(value));
+}
+
+SettingsResult<std::int64_t> Settings::tryInteger(std::string_view key, std::int64_t min, std::int64_t max) const {
+    auto result = tryInteger(key);
+    if (result && (result.value() < min || result.value() > max))
+        return error(key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
+    return result;
+}
+
+SettingsResult<double> Settings::tryNumber(std::string_view key) const {
+    auto found = require(key);
+    if (!found) return found.error();
+    const auto& value = *found.value();
+    if (!value.is_number()) return error(key, "must be a number, not " + kindOf(value));
+    return value.get<double>();
+}
+
+SettingsResult<bool> Settings::tryFlag(std::string_view key) const {
+    auto found = require(key);
+    if (!found) return found.error();
+    const auto& value = *found.value();
+    if (!value.is_boolean()) return error(key, "must be true or false, not " + kindOf(value));
+    return value.get<bool>();
+}
+
+SettingsResult<std::vector<std::string>> Settings::tryTexts(std::string_view key) const {
+    auto found = require(key);
+    if (!found) return found.error();
+    const auto& value = *found.value();
+    if (!value.is_array()) return error(key, "must be an array of texts, not " + kindOf(value));
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_string())
+            return error(key, "must be an array of texts, but element " + std::to_string(i) + " is " +
+                                  kindOf(value[i]));
+        texts.push_back(value[i].get<std::string>());
+    }
+    return texts;
+}
+
+SettingsResult<std::string> Settings::tryChoice(std::string_view key,
+                                                std::initializer_list<std::string_view> options) const {
+    auto text = tryText(key);
+    if (!text) return text;
+    for (auto option : options) {
+        if (text.value() == option) return text;
+    }
+    return error(key, "must be one of " + describeOptions(options));
+}
+
+SettingsResult<std::optional<std::string>> Settings::tryOptionalText(std::string_view key) const {
+    auto found = find(key);
+    if (!found) return found.error();
+    if (!found.value() || found.value()->is_null()) return std::optional<std::string>();
+    const auto& value = *found.value();
+    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value));
+    return std::optional<std::string>(value.get<std::string>());
+}
+
+namespace {
+template <class T>
+T orExit(SettingsResult<T> result) {
+    if (!result) Settings::exitWith(result.error());
+    return std::move(result).value();
+}
+} // namespace
+
+std::string Settings::text(std::string_view key) const { return orExit(tryText(key)); }
+std::int64_t Settings::integer(std::string_view key) const { return orExit(tryInteger(key)); }
+std::int64_t Settings::integer(std::string_view key, std::int64_t min, std::int64_t max) const {
+    return orExit(tryInteger(key, min, max));
+}
+double Settings::number(std::string_view key) const { return orExit(tryNumber(key)); }
+bool Settings::flag(std::string_view key) const { return orExit(tryFlag(key)); }
+std::vector<std::string> Settings::texts(std::string_view key) const { return orExit(tryTexts(key)); }
+std::string Settings::choice(std::string_view key, std::initializer_list<std::string_view> options) const {
+    return orExit(tryChoice(key, options));
+}
+std::optional<std::string> Settings::optionalText(std::string_view key) const {
+    return orExit(tryOptionalText(key));
+}
+
+std::optional<SettingsError> Settings::checkRequired() const {
+    using namespace setting;
+    std::vector<SettingsError> errors;
+    auto need = [&](const auto& result) {
+        if (!result) errors.push_back(result.error());
+    };
+    need(tryText(serviceHost));
+    need(tryInteger(servicePort, 1, 65535));
+    need(tryChoice(serviceScheme, {"http", "https"}));
+    need(tryText(reachabilityProbeHost));
+    need(tryOptionalText(dataRoot));
+    need(tryText(defaultMerchantCode));
+    need(tryTexts(hotlineNumbers));
+    for (const char* key : {analyticsAppKey, pushAppKey, sharingAppKey, shareLinkUrl, wechatAppId,
+                            wechatAppSecret, qqAppId, qqAppKey, alipayPartner, alipaySellerId,
+                            alipayNotifyUrl, alipayShowUrl, alipayPrivateKey, alipayReturnScheme,
+                            deviceModel, deviceSystemVersion})
+        need(tryText(key));
+    for (const char* key : {screenWidth, screenHeight, screenScale}) need(tryNumber(key));
+    need(tryChoice(addressBookAuthorization, {"authorized", "denied", "notDetermined"}));
+    if (errors.empty()) return std::nullopt;
+    return errors.front();
+}
+
+SettingsResult<std::shared_ptr<const Settings>> Settings::load(const std::filesystem::path& file) {
+    auto failure = [&](const std::string& problem) {
+        return SettingsError{file, "", fileError(file, problem)};
+    };
+    std::error_code code;
+    auto status = std::filesystem::status(file, code);
+    if (!std::filesystem::exists(status)) return failure("does not exist; " + std::string(howToGiveOne));
+    if (!std::filesystem::is_regular_file(status)) return failure("is not a regular file");
+    auto content = readFile(file);
+    if (!content) return failure("cannot be read");
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(*content);
+    } catch (const nlohmann::json::parse_error& e) {
+        return failure(parseProblem(e));
+    }
+    if (!document.is_object()) return failure("must hold a JSON object, not " + kindOf(document));
+    return std::make_shared<const Settings>(std::move(document), file);
+}
+
+SettingsResult<std::filesystem::path> Settings::locate(int argc, const char* const argv[]) {
+    const std::string_view flag = "--settings";
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == flag) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
+                return SettingsError{"", "", "--settings needs the path of a settings file"};
+            return std::filesystem::path(argv[i + 1]);
+        }
+        if (argument.starts_with("--settings=")) {
+            auto path = argument.substr(flag.size() + 1);
+            if (path.empty()) return SettingsError{"", "", "--settings needs the path of a settings file"};
+            return std::filesystem::path(path);
+        }
+    }
+    if (const char* path = std::getenv(environmentVariable); path && *path) return std::filesystem::path(path);
+    return SettingsError{"", "", std::string("no settings file given: ") + howToGiveOne};
+}
+
+std::shared_ptr<const Settings> Settings::loadOrExit(int argc, const char* const argv[]) {
+    auto file = locate(argc, argv);
+    if (!file) exitWith(file.error());
+    auto settings = load(file.value());
+    if (!settings) exitWith(settings.error());
+    if (auto missing = settings.value()->checkRequired()) exitWith(*missing);
+    install(settings.value());
+    return settings.value();
+}
+
+void Settings::exitWith(const SettingsError& error) {
+    log::error(error.message);
+    std::fprintf(stderr, "velkor: %s\n", error.message.c_str());
+    std::fflush(stderr);
+    std::exit(2);
+}
+
+std::shared_ptr<const Settings> Settings::current() {
+    auto settings = installed();
+    if (!settings) exitWith({"", "", std::string("settings were not loaded: ") + howToGiveOne});
+    return settings;
+}
+
+std::shared_ptr<const Settings> Settings::installed() {
+    std::lock_guard lock(installedMutex);
+    return installedSettings;
+}
+
+void Settings::install(std::shared_ptr<const Settings> settings) {
+    std::lock_guard lock(installedMutex);
+    installedSettings = std::move(settings);
+}
+
+void Settings::install(nlohmann::json document, std::filesystem::path source) {
+    install(std::make_shared<const Settings>(std::move(document), std::move(source)));
+}
+
+} // namespace vk

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/SettingsError.h"
+
+namespace vk {
+
+// The app's settings: one JSON file of nested objects, named with
+// `--settings PATH` or the environment variable VELKOR_SETTINGS. Keys are
+// dotted paths ("service.port"); the known ones are in SettingKeys.h.
+//
+// Each getter comes twice. The plain one fails loudly: on a missing or
+// ill-typed key it prints a message naming the file and the key to stderr
+// and ends the process with exit code 2. The try… one returns the error.
+class Settings {
+public:
+    Settings(nlohmann::json document, std::filesystem::path source);
+
+    const std::filesystem::path& source() const { return source_; }
+
+    std::string text(std::string_view key) const;
+    std::int64_t integer(std::string_view key) const;
+    std::int64_t integer(std::string_view key, std::int64_t min, std::int64_t max) const;
+    double number(std::string_view key) const;
+    bool flag(std::string_view key) const;
+    std::vector<std::string> texts(std::string_view key) const;
+    // A text that must be one of `options`.
+    std::string choice(std::string_view key, std::initializer_list<std::string_view> options) const;
+    // Absent or null gives nothing; any other kind than text is an error.
+    std::optional<std::string> optionalText(std::string_view key) const;
+
+    SettingsResult<std::string> tryText(std::string_view key) const;
+    SettingsResult<std::int64_t> tryInteger(std::string_view key) const;
+    SettingsResult<std::int64_t> tryInteger(std::string_view key, std::int64_t min, std::int64_t max) const;
+    SettingsResult<double> tryNumber(std::string_view key) const;
+    SettingsResult<bool> tryFlag(std::string_view key) const;
+    SettingsResult<std::vector<std::string>> tryTexts(std::string_view key) const;
+    SettingsResult<std::string> tryChoice(std::string_view key,
+                                          std::initializer_list<std::string_view> options) const;
+    SettingsResult<std::optional<std::string>> tryOptionalText(std::string_view key) const;
+
+    // The first key that the app needs and that is missing or ill-typed.
+    std::optional<SettingsError> checkRequired() const;
+
+    // Reads and parses a settings file.
+    static SettingsResult<std::shared_ptr<const Settings>> load(const std::filesystem::path& file);
+    // The settings file named by `--settings PATH` (or `--settings=PATH`),
+    // else by VELKOR_SETTINGS.
+    static SettingsResult<std::filesystem::path> locate(int argc, const char* const argv[]);
+    // Start-up: locate, load, check and install the settings; on any
+    // failure exitWith() it.
+    static std::shared_ptr<const Settings> loadOrExit(int argc, const char* const argv[]);
+    // Prints the error to stderr and ends the process with exit code 2.
+    [[noreturn]] static void exitWith(const SettingsError& error);
+
+    // The process-wide settings; exits with code 2 when none are installed.
+    static std::shared_ptr<const Settings> current();
+    // The installed settings, or null.
+    static std::shared_ptr<const Settings> installed();
+    // Replaces the process-wide settings (null removes them). Tests install
+    // a document of their own.
+    static void install(std::shared_ptr<const Settings> settings);
+    static void install(nlohmann::json document, std::filesystem::path source = "test-settings.json");
+    static void install(std::nullptr_t) { install(std::shared_ptr<const Settings>()); }
+
+private:
+    // The value at `key`; null when it is missing, an error when the path
+    // runs through something other than an object.
+    SettingsResult<const nlohmann::json*> find(std::string_view key) const;
+    // As find(), but a missing key is an error.
+    SettingsResult<const nlohmann::json*> require(std::string_view key) const;
+    SettingsError error(std::string_view key, const std::string& problem) const;
+
+    nlohmann::json document_;
+    std::filesystem::path source_;
+};
+
+} // namespace vk

@@ -1,0 +1,217 @@
+#include "platform/storage/UserDefaults.h"
+
+#include <cmath>
+#include <limits>
+
+#include <openssl/evp.h>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
+
+namespace vk {
+
+namespace {
+
+// The file: {"version": 1, "values": {key: {"type": kind, "value": ...}}}.
+constexpr int fileVersion = 1;
+
+using json = nlohmann::json;
+
+json entry(const char* type, json value) { return json{{"type", type}, {"value", std::move(value)}}; }
+
+std::string encodeBase64(const UserDefaults::Bytes& bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                                 static_cast<int>(bytes.size()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::optional<UserDefaults::Bytes> decodeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    UserDefaults::Bytes bytes(text.size() / 4 * 3);
+    if (text.empty()) return bytes;
+    int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<int>(text.size()));
+    if (length < 0) return std::nullopt;
+    size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+    bytes.resize(static_cast<size_t>(length) - padding);
+    return bytes;
+}
+
+// JSON has no NaN or infinity; those travel as text.
+json encodeDouble(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return value;
+}
+
+std::optional<double> decodeDouble(const json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
+    if (value == "inf") return std::numeric_limits<double>::infinity();
+    if (value == "-inf") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+std::string typeOf(const json& item) {
+    auto it = item.find("type");
+    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const json* valueOf(const json& item) {
+    auto it = item.find("value");
+    return it != item.end() ? &*it : nullptr;
+}
+
+std::mutex standardMutex;
+std::shared_ptr<UserDefaults> standardDefaults;
+
+} // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), entries_(json::object()) {
+    auto content = readFile(file_);
+    if (!content) return;
+    json document = json::parse(*content, nullptr, false);
+    auto values = document.is_object() ? document.find("values") : document.end();
+    if (document.is_discarded() || !document.is_object() || values == document.end() || !values->is_object()) {
+        // Keep the unreadable file for inspection; the next write starts afresh.
+        std::filesystem::path aside = file_;
+        aside += ".unreadable";
+        std::error_code ignored;
+        std::filesystem::rename(file_, aside, ignored);
+        log::warning("user defaults in " + file_.string() + " are unreadable; starting empty");
+        return;
+    }
+    for (auto& [key, item] : values->items()) {
+        if (item.is_object()) entries_[key] = item;
+    }
+}
+
+void UserDefaults::store(const std::string& key, json item) {
+    // Text that is not UTF-8 is stored as the file will hold it, so that
+    // what this instance answers matches what the next launch reads.
+    item = json::parse(item.dump(-1, ' ', false, json::error_handler_t::replace));
+    std::unique_lock lock(mutex_);
+    entries_[key] = std::move(item);
+    ++changes_;
+    flush(lock);
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) { store(key, entry("bool", value)); }
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) { store(key, entry("integer", value)); }
+void UserDefaults::setDouble(const std::string& key, double value) { store(key, entry("double", encodeDouble(value))); }
+void UserDefaults::setText(const std::string& key, const std::string& value) { store(key, entry("text", value)); }
+void UserDefaults::setData(const std::string& key, const Bytes& value) { store(key, entry("data", encodeBase64(value))); }
+void UserDefaults::setJson(const std::string& key, const json& value) { store(key, entry("json", value)); }
+
+void UserDefaults::set(const std::string& key, const Value& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) setBool(key, v);
+            else if constexpr (std::is_same_v<T, std::int64_t>) setInteger(key, v);
+            else if constexpr (std::is_same_v<T, double>) setDouble(key, v);
+            else if constexpr (std::is_same_v<T, std::string>) setText(key, v);
+            else if constexpr (std::is_same_v<T, Bytes>) setData(key, v);
+            else setJson(key, v);
+        },
+        value);
+}
+
+void UserDefaults::remove(const std::string& key) {
+    std::unique_lock lock(mutex_);
+    if (entries_.erase(key) == 0) return;
+    ++changes_;
+    flush(lock);
+}
+
+std::optional<UserDefaults::Value> UserDefaults::value(const std::string& key) const {
+    json item;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) return std::nullopt;
+        item = *it;
+    }
+    const json* v = valueOf(item);
+    if (!v) return std::nullopt;
+    std::string type = typeOf(item);
+    if (type == "bool" && v->is_boolean()) return Value(std::in_place_type<bool>, v->get<bool>());
+    if (type == "integer" && v->is_number_integer()) return Value(std::in_place_type<std::int64_t>, v->get<std::int64_t>());
+    if (type == "double") {
+        if (auto d = decodeDouble(*v)) return Value(std::in_place_type<double>, *d);
+        return std::nullopt;
+    }
+    if (type == "text" && v->is_string()) return Value(std::in_place_type<std::string>, v->get<std::string>());
+    if (type == "data" && v->is_string()) {
+        if (auto bytes = decodeBase64(v->get<std::string>())) return Value(std::in_place_type<Bytes>, std::move(*bytes));
+        return std::nullopt;
+    }
+    if (type == "json") return Value(std::in_place_type<nlohmann::json>, *v);
+    return std::nullopt;
+}
+
+namespace {
+template <class T>
+std::optional<T> as(const std::optional<UserDefaults::Value>& value) {
+    if (value && std::holds_alternative<T>(*value)) return std::get<T>(*value);
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<bool> UserDefaults::boolValue(const std::string& key) const { return as<bool>(value(key)); }
+std::optional<std::int64_t> UserDefaults::integerValue(const std::string& key) const { return as<std::int64_t>(value(key)); }
+std::optional<std::string> UserDefaults::textValue(const std::string& key) const { return as<std::string>(value(key)); }
+std::optional<UserDefaults::Bytes> UserDefaults::dataValue(const std::string& key) const { return as<Bytes>(value(key)); }
+std::optional<json> UserDefaults::jsonValue(const std::string& key) const { return as<nlohmann::json>(value(key)); }
+
+std::optional<double> UserDefaults::doubleValue(const std::string& key) const {
+    auto v = value(key);
+    if (auto whole = as<std::int64_t>(v)) return static_cast<double>(*whole);
+    return as<double>(v);
+}
+
+bool UserDefaults::contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return entries_.contains(key);
+}
+
+bool UserDefaults::synchronize() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !writing_; });
+    flush(lock);
+    idle_.wait(lock, [this] { return !writing_; });
+    return written_ == changes_;
+}
+
+void UserDefaults::flush(std::unique_lock<std::mutex>& lock) {
+    if (writing_) return;
+    writing_ = true;
+    while (written_ != changes_) {
+        std::uint64_t upTo = changes_;
+        std::string bytes = nlohmann::json{{"version", fileVersion}, {"values", entries_}}.dump(1);
+        lock.unlock();
+        bool ok = writeFileAtomically(file_, bytes);
+        lock.lock();
+        if (!ok) break;
+        written_ = upTo;
+    }
+    writing_ = false;
+    idle_.notify_all();
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+    auto file = AppPaths::current().preferencesFile();
+    std::lock_guard lock(standardMutex);
+    if (!standardDefaults || standardDefaults->file() != file) standardDefaults = std::make_shared<UserDefaults>(file);
+    return standardDefaults;
+}
+
+void UserDefaults::resetStandard() {
+    std::lock_guard lock(standardMutex);
+    standardDefaults.reset();
+}
+
+} // namespace vk
