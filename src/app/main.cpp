@@ -1,6 +1,22 @@
-#include "platform/core/RunLoop.h"
+#include <memory>
 
-int main() {
+#include "app/PlaceholderAppDelegate.h"
+#include "platform/core/RunLoop.h"
+#include "platform/device/Device.h"
+#include "platform/shell/Shell.h"
+#include "platform/storage/SettingKeys.h"
+#include "platform/storage/Settings.h"
+
+int main(int argc, char** argv) {
     vk::RunLoop::main().adoptCurrentThread();
-    return 0;
+    auto settings = vk::Settings::loadOrExit(argc, argv);
+
+    vk::DeviceProfile profile;
+    profile.model = settings->text(vk::setting::deviceModel);
+    profile.systemVersion = settings->text(vk::setting::deviceSystemVersion);
+    profile.screenSize = {settings->number(vk::setting::screenWidth), settings->number(vk::setting::screenHeight)};
+    profile.screenScale = settings->number(vk::setting::screenScale);
+    vk::Device::configure(profile);
+
+    return vk::Shell::run(argc, argv, [] { return std::make_shared<velkor::PlaceholderAppDelegate>(); });
 }

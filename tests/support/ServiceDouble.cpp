@@ -63,6 +63,8 @@ std::vector<std::pair<std::string, std::string>> ServiceDouble::decodeForm(const
 }
 
 ServiceDouble::ServiceDouble() : server_(std::make_unique<httplib::Server>()) {
+    // A kept-alive connection holds a server thread, and stop() waits for it.
+    server_->set_keep_alive_max_count(1);
     auto answer = [this](const std::string& command, httplib::Response& res) {
         ScriptedReply r = replyFor(command);
         if (r.delaySeconds > 0)

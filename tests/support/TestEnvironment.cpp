@@ -7,6 +7,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/net/Reachability.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SecureStore.h"
@@ -53,6 +56,10 @@ nlohmann::json TestEnvironment::testSettings() {
 
 void TestEnvironment::TearDown() {
     Queue::global().waitIdle();
+    Reachability::setStatusForTesting(std::nullopt);
+    HttpClient::shared().clearCookies();
+    HttpClient::shared().clearCache();
+    ImageLoader::shared().clearMemory();
     RunLoop::main().reset();
     NotificationCenter::defaultCenter().reset();
     UserDefaults::resetStandard();

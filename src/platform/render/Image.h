@@ -19,13 +19,17 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // PNG or JPEG bytes; nullptr when they do not decode.
+    // PNG or JPEG bytes; nullptr when they do not decode (also for pictures
+    // above 16384 pixels a side). Safe on any thread.
     static std::shared_ptr<Image> decode(const std::string& bytes, double scale = 1);
-    // An image asset of the app by name; nullptr when there is no such asset.
+    // An image asset of the app by name (AssetCatalog); nullptr when there is
+    // no such asset.
     static std::shared_ptr<Image> named(const std::string& name);
-    // size in points, filled with the colour.
+    // size in points (pixels rounded up), filled with the colour; nullptr for
+    // an empty size.
     static std::shared_ptr<Image> solid(Color color, Size size, double scale = 1);
-    // Adopts a cairo image surface (takes one reference).
+    // Adopts a cairo ARGB32 image surface (takes one reference); nullptr, and
+    // the reference dropped, for anything else or an empty surface.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale);
 
     Size size() const;  // points
@@ -33,14 +37,15 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // The pixel at (x, y) in pixels, unpremultiplied.
+    // The pixel at (x, y) in pixels, unpremultiplied; clear outside.
     Color pixel(int x, int y) const;
     std::string pngData() const;
     bool writePng(const std::string& path) const;
 
     // A copy drawn in `color` wherever this image covers, with its own alpha.
     std::shared_ptr<Image> tinted(Color color) const;
-    // This image redrawn at a pixel size without interpolation.
+    // This image redrawn at a pixel size without interpolation (same scale);
+    // nullptr for an empty size.
     std::shared_ptr<Image> scaledNearest(int pixelWidth, int pixelHeight) const;
 
     cairo_surface_t* surface() const { return surface_; }

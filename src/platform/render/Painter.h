@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/render/Color.h"
 #include "platform/render/Geometry.h"
@@ -34,13 +35,23 @@ public:
     void drawText(const TextLayout& layout, Point origin, double alpha = 1);
 
     // Everything drawn between begin and end is composited with `alpha`.
+    // Saves left open inside the group are closed by endGroup.
     void beginGroup();
     void endGroup(double alpha);
 
     cairo_t* context() const { return cr_; }
 
+    // Fences a piece of drawing that the caller does not control (a view's
+    // draw()): inside, restore() cannot undo saves made before the fence,
+    // and closeFence() undoes the saves left open inside it. Returns what
+    // closeFence() takes back.
+    int openFence();
+    void closeFence(int token);
+
 private:
     cairo_t* cr_;
+    std::vector<bool> open_;  // open saves (false) and groups (true), innermost last
+    int floor_ = 0;           // entries below this belong to an outer fence
 };
 
 } // namespace vk

@@ -238,9 +238,7 @@ bool View::animationsRunning() { return Clock::current().now() < gAnimationsEndA
 
 // ---- hit testing and coordinates ------------------------------------------
 
-bool View::pointInside(Point p) const {
-    return p.x >= 0 && p.y >= 0 && p.x < frame_.width && p.y < frame_.height;
-}
+bool View::pointInside(Point p) const { return bounds().contains(p); }
 
 View* View::hitTest(Point p) {
     if (hidden_ || !userInteraction_ || alpha_ < 0.01) return nullptr;

@@ -52,7 +52,8 @@ public:
     double alpha() const { return alpha_; }
     void setAlpha(double a);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool h);
+    // Windows override it to join or leave the screen.
+    virtual void setHidden(bool h);
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double r);
     bool clipsToBounds() const { return clipsToBounds_; }

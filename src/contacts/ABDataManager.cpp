@@ -1,0 +1,400 @@
+#include "contacts/ABDataManager.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include "common/StringHelpers.h"
+#include "contacts/PinyinInitialOfCharacter.h"
+#include "platform/core/Log.h"
+#include "platform/device/AddressBookStore.h"
+
+namespace vk {
+
+namespace {
+
+// Marks removed from a name before its initial is taken (spaces stay).
+constexpr char32_t kNameMarks[] = {
+    U'[', U']', U'{', U'}', U'（', U'#', U'%', U'-', U'*', U'+', U'=', U'_', U'）', U'\\',
+    U'|', U'~', U'(', U'＜', U'＞', U'$', U'^', U'&', U')', U'。', U'，', U',', U'.',
+};
+
+bool isNameMark(char32_t c) { return std::find(std::begin(kNameMarks), std::end(kNameMarks), c) != std::end(kNameMarks); }
+
+// Names whose first character is read otherwise as a family name than the
+// initials table reads it, and the group they belong to.
+struct FamilyNameKey {
+    char32_t character;
+    const char* key;
+};
+constexpr FamilyNameKey kFamilyNameKeys[] = {
+    {U'曾', "Z"}, {U'解', "X"}, {U'仇', "Q"}, {U'朴', "P"},
+    {U'查', "Z"}, {U'能', "N"}, {U'乐', "Y"}, {U'单', "S"},
+};
+
+// The next code point of UTF-8 text at `i` (advancing it); U+FFFD for a
+// broken sequence.
+char32_t nextCodePoint(std::string_view text, std::size_t& i) {
+    UChar32 c = 0;
+    int32_t index = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
+    i = static_cast<std::size_t>(index);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+// The text with every letter in lower case (one character to one), into
+// `out`.
+void lowerCaseInto(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+            ++i;
+            continue;
+        }
+        // U+3000 to U+9FFF (kana, CJK ideographs) have no case: copied as they are.
+        if (byte >= 0xE3 && byte <= 0xE9 && i + 2 < text.size()) {
+            out.append(text.data() + i, 3);
+            i += 3;
+            continue;
+        }
+        const UChar32 lower = u_tolower(static_cast<UChar32>(nextCodePoint(text, i)));
+        uint8_t buffer[U8_MAX_LENGTH];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(buffer, length, lower);
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+    }
+}
+
+// Whether the name contains `part`, a lower-case ASCII text, with the
+// name's ASCII letters compared in lower case. Exact for names without the
+// two characters whose lower case is ASCII (U+0130 and U+212A).
+bool containsAsciiFolded(std::string_view name, std::string_view part) {
+    if (part.empty() || name.size() < part.size()) return false;
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    const std::size_t last = name.size() - part.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        std::size_t k = 0;
+        while (k < part.size() && fold(name[i + k]) == part[k]) ++k;
+        if (k == part.size()) return true;
+    }
+    return false;
+}
+
+bool foldsToAscii(std::string_view name) {
+    return name.find("\xC4\xB0") != std::string_view::npos || name.find("\xE2\x84\xAA") != std::string_view::npos;
+}
+
+// Whether no character of the text has a case (digits, CJK ideographs). A
+// text without case occurs in a lower-cased name exactly where it occurs in
+// the name, since lower-casing maps only cased characters, to cased ones.
+bool isCaseless(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<UChar32>(nextCodePoint(text, i));
+        if (u_hasBinaryProperty(c, UCHAR_CASED)) return false;
+    }
+    return true;
+}
+
+// Whether `part` occurs in `text` (false when either is empty), as
+// StringHelpers::contains, inlined for the short texts of a search that
+// runs over every contact at each keystroke.
+bool containsShort(std::string_view text, std::string_view part) {
+    if (part.empty() || text.size() < part.size()) return false;
+    const char first = part.front();
+    const std::size_t last = text.size() - part.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (text[i] == first && std::equal(part.begin() + 1, part.end(), text.begin() + static_cast<std::ptrdiff_t>(i) + 1))
+            return true;
+    }
+    return false;
+}
+
+// Whether the text is one integer: an optional sign and decimal digits,
+// white space allowed around it; any length of digits.
+bool isPureNumandCharacters(std::string_view text) {
+    const std::string trimmed = StringHelpers::trimWithSpaceWithtext(text);
+    std::string_view digits = trimmed;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+struct ABDataManager::Shared {
+    std::mutex mutex;
+    // The view of the book of the last authorisation check; nullptr, with
+    // the reason, when the book could not be read.
+    std::shared_ptr<AddressBookStore> addressBooks;
+    std::string openError;
+};
+
+ABDataManager::ABDataManager() : shared_(std::make_shared<Shared>()) {}
+
+ABDataManager::~ABDataManager() = default;
+
+void ABDataManager::CheckAddressBookAuthorization(std::function<void(bool granted)> block) {
+    // A view opened without access is empty: the view is taken once the
+    // answer is known.
+    auto takeView = [weak = std::weak_ptr<Shared>(shared_)] {
+        std::string error;
+        auto book = AddressBookStore::open(&error);
+        if (!book) log::warning("contacts: " + error);
+        if (auto shared = weak.lock()) {
+            std::lock_guard lock(shared->mutex);
+            shared->addressBooks = std::move(book);
+            shared->openError = std::move(error);
+        }
+    };
+    if (AddressBookStore::authorizationStatus() == AddressBookAuthorization::Authorized) {
+        takeView();
+        if (block) block(true);
+        return;
+    }
+    AddressBookStore::requestAccess(
+        [takeView, block = std::move(block)](bool granted, const std::optional<std::string>& error) {
+            // A request that failed is refused access: the caller hears of it.
+            if (error) log::warning("contacts: the access request failed");
+            takeView();
+            if (block) block(granted && !error);
+        });
+}
+
+void ABDataManager::withAccess(
+    std::function<void(const std::shared_ptr<AddressBookStore>& book, const std::string& openError)> work,
+    Failure failure) {
+    CheckAddressBookAuthorization(
+        [weak = std::weak_ptr<Shared>(shared_), work = std::move(work), failure = std::move(failure)](bool granted) {
+            if (!granted) {
+                if (failure) failure(std::string(kNoAccessText));
+                return;
+            }
+            std::shared_ptr<AddressBookStore> book;
+            std::string openError;
+            if (auto shared = weak.lock()) {
+                std::lock_guard lock(shared->mutex);
+                book = shared->addressBooks;
+                openError = shared->openError;
+            } else {
+                book = AddressBookStore::open(&openError);
+            }
+            work(book, openError);
+        });
+}
+
+std::string ABDataManager::cleanPhoneNumber(std::string_view number) {
+    std::string cleaned;
+    cleaned.reserve(number.size());
+    for (char c : number) {
+        if (c != '-') cleaned += c;
+    }
+    if (cleaned.starts_with("+86")) cleaned.erase(0, 3);
+    return cleaned;
+}
+
+std::string ABDataManager::groupKey(const std::optional<std::string>& compositeName) {
+    if (!compositeName) return "#";
+    std::string_view name = *compositeName;
+    std::size_t i = 0;
+    char32_t first = 0;
+    while (i < name.size()) {
+        char32_t c = nextCodePoint(name, i);
+        if (!isNameMark(c)) {
+            first = c;
+            break;
+        }
+    }
+    if (first == 0) return "#";
+    // The first UTF-16 code unit: a lead surrogate beyond the BMP.
+    const char16_t unit = first > 0xFFFF ? static_cast<char16_t>(0xD800 + ((first - 0x10000) >> 10))
+                                         : static_cast<char16_t>(first);
+    const auto initial = static_cast<unsigned char>(PinyinInitialOfCharacter(unit));
+    const unsigned char upper = initial & 0xDF;
+    if (upper < 'A' || upper > 'Z') return "#";
+    // These characters have no case, so "the name begins with it" is the
+    // first character being it.
+    for (const auto& family : kFamilyNameKeys) {
+        if (family.character == first) return family.key;
+    }
+    return std::string(1, static_cast<char>(upper));
+}
+
+namespace {
+
+// Fills groups in order: a model whose key differs from the group being
+// filled closes that group and opens a new one. The group being filled
+// starts as "A" without members; a group joins the result only when it has
+// members.
+class GroupFiller {
+public:
+    void add(const std::string& key, ABPersonModel model) {
+        if (key != filling_.key) close(key);
+        filling_.people.push_back(std::move(model));
+    }
+    std::vector<ABGroup> finish() {
+        close("");
+        return std::move(groups_);
+    }
+
+private:
+    void close(const std::string& nextKey) {
+        if (!filling_.people.empty()) groups_.push_back(std::move(filling_));
+        filling_ = ABGroup{nextKey, {}};
+    }
+    std::vector<ABGroup> groups_;
+    ABGroup filling_{"A", {}};
+};
+
+} // namespace
+
+std::vector<ABGroup> ABDataManager::groupPeople(std::vector<ABPersonModel> models) {
+    GroupFiller filler;
+    for (auto& model : models) {
+        const std::string key = groupKey(model.compositeName);
+        filler.add(key, std::move(model));
+    }
+    return filler.finish();
+}
+
+void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup>&)> success, Failure failure) {
+    withAccess(
+        [success = std::move(success)](const std::shared_ptr<AddressBookStore>& book, const std::string&) {
+            GroupFiller filler;
+            if (book) {
+                for (const AddressBookPerson* person : book->peopleSortedByName()) {
+                    ABPersonModel model = ABPersonModel::initWithRecord(*person, *book);
+                    // Every model of one person has the person's key.
+                    const std::string key = groupKey(model.compositeName);
+                    if (model.phone.size() < 2) {
+                        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.front().phoneNumber);
+                        filler.add(key, std::move(model));
+                        continue;
+                    }
+                    // One model per number, each with all the person's fields.
+                    for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
+                        ABPersonModel each = model;
+                        each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
+                        filler.add(key, std::move(each));
+                    }
+                    model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
+                    filler.add(key, std::move(model));
+                }
+            }
+            const std::vector<ABGroup> groups = filler.finish();
+            if (success) success(groups);
+        },
+        std::move(failure));
+}
+
+void ABDataManager::addPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure) {
+    withAccess(
+        [record = ABPersonModel::recordWithPersonModel(model), success = std::move(success),
+         failure](const std::shared_ptr<AddressBookStore>& book, const std::string& openError) mutable {
+            std::optional<std::string> error = book ? book->addPerson(record) : openError;
+            if (!error) error = book->save();
+            if (error) {
+                if (failure) failure(error);
+                return;
+            }
+            if (success) success();
+        },
+        failure);
+}
+
+void ABDataManager::deletePersonWithPersonModelID(std::int64_t personModelID, Done success, Failure failure) {
+    withAccess(
+        [personModelID, success = std::move(success), failure](const std::shared_ptr<AddressBookStore>& book,
+                                                                const std::string& openError) {
+            if (!book) {
+                if (failure) failure(openError);
+                return;
+            }
+            if (!book->person(personModelID)) {
+                if (failure) failure(std::string(kNoSuchPersonText));
+                return;
+            }
+            std::optional<std::string> error = book->removePerson(personModelID);
+            if (!error) error = book->save();
+            if (error) {
+                if (failure) failure(error);
+                return;
+            }
+            if (success) success();
+        },
+        failure);
+}
+
+void ABDataManager::modifyPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure) {
+    withAccess(
+        [model, success = std::move(success), failure](const std::shared_ptr<AddressBookStore>& book,
+                                                        const std::string& openError) {
+            if (!book) {
+                if (failure) failure(openError);
+                return;
+            }
+            std::optional<AddressBookPerson> person = book->person(model.personModelID);
+            if (!person) {
+                if (failure) failure(std::string(kNoSuchPersonText));
+                return;
+            }
+            person->firstName = model.firstName;
+            person->lastName = model.lastName;
+            static const char* const labels[] = {phone_label::iphone, phone_label::home};
+            person->phones.clear();
+            for (std::size_t i = 0; i < model.phone.size(); ++i)
+                person->phones.push_back({i < std::size(labels) ? labels[i] : "", model.phone[i].phoneNumber});
+            std::optional<std::string> error = book->updatePerson(*person);
+            if (!error) error = book->save();
+            if (error) {
+                if (failure) failure(error);
+                return;
+            }
+            if (success) success();
+        },
+        failure);
+}
+
+void ABDataManager::searchPersonWithArrayOfPersonMode(
+    const std::vector<ABPersonModel>& models, std::string_view searchText,
+    const std::function<void(const std::vector<ABPersonModel>&)>& success) {
+    std::vector<ABPersonModel> matches;
+    const bool digits = isPureNumandCharacters(searchText);
+    const bool caseless = isCaseless(searchText);
+    std::string text;
+    lowerCaseInto(searchText, text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    std::string name;
+    if (!text.empty()) {
+        for (const auto& model : models) {
+            bool found = digits && model.phoneNumber && containsShort(*model.phoneNumber, searchText);
+            if (!found && model.compositeName) {
+                if (caseless) {
+                    found = containsShort(*model.compositeName, text);
+                } else if (ascii && !foldsToAscii(*model.compositeName)) {
+                    found = containsAsciiFolded(*model.compositeName, text);
+                } else {
+                    lowerCaseInto(*model.compositeName, name);
+                    found = containsShort(name, text);
+                }
+            }
+            if (found) matches.push_back(model);
+        }
+    }
+    if (success) success(matches);
+}
+
+bool ABDataManager::searchResult(std::string_view name, std::string_view text) {
+    const icu::UnicodeString whole = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    const icu::UnicodeString prefix = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (whole.length() < prefix.length()) return false;
+    return whole.caseCompare(0, prefix.length(), prefix, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+} // namespace vk

@@ -1,0 +1,135 @@
+#include "platform/clients/AlipayClient.h"
+
+#include <utility>
+
+#include "platform/clients/AppReturn.h"
+#include "platform/clients/SharedInstance.h"
+#include "platform/core/Log.h"
+#include "platform/core/Queue.h"
+#include "platform/net/Url.h"
+
+namespace vk {
+
+namespace {
+
+SharedInstance<AlipayClient>& instance() {
+    static auto* slot = new SharedInstance<AlipayClient>();
+    return *slot;
+}
+
+constexpr const char* returnHost = "safepay";
+constexpr const char* resultKey = "result=";
+
+nlohmann::json resultOf(const std::string& status, const std::string& memo) {
+    return {{"resultStatus", status}, {"memo", memo}};
+}
+
+// The result a return URL carries, if any.
+std::optional<nlohmann::json> resultInUrl(const std::string& url) {
+    std::optional<Url> parsed = Url::parse(url);
+    if (!parsed || parsed->host() != returnHost) return std::nullopt;
+    const std::string& query = parsed->query();
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string pair = query.substr(start, end - start);
+        if (pair.rfind(resultKey, 0) == 0) {
+            nlohmann::json result =
+                nlohmann::json::parse(Url::percentDecode(pair.substr(std::string(resultKey).size())), nullptr, false);
+            if (result.is_object() && result.contains("resultStatus")) return result;
+            return std::nullopt;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AlipayClient& AlipayClient::shared() { return instance().get(); }
+void AlipayClient::install(std::shared_ptr<AlipayClient> client) { instance().install(std::move(client)); }
+
+std::string AlipayClient::returnUrl(const std::string& scheme, const std::string& status, const std::string& memo) {
+    return scheme + "://" + returnHost + "/?" + resultKey + Url::formEncode(resultOf(status, memo).dump());
+}
+
+void AlipayClient::pay(const std::string& orderText, const std::string& returnScheme, ResultCallback callback) {
+    log::info("alipay: payment of an order of " + std::to_string(orderText.size()) + " bytes, returning to " +
+              returnScheme);
+    std::optional<Outcome> outcome;
+    Waiting waiting{0, std::move(callback)};
+    {
+        std::lock_guard lock(mutex_);
+        waiting.payment = payments_.size();
+        payments_.push_back({orderText, returnScheme, std::nullopt});
+        outcome = std::exchange(next_, std::nullopt);
+        if (!outcome) waiting_.push_back(std::move(waiting));
+    }
+    if (outcome) finish(std::move(waiting), *outcome);
+}
+
+void AlipayClient::setNextResult(std::string status, std::string memo, Route route) {
+    Outcome outcome{std::move(status), std::move(memo), route};
+    std::optional<Waiting> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_.empty()) {
+            next_ = std::move(outcome);
+            return;
+        }
+        waiting = std::move(waiting_.front());
+        waiting_.pop_front();
+    }
+    finish(std::move(*waiting), outcome);
+}
+
+void AlipayClient::finish(Waiting waiting, const Outcome& outcome) {
+    nlohmann::json result = resultOf(outcome.status, outcome.memo);
+    std::string scheme;
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting.payment < payments_.size()) {
+            payments_[waiting.payment].result = result;
+            scheme = payments_[waiting.payment].returnScheme;
+        }
+    }
+    log::info("alipay: payment finished with status " + outcome.status);
+    if (outcome.route == Route::ReturnUrl) {
+        AppReturn::open(returnUrl(scheme, outcome.status, outcome.memo));
+        return;
+    }
+    if (!waiting.callback) return;
+    Queue::main().async([callback = std::move(waiting.callback), result] { callback(result); });
+}
+
+void AlipayClient::processOrderWithPaymentResult(const std::string& url, ResultCallback standbyCallback) {
+    std::optional<nlohmann::json> result = resultInUrl(url);
+    {
+        std::lock_guard lock(mutex_);
+        processedUrls_.push_back(url);
+    }
+    log::info(std::string("alipay: returned URL ") + (result ? "with a payment result" : "without a result"));
+    if (!result || !standbyCallback) return;
+    Queue::main().async([callback = std::move(standbyCallback), result = std::move(*result)] { callback(result); });
+}
+
+std::vector<AlipayClient::Payment> AlipayClient::payments() const {
+    std::lock_guard lock(mutex_);
+    return payments_;
+}
+
+std::vector<std::string> AlipayClient::processedUrls() const {
+    std::lock_guard lock(mutex_);
+    return processedUrls_;
+}
+
+void AlipayClient::reset() {
+    std::lock_guard lock(mutex_);
+    next_.reset();
+    waiting_.clear();
+    payments_.clear();
+    processedUrls_.clear();
+}
+
+} // namespace vk

@@ -1,0 +1,100 @@
+#include "platform/crypto/RsaSha1.h"
+
+#include <climits>
+#include <memory>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include "platform/crypto/Base64.h"
+
+namespace vk::crypto {
+
+namespace {
+
+struct Free {
+    void operator()(BIO* p) const { BIO_free(p); }
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+    void operator()(EVP_PKEY_CTX* p) const { EVP_PKEY_CTX_free(p); }
+    void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Free>;
+
+// Refuses every pass phrase request: an encrypted key is unreadable, and
+// nothing ever prompts on a terminal.
+int noPassphrase(char*, int, int, void*) { return 0; }
+
+Owned<BIO> memoryBio(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    return Owned<BIO>(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+}
+
+bool isRsa(EVP_PKEY* key) { return EVP_PKEY_get_base_id(key) == EVP_PKEY_RSA; }
+
+// Leaves OpenSSL's per-thread error queue empty for whoever uses it next.
+struct ErrorQueueGuard {
+    ~ErrorQueueGuard() { ERR_clear_error(); }
+};
+
+std::optional<std::string> failWith(SignError* error, SignError reason) {
+    if (error) *error = reason;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
+                                             SignError* error) {
+    ErrorQueueGuard guard;
+    auto bio = memoryBio(pemPrivateKey);
+    if (!bio) return failWith(error, SignError::KeyUnreadable);
+    Owned<EVP_PKEY> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
+    bio.reset();
+    if (!key || !isRsa(key.get())) return failWith(error, SignError::KeyUnreadable);
+
+    Owned<EVP_PKEY_CTX> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    if (!check || EVP_PKEY_check(check.get()) != 1) return failWith(error, SignError::KeyCheckFailed);
+
+    Owned<EVP_MD_CTX> md(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* signing = nullptr;
+    if (!md || EVP_DigestSignInit(md.get(), &signing, EVP_sha1(), nullptr, key.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(signing, RSA_PKCS1_PADDING) != 1) {
+        return failWith(error, SignError::SignFailed);
+    }
+    std::size_t length = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (EVP_DigestSign(md.get(), nullptr, &length, data, bytes.size()) != 1) {
+        return failWith(error, SignError::SignFailed);
+    }
+    std::string signature(length, '\0');
+    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data, bytes.size()) != 1) {
+        return failWith(error, SignError::SignFailed);
+    }
+    signature.resize(length);
+    return base64Encode(signature);
+}
+
+bool rsaSha1VerifyBase64(std::string_view bytes, std::string_view signatureBase64, std::string_view pemPublicKey) {
+    ErrorQueueGuard guard;
+    auto signature = base64Decode(signatureBase64);
+    if (!signature || signature->empty()) return false;
+    auto bio = memoryBio(pemPublicKey);
+    if (!bio) return false;
+    Owned<EVP_PKEY> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, noPassphrase, nullptr));
+    if (!key || !isRsa(key.get())) return false;
+
+    Owned<EVP_MD_CTX> md(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* verifying = nullptr;
+    if (!md || EVP_DigestVerifyInit(md.get(), &verifying, EVP_sha1(), nullptr, key.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(verifying, RSA_PKCS1_PADDING) != 1) {
+        return false;
+    }
+    return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+                            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+}
+
+} // namespace vk::crypto

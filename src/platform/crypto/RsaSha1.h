@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vk::crypto {
+
+enum class SignError {
+    KeyUnreadable,  // not a PEM private key, encrypted, or not RSA
+    KeyCheckFailed, // the key's parts do not agree
+    SignFailed,
+};
+
+// RSASSA-PKCS1-v1_5 with SHA-1 over `bytes`, with the RSA private key given
+// as unencrypted PEM text (PKCS#8 "PRIVATE KEY" or PKCS#1 "RSA PRIVATE KEY")
+// held in memory; the key is checked before use. Returns the signature as
+// standard Base64 (no line breaks), or nothing with `error` (when given) set.
+// Nothing here logs, stores or copies the key text.
+std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
+                                             SignError* error = nullptr);
+
+// Whether `signatureBase64` is a valid RSASSA-PKCS1-v1_5 SHA-1 signature of
+// `bytes` under the public key in PEM text ("PUBLIC KEY", SubjectPublicKeyInfo).
+bool rsaSha1VerifyBase64(std::string_view bytes, std::string_view signatureBase64, std::string_view pemPublicKey);
+
+} // namespace vk::crypto

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device/AddressBookPerson.h"
+
+namespace vk {
+
+enum class AddressBookAuthorization { NotDetermined, Restricted, Denied, Authorized };
+
+// "notDetermined", "restricted", "denied", "authorized".
+std::optional<AddressBookAuthorization> addressBookAuthorizationFromText(std::string_view text);
+
+// How the phone's address book is set up for the app. The app fills it from
+// its settings; tests set it.
+struct AddressBookConfiguration {
+    // The vCard file; empty: AppPaths addressBookFile.
+    std::filesystem::path file;
+    AddressBookAuthorization authorization = AddressBookAuthorization::NotDetermined;
+    // What the user answers when the app asks for access: grant, deny, or
+    // the request fails with an error (the state stays undetermined).
+    enum class Answer { Grant, Deny, Fail };
+    Answer accessAnswer = Answer::Grant;
+    // The user's name order for sorting and for the composite name.
+    NameOrder sortOrdering = NameOrder::LastNameFirst;
+    NameOrder compositeNameFormat = NameOrder::LastNameFirst;
+    std::string collationLocale = "zh_CN";
+};
+
+// One view of the address book, like the phone's address-book object: it
+// reads the book when opened; adds, changes and removals stay in this view
+// until save() writes them. save() applies them to the book as it is on disk
+// at that moment (so two views saving one after the other lose nothing) and
+// writes the file atomically. Record ids are unique in the process and are
+// given when a person is added.
+//
+// Without authorisation a view is empty and changes fail. One view serves one
+// caller at a time; views on different threads are safe.
+class AddressBookStore {
+public:
+    static void configure(AddressBookConfiguration configuration);
+    static AddressBookConfiguration configuration();
+    // Back to the default configuration.
+    static void resetConfiguration();
+
+    static AddressBookAuthorization authorizationStatus();
+    // Asks the user for access when undetermined. The completion runs on the
+    // main queue: (true, none) when access is granted, (false, none) when
+    // refused, (false, reason) when the request failed.
+    using AccessCompletion = std::function<void(bool granted, std::optional<std::string> error)>;
+    static void requestAccess(AccessCompletion completion);
+
+    // A view of the book as it is now; an absent file is an empty book.
+    // nullptr, with the reason in `error`, when the file cannot be read.
+    static std::shared_ptr<AddressBookStore> open(std::string* error = nullptr);
+
+    NameOrder sortOrdering() const { return sortOrdering_; }
+    NameOrder compositeNameFormat() const { return compositeNameFormat_; }
+    std::string compositeName(const AddressBookPerson& person) const;
+
+    // In the book's own order.
+    const std::vector<AddressBookPerson>& people() const { return people_; }
+    // The people in the user's name order (see NameCollation): pointers into
+    // this view, valid until it changes or goes away.
+    std::vector<const AddressBookPerson*> peopleSortedByName() const;
+    std::optional<AddressBookPerson> person(std::int64_t recordId) const;
+
+    // Gives the person a new record id (written into `person`) and adds it.
+    std::optional<std::string> addPerson(AddressBookPerson& person);
+    // Replaces the person with the same record id.
+    std::optional<std::string> updatePerson(const AddressBookPerson& person);
+    std::optional<std::string> removePerson(std::int64_t recordId);
+
+    bool hasUnsavedChanges() const { return !changes_.empty(); }
+    // Writes the changes; on failure they stay unsaved and the reason returns.
+    std::optional<std::string> save();
+    // Drops unsaved changes and reads the book again.
+    std::optional<std::string> revert();
+
+private:
+    struct Change {
+        enum class Kind { Add, Update, Remove } kind;
+        AddressBookPerson person;  // Add, Update
+        std::int64_t recordId = 0;  // Remove
+    };
+
+    AddressBookStore() = default;
+    bool authorized() const;
+    static void apply(std::vector<AddressBookPerson>& people, const Change& change);
+
+    std::filesystem::path file_;
+    NameOrder sortOrdering_ = NameOrder::LastNameFirst;
+    NameOrder compositeNameFormat_ = NameOrder::LastNameFirst;
+    std::string collationLocale_;
+    std::vector<AddressBookPerson> people_;
+    std::vector<Change> changes_;
+};
+
+} // namespace vk

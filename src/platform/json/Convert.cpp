@@ -1,0 +1,229 @@
+#include "platform/json/Convert.h"
+
+#include <array>
+#include <charconv>
+#include <vector>
+
+namespace vk::json {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `s` (sign removed) is one decimal number: digits with an optional
+// fraction (at least one digit on either side of the point) and exponent.
+bool isDecimal(std::string_view s, bool& integral) {
+    std::size_t i = 0, intDigits = 0, fracDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+    integral = true;
+    if (i < s.size() && s[i] == '.') {
+        integral = false;
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+    }
+    if (intDigits + fracDigits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        integral = false;
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
+} // namespace
+
+double Number::asDouble() const {
+    switch (kind) {
+    case Kind::Signed: return static_cast<double>(i);
+    case Kind::Unsigned: return static_cast<double>(u);
+    case Kind::Real: return d;
+    }
+    return 0;
+}
+
+std::optional<Number> numberFrom(const Json& value) {
+    Number n;
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        n.kind = Number::Kind::Signed;
+        n.i = value.get_ref<const Json::number_integer_t&>();
+        return n;
+    case Json::value_t::number_unsigned:
+        n.kind = Number::Kind::Unsigned;
+        n.u = value.get_ref<const Json::number_unsigned_t&>();
+        return n;
+    case Json::value_t::number_float:
+        n.kind = Number::Kind::Real;
+        n.d = value.get_ref<const Json::number_float_t&>();
+        if (!std::isfinite(n.d)) return std::nullopt;
+        return n;
+    case Json::value_t::boolean:
+        n.kind = Number::Kind::Signed;
+        n.i = value.get_ref<const Json::boolean_t&>() ? 1 : 0;
+        return n;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Number> numberFrom(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool integral = false;
+    if (!isDecimal(text, integral)) return std::nullopt;
+
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    Number n;
+    if (integral) {
+        std::uint64_t magnitude = 0;
+        auto [ptr, ec] = std::from_chars(first, last, magnitude);
+        if (ec == std::errc() && ptr == last) {
+            if (!negative) {
+                n.kind = Number::Kind::Unsigned;
+                n.u = magnitude;
+                if (magnitude <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                    n.kind = Number::Kind::Signed;
+                    n.i = static_cast<std::int64_t>(magnitude);
+                }
+                return n;
+            }
+            constexpr std::uint64_t minMagnitude = std::uint64_t{1} << 63;
+            if (magnitude <= minMagnitude) {
+                n.kind = Number::Kind::Signed;
+                n.i = magnitude == minMagnitude ? std::numeric_limits<std::int64_t>::min()
+                                                : -static_cast<std::int64_t>(magnitude);
+                return n;
+            }
+        }
+        // Too large for 64 bits: fall through and read it as a real.
+    }
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(first, last, d, std::chars_format::general);
+    if (ec != std::errc() || ptr != last || !std::isfinite(d)) return std::nullopt;
+    n.kind = Number::Kind::Real;
+    n.d = negative ? -d : d;
+    return n;
+}
+
+std::string decimalText(double value) {
+    std::array<char, 64> buffer{};
+    auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    if (ec != std::errc()) return {};
+    return std::string(buffer.data(), ptr);
+}
+
+double shortestFloat(float value) {
+    if (!std::isfinite(value)) return value;
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    double widened = value;
+    if (ec == std::errc()) std::from_chars(buffer.data(), end, widened);
+    return widened;
+}
+
+std::optional<std::string> numberText(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return std::to_string(value.get_ref<const Json::number_integer_t&>());
+    case Json::value_t::number_unsigned:
+        return std::to_string(value.get_ref<const Json::number_unsigned_t&>());
+    case Json::value_t::number_float:
+        return decimalText(value.get_ref<const Json::number_float_t&>());
+    case Json::value_t::boolean:
+        return std::string(value.get_ref<const Json::boolean_t&>() ? "1" : "0");
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> textFrom(const Json& value) {
+    if (value.is_string()) return value.get_ref<const Json::string_t&>();
+    return numberText(value);
+}
+
+namespace {
+
+// Nesting depth of the text's arrays and objects, counted outside strings;
+// stops counting once `limit` is passed.
+bool textDepthWithin(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > limit) return false;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Json> parseText(std::string_view text, std::string* reason) {
+    if (!textDepthWithin(text, kMaxDepth)) {
+        if (reason) *reason = "JSON nested deeper than " + std::to_string(kMaxDepth);
+        return std::nullopt;
+    }
+    try {
+        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) {
+            if (reason) *reason = "malformed JSON text";
+            return std::nullopt;
+        }
+        return value;
+    } catch (const std::exception&) {
+        if (reason) *reason = "JSON text could not be read";
+        return std::nullopt;
+    }
+}
+
+bool depthWithin(const Json& value, std::size_t limit) {
+    if (!value.is_structured()) return true;
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit) return false;
+        for (const auto& child : *node) {
+            if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return true;
+}
+
+std::string dumpText(const Json& value, int indent) {
+    try {
+        return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace vk::json

@@ -1,0 +1,363 @@
+#include "platform/net/HttpClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "platform/core/Log.h"
+#include "platform/net/UrlCache.h"
+#include "platform/net/Url.h"
+
+namespace vk {
+
+namespace {
+
+constexpr double defaultTimeout = 60;
+constexpr long maxRedirects = 10;
+
+double steadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string mimeTypeOf(const std::string& contentType) {
+    std::string mime = trim(contentType.substr(0, contentType.find(';')));
+    std::transform(mime.begin(), mime.end(), mime.begin(), [](unsigned char c) { return std::tolower(c); });
+    return mime;
+}
+
+// A header line must stay one line: a value cannot smuggle in another field.
+std::string oneLine(std::string s) {
+    std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
+    return s;
+}
+
+// The address without its query: queries may carry credentials.
+std::string addressForLog(const std::string& url) {
+    auto parsed = Url::parse(url);
+    if (!parsed) return "(bad address)";
+    return parsed->scheme() + "://" + parsed->host() + parsed->path();
+}
+
+const char* methodName(HttpRequest::Method method) { return method == HttpRequest::Method::post ? "POST" : "GET"; }
+
+HttpError errorFor(CURLcode code, const char* detail) {
+    switch (code) {
+    case CURLE_OK:
+        return {};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {HttpErrorKind::timedOut, "The request timed out."};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {HttpErrorKind::cannotConnect, "A server with the specified hostname could not be found."};
+    case CURLE_COULDNT_CONNECT:
+        return {HttpErrorKind::cannotConnect, "Could not connect to the server."};
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return {HttpErrorKind::connectionLost, "The network connection was lost."};
+    default:
+        return {HttpErrorKind::other, detail && *detail ? std::string(detail) : curl_easy_strerror(code)};
+    }
+}
+
+// One request on its way.
+struct Transfer {
+    uint64_t id = 0;
+    std::shared_ptr<HttpTask> task;
+    HttpRequest request;
+    HttpResponse response;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->response.body.append(data, size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto& response = static_cast<Transfer*>(user)->response;
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        response.headers.clear();  // a new reply after a redirect or "100 Continue"
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    std::mutex shareLocks[CURL_LOCK_DATA_LAST];
+    UrlCache cache;
+    std::atomic<uint64_t> nextId{1};
+
+    std::mutex mutex;  // guards the three below
+    std::vector<std::unique_ptr<Transfer>> toAdd;
+    std::vector<uint64_t> toCancel;
+    bool stopping = false;
+
+    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;  // worker thread only
+    std::thread worker;
+
+    static void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Impl*>(user)->shareLocks[data].lock();
+    }
+    static void unlockShare(CURL*, curl_lock_data data, void* user) {
+        static_cast<Impl*>(user)->shareLocks[data].unlock();
+    }
+
+    void enqueue(std::unique_ptr<Transfer> transfer) {
+        {
+            std::lock_guard lock(mutex);
+            toAdd.push_back(std::move(transfer));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void cancel(uint64_t id) {
+        {
+            std::lock_guard lock(mutex);
+            toCancel.push_back(id);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> adds;
+            std::vector<uint64_t> cancels;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+                adds.swap(toAdd);
+                cancels.swap(toCancel);
+            }
+            for (auto& transfer : adds) {
+                if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                    complete(*transfer, CURLE_FAILED_INIT);
+                    continue;
+                }
+                uint64_t id = transfer->id;
+                active.emplace(id, std::move(transfer));
+            }
+            for (uint64_t id : cancels) {
+                auto found = active.find(id);
+                if (found == active.end()) continue;  // finished meanwhile
+                curl_multi_remove_handle(multi, found->second->easy);
+                active.erase(found);
+            }
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* easy = message->easy_handle;
+                CURLcode result = message->data.result;
+                Transfer* transfer = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+                curl_multi_remove_handle(multi, easy);
+                if (!transfer) continue;
+                uint64_t id = transfer->id;
+                complete(*transfer, result);
+                active.erase(id);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void complete(Transfer& transfer, CURLcode result) {
+        HttpResponse& response = transfer.response;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+            response.url = effective;
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        response.status = static_cast<int>(status);
+        char* contentType = nullptr;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+            response.contentType = contentType;
+            response.mimeType = mimeTypeOf(response.contentType);
+        }
+        response.error = errorFor(result, transfer.errorBuffer);
+        if (response.error.isError()) {
+            response.status = 0;
+            log::warning(std::string("HTTP ") + methodName(transfer.request.method) + " " +
+                         addressForLog(transfer.request.url) + ": " + response.error.description);
+        } else if (transfer.request.method == HttpRequest::Method::get) {
+            cache.store(transfer.request.url, response, steadyNow());
+        }
+        transfer.task->finish(std::move(response));
+    }
+
+    // Sets up the libcurl handle; false when libcurl cannot make one.
+    bool prepare(Transfer& t) {
+        t.easy = curl_easy_init();
+        if (!t.easy) return false;
+        CURL* e = t.easy;
+        const HttpRequest& r = t.request;
+        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, maxRedirects);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        double timeout = r.timeout > 0 ? r.timeout : defaultTimeout;
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000)));
+        curl_easy_setopt(e, CURLOPT_SHARE, share);
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // the cookie engine, over the shared store
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+        for (const auto& [name, value] : r.headers) {
+            std::string field = oneLine(name) + (value.empty() ? ";" : ": " + oneLine(value));
+            t.headerList = curl_slist_append(t.headerList, field.c_str());
+        }
+        if (r.method == HttpRequest::Method::post) {
+            t.headerList = curl_slist_append(t.headerList, "Expect:");
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+        return true;
+    }
+};
+
+HttpClient& HttpClient::shared() {
+    static HttpClient* client = new HttpClient();  // lives for the whole process
+    return *client;
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    impl_->multi = curl_multi_init();
+    impl_->share = curl_share_init();
+    curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
+    curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
+    curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
+    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
+    auto stopped = [](Transfer& t) {
+        HttpResponse response;
+        response.url = t.request.url;
+        response.error = {HttpErrorKind::cancelled, "The request was cancelled."};
+        t.task->finish(std::move(response));
+    };
+    for (auto& [id, transfer] : impl_->active) {
+        curl_multi_remove_handle(impl_->multi, transfer->easy);
+        stopped(*transfer);
+    }
+    for (auto& transfer : impl_->toAdd) stopped(*transfer);
+    impl_->active.clear();
+    impl_->toAdd.clear();
+    curl_multi_cleanup(impl_->multi);
+    curl_share_cleanup(impl_->share);
+}
+
+std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion completion) {
+    Impl* impl = impl_.get();
+    uint64_t id = impl->nextId++;
+    std::shared_ptr<HttpTask> task(new HttpTask(request.url, std::move(completion), [impl, id] { impl->cancel(id); }));
+
+    auto fail = [&task, address = request.url, method = request.method](std::string description) {
+        HttpResponse response;
+        response.url = address;
+        response.error = {HttpErrorKind::other, std::move(description)};
+        log::warning(std::string("HTTP ") + methodName(method) + " " + addressForLog(address) + ": " +
+                     response.error.description);
+        task->finish(std::move(response));
+        return task;
+    };
+    auto url = Url::parse(request.url);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
+        return fail("The address is not a valid http or https address.");
+
+    if (request.method == HttpRequest::Method::get && request.cachePolicy == HttpRequest::CachePolicy::useCache) {
+        if (auto cached = impl->cache.lookup(request.url, steadyNow())) {
+            task->finish(std::move(*cached));
+            return task;
+        }
+    }
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->task = task;
+    transfer->request = std::move(request);
+    if (!impl->prepare(*transfer)) return fail("The request could not be set up.");
+    impl->enqueue(std::move(transfer));
+    return task;
+}
+
+std::shared_ptr<HttpTask> HttpClient::get(const std::string& url, double timeout, Completion completion) {
+    HttpRequest request;
+    request.url = url;
+    request.timeout = timeout;
+    return send(std::move(request), std::move(completion));
+}
+
+std::shared_ptr<HttpTask> HttpClient::post(const std::string& url, Headers headers, std::string body, double timeout,
+                                           Completion completion) {
+    HttpRequest request;
+    request.method = HttpRequest::Method::post;
+    request.url = url;
+    request.headers = std::move(headers);
+    request.body = std::move(body);
+    request.timeout = timeout;
+    return send(std::move(request), std::move(completion));
+}
+
+void HttpClient::clearCookies() {
+    CURL* easy = curl_easy_init();
+    if (!easy) return;
+    curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_cleanup(easy);
+}
+
+void HttpClient::clearCache() { impl_->cache.clear(); }
+
+} // namespace vk

@@ -1,0 +1,128 @@
+#include "platform/net/ImageLoader.h"
+
+#include <openssl/evp.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
+#include "platform/render/Image.h"
+#include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
+
+namespace vk {
+
+namespace {
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0x0F]);
+    }
+    return out;
+}
+
+// The address without its query, which may carry credentials.
+std::string addressForLog(const std::string& url) {
+    auto parsed = Url::parse(url);
+    return parsed ? parsed->scheme() + "://" + parsed->host() + parsed->path() : "(bad address)";
+}
+
+} // namespace
+
+ImageLoader& ImageLoader::shared() {
+    static ImageLoader* loader = new ImageLoader();  // lives for the whole process
+    return *loader;
+}
+
+std::filesystem::path ImageLoader::cacheFile(const std::string& url) {
+    return AppPaths::current().caches() / "Images" / sha256Hex(url);
+}
+
+void ImageLoader::load(const std::string& url, Completion completion) {
+    if (!RunLoop::main().isMainThread()) {
+        Queue::main().async([url, completion = std::move(completion)]() mutable {
+            shared().load(url, std::move(completion));
+        });
+        return;
+    }
+    if (auto image = cachedImage(url)) {
+        if (completion) Queue::main().async([completion = std::move(completion), image] { completion(image); });
+        return;
+    }
+    auto [waiting, first] = waiting_.try_emplace(url);
+    waiting->second.push_back(std::move(completion));
+    if (!first) return;  // already loading
+
+    Queue::global().async([url, file = cacheFile(url)] {
+        if (auto bytes = readFile(file)) {
+            if (auto image = Image::decode(*bytes)) {
+                Queue::main().async([url, image] { shared().finish(url, image); });
+                return;
+            }
+        }
+        HttpClient::shared().get(url, requestTimeout, [url, file](const HttpResponse& response) {
+            std::shared_ptr<Image> image;
+            if (response.hasSuccessStatus()) image = Image::decode(response.body);
+            if (image) {
+                std::error_code why;
+                if (!writeFileAtomically(file, response.body, &why))
+                    log::warning("image cache: cannot write " + file.string() + ": " + why.message());
+            } else {
+                log::warning("image load failed: " + addressForLog(url) + " status " +
+                             std::to_string(response.status) + " " + response.error.description);
+            }
+            Queue::main().async([url, image] { shared().finish(url, image); });
+        });
+    });
+}
+
+void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image) {
+    if (image) remember(url, image);
+    auto found = waiting_.find(url);
+    if (found == waiting_.end()) return;
+    std::vector<Completion> completions = std::move(found->second);
+    waiting_.erase(found);
+    for (auto& completion : completions)
+        if (completion) completion(image);
+}
+
+std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) {
+    auto found = memoryIndex_.find(url);
+    if (found == memoryIndex_.end()) return nullptr;
+    memory_.splice(memory_.begin(), memory_, found->second);
+    return found->second->image;
+}
+
+void ImageLoader::remember(const std::string& url, std::shared_ptr<Image> image) {
+    if (auto found = memoryIndex_.find(url); found != memoryIndex_.end()) {
+        memoryCost_ -= found->second->cost;
+        memory_.erase(found->second);
+        memoryIndex_.erase(found);
+    }
+    size_t cost = size_t(image->pixelWidth()) * size_t(image->pixelHeight()) * 4;
+    if (cost > memoryCapacity) return;
+    memory_.push_front(Entry{url, std::move(image), cost});
+    memoryIndex_[url] = memory_.begin();
+    memoryCost_ += cost;
+    while (memoryCost_ > memoryCapacity) {
+        Entry& last = memory_.back();
+        memoryCost_ -= last.cost;
+        memoryIndex_.erase(last.url);
+        memory_.pop_back();
+    }
+}
+
+void ImageLoader::clearMemory() {
+    memory_.clear();
+    memoryIndex_.clear();
+    memoryCost_ = 0;
+}
+
+} // namespace vk

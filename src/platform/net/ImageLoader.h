@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vk {
+
+class Image;
+
+// Loads pictures by address for image views and pop-ups. A picture comes
+// from the memory cache, else from the disk cache (Caches/Images under the
+// app's data root), else from the network through HttpClient; a picture that
+// decodes is kept in both caches, a failed load in neither. Requests for an
+// address that is already loading wait for that one load.
+class ImageLoader {
+public:
+    using Completion = std::function<void(std::shared_ptr<Image>)>;
+
+    static ImageLoader& shared();
+
+    // Main thread (other threads are moved there). The completion runs on the
+    // main queue, never inside this call, with the image or nullptr.
+    void load(const std::string& url, Completion completion);
+    // The image in the memory cache, or nullptr. Main thread.
+    std::shared_ptr<Image> cachedImage(const std::string& url);
+    // Forgets the memory cache (the disk cache stays). Main thread.
+    void clearMemory();
+
+    static constexpr double requestTimeout = 30;  // seconds
+    static constexpr size_t memoryCapacity = 32 * 1024 * 1024;  // bytes of pixels
+
+private:
+    ImageLoader() = default;
+    void finish(const std::string& url, std::shared_ptr<Image> image);
+    void remember(const std::string& url, std::shared_ptr<Image> image);
+    static std::filesystem::path cacheFile(const std::string& url);
+
+    struct Entry {
+        std::string url;
+        std::shared_ptr<Image> image;
+        size_t cost;
+    };
+    std::list<Entry> memory_;  // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> memoryIndex_;
+    size_t memoryCost_ = 0;
+    std::unordered_map<std::string, std::vector<Completion>> waiting_;
+};
+
+} // namespace vk

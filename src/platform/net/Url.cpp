@@ -1,0 +1,121 @@
+#include "platform/net/Url.h"
+
+#include <cstring>
+#include <memory>
+
+#include <curl/curl.h>
+
+namespace vk {
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+bool isAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool isUnreserved(unsigned char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
+bool isQueryAllowed(unsigned char c) {
+    return isAlnum(c) || (c != 0 && std::strchr("!$&'()*+,-./:;=?@_~", c) != nullptr);
+}
+
+// The characters that may stand in an address: unreserved, reserved and "%".
+bool isUrlCharacter(unsigned char c) {
+    return isUnreserved(c) || (c != 0 && std::strchr(":/?#[]@!$&'()*+,;=%", c) != nullptr);
+}
+
+template <class Keep>
+std::string escape(const std::string& text, Keep keep) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if (keep(c)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hexDigits[c >> 4]);
+            out.push_back(hexDigits[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// The part, or "" when the address has none.
+std::string part(CURLU* url, CURLUPart which, unsigned flags = 0) {
+    char* value = nullptr;
+    if (curl_url_get(url, which, &value, flags) != CURLUE_OK || !value) return {};
+    std::string out(value);
+    curl_free(value);
+    return out;
+}
+
+} // namespace
+
+std::optional<Url> Url::parse(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    for (unsigned char c : text)
+        if (!isUrlCharacter(c)) return std::nullopt;
+
+    std::unique_ptr<CURLU, CurlUrlDeleter> handle(curl_url());
+    if (!handle) return std::nullopt;
+    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+        CURLUE_OK)
+        return std::nullopt;
+
+    Url url;
+    url.text_ = text;
+    url.scheme_ = part(handle.get(), CURLUPART_SCHEME);
+    url.host_ = part(handle.get(), CURLUPART_HOST);
+    if (url.scheme_.empty() || url.host_.empty()) return std::nullopt;
+    std::string port = part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    url.port_ = port.empty() ? 0 : std::stoi(port);  // curl checked it: digits, at most 65535
+    url.path_ = part(handle.get(), CURLUPART_PATH);
+    if (url.path_.empty()) url.path_.push_back('/');
+    url.query_ = part(handle.get(), CURLUPART_QUERY);
+    url.fragment_ = part(handle.get(), CURLUPART_FRAGMENT);
+    return url;
+}
+
+std::string Url::formEncode(const std::string& text) { return escape(text, isUnreserved); }
+
+std::string Url::formBody(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string body;
+    for (const auto& [key, value] : pairs) {
+        if (!body.empty()) body.push_back('&');
+        body += formEncode(key);
+        body.push_back('=');
+        body += formEncode(value);
+    }
+    return body;
+}
+
+std::string Url::percentDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string Url::escapeQueryAllowed(const std::string& text) { return escape(text, isQueryAllowed); }
+
+} // namespace vk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vk {
+
+// An absolute address split into its parts, and the escaping rules used for
+// forms and for addresses typed with characters that may not stand in one.
+class Url {
+public:
+    // Parses an absolute address ("scheme://host[:port]/path?query#fragment").
+    // nullopt when the text does not form one: no scheme or host, a bad port,
+    // or a character that may not stand in an address (space, non-ASCII, ...).
+    static std::optional<Url> parse(const std::string& text);
+
+    const std::string& scheme() const { return scheme_; }  // lower case
+    const std::string& host() const { return host_; }      // IPv6 keeps its brackets
+    // The port written in the address, else the scheme's default (80, 443),
+    // else 0.
+    int port() const { return port_; }
+    const std::string& path() const { return path_; }       // "/" at least
+    const std::string& query() const { return query_; }     // without "?"
+    const std::string& fragment() const { return fragment_; }
+    const std::string& text() const { return text_; }       // as given
+
+    // Form encoding: the UTF-8 bytes A-Z a-z 0-9 - . _ ~ stay, every other
+    // byte becomes "%" and two upper-case hex digits (a space is "%20").
+    static std::string formEncode(const std::string& text);
+    // key=value pairs joined by "&", keys and values form-encoded.
+    static std::string formBody(const std::vector<std::pair<std::string, std::string>>& pairs);
+    // "%XX" becomes its byte; a "%" not followed by two hex digits stays.
+    static std::string percentDecode(const std::string& text);
+    // Escapes an address for loading: letters, digits and !$&'()*+,-./:;=?@_~
+    // stay; every other byte, "%" included, becomes %XX. Chinese characters and
+    // spaces become loadable, and an escaped address is escaped again.
+    static std::string escapeQueryAllowed(const std::string& text);
+
+private:
+    std::string text_, scheme_, host_, path_, query_, fragment_;
+    int port_ = 0;
+};
+
+} // namespace vk

@@ -1,0 +1,83 @@
+#include "platform/render/AssetCatalog.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/render/Image.h"
+
+#ifndef VELKOR_ASSET_DIR
+#define VELKOR_ASSET_DIR "assets"
+#endif
+
+namespace vk {
+
+namespace {
+
+std::string defaultDirectory() {
+    if (const char* env = std::getenv("VELKOR_ASSET_DIR"); env && *env) return env;
+    return VELKOR_ASSET_DIR;
+}
+
+bool validName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+} // namespace
+
+AssetCatalog& AssetCatalog::shared() {
+    static AssetCatalog* catalog = new AssetCatalog();  // lives as long as the process
+    return *catalog;
+}
+
+AssetCatalog::AssetCatalog() : directory_(defaultDirectory()) {}
+
+std::string AssetCatalog::directory() const {
+    std::lock_guard lock(mutex_);
+    return directory_;
+}
+
+void AssetCatalog::setDirectory(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    directory_ = path.empty() ? defaultDirectory() : path;
+    cache_.clear();
+}
+
+void AssetCatalog::clearCache() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+std::shared_ptr<Image> AssetCatalog::image(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    auto image = validName(name) ? load(name) : nullptr;
+    if (!image) log::warning("no image asset named \"" + name + "\" in " + directory_);
+    cache_.emplace(name, image);
+    return image;
+}
+
+std::shared_ptr<Image> AssetCatalog::load(const std::string& name) const {
+    const std::filesystem::path dir(directory_);
+    for (auto [suffix, scale] : {std::pair{"@2x.png", 2.0}, std::pair{".png", 1.0}}) {
+        std::string bytes;
+        if (!readFile(dir / (name + suffix), bytes)) continue;
+        if (auto image = Image::decode(bytes, scale)) return image;
+        log::warning("image asset \"" + name + suffix + "\" does not decode");
+    }
+    return nullptr;
+}
+
+} // namespace vk

@@ -1,0 +1,182 @@
+#include "platform/render/Image.h"
+
+#include <cairo.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "platform/render/AssetCatalog.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace vk {
+
+namespace {
+
+// Larger pictures are refused rather than decoded: cairo's image surfaces
+// stop at 32767 pixels a side, and a phone never shows more than this.
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+bool validScale(double scale) { return std::isfinite(scale) && scale > 0; }
+
+uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
+
+cairo_surface_t* newSurface(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+
+Image::~Image() { cairo_surface_destroy(surface_); }
+
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || !validScale(scale) ||
+        cairo_image_surface_get_width(surface) <= 0 || cairo_image_surface_get_height(surface) <= 0) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+std::shared_ptr<Image> Image::decode(const std::string& bytes, double scale) {
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX) || !validScale(scale)) return nullptr;
+    auto data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = int(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels) return nullptr;
+
+    stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+    if (!rgba) return nullptr;
+    cairo_surface_t* surface = newSurface(w, h);
+    if (!surface) {
+        stbi_image_free(rgba);
+        return nullptr;
+    }
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+        const stbi_uc* src = rgba + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x, src += 4) {
+            uint8_t a = src[3];
+            row[x] = uint32_t(a) << 24 | uint32_t(premultiply(src[0], a)) << 16 |
+                     uint32_t(premultiply(src[1], a)) << 8 | uint32_t(premultiply(src[2], a));
+        }
+    }
+    stbi_image_free(rgba);
+    cairo_surface_mark_dirty(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) { return AssetCatalog::shared().image(name); }
+
+std::shared_ptr<Image> Image::solid(Color color, Size size, double scale) {
+    if (!validScale(scale) || !std::isfinite(size.width) || !std::isfinite(size.height)) return nullptr;
+    double pw = std::ceil(size.width * scale - 1e-9), ph = std::ceil(size.height * scale - 1e-9);
+    if (pw <= 0 || ph <= 0 || pw > kMaxSide || ph > kMaxSide) return nullptr;
+    cairo_surface_t* surface = newSurface(int(pw), int(ph));
+    if (!surface) return nullptr;
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+int Image::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+int Image::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+
+Size Image::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return Color::clear();
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    uint32_t p = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x];
+    unsigned a = p >> 24;
+    if (a == 0) return Color::clear();
+    auto channel = [a](unsigned c) { return float(std::min(255u, (c * 255 + a / 2) / a)) / 255.f; };
+    return {channel((p >> 16) & 0xff), channel((p >> 8) & 0xff), channel(p & 0xff), float(a) / 255.f};
+}
+
+std::string Image::pngData() const {
+    std::string out;
+    if (cairo_surface_write_to_png_stream(surface_, appendToString, &out) != CAIRO_STATUS_SUCCESS) return {};
+    return out;
+}
+
+bool Image::writePng(const std::string& path) const {
+    std::string png = pngData();
+    if (png.empty()) return false;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(png.data(), std::streamsize(png.size()));
+    return bool(f.flush());
+}
+
+std::shared_ptr<Image> Image::tinted(Color color) const {
+    cairo_surface_t* surface = newSurface(pixelWidth(), pixelHeight());
+    if (!surface) return nullptr;
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_mask_surface(cr, surface_, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale_));
+}
+
+std::shared_ptr<Image> Image::scaledNearest(int pixelWidth, int pixelHeight) const {
+    cairo_surface_t* surface = newSurface(pixelWidth, pixelHeight);
+    if (!surface) return nullptr;
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, double(pixelWidth) / this->pixelWidth(), double(pixelHeight) / this->pixelHeight());
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale_));
+}
+
+} // namespace vk

@@ -1,0 +1,37 @@
+#include "platform/shell/ScreenCapture.h"
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace vk {
+
+std::vector<View*> ScreenCapture::windowStack() {
+    std::vector<View*> views;
+    for (Window* w : Application::shared().windowStack()) views.push_back(w);
+    return views;
+}
+
+std::shared_ptr<Image> ScreenCapture::capture() {
+    const Screen& screen = Screen::main();
+    return Renderer::renderStack(windowStack(), screen.bounds().size(), screen.scale());
+}
+
+bool ScreenCapture::writePng(const std::string& path) {
+    auto image = capture();
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!image || !image->writePng(path)) {
+        log::warning("screen capture: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vk

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vk {
+
+class Image;
+class View;
+
+// What the screen shows now: the application's window stack (windows and
+// status bar, lowest first) drawn at the screen's size and scale.
+class ScreenCapture {
+public:
+    static std::vector<View*> windowStack();
+    static std::shared_ptr<Image> capture();
+    // Writes the capture as PNG (making the folder); false when that fails.
+    static bool writePng(const std::string& path);
+};
+
+} // namespace vk

@@ -1,0 +1,243 @@
+#include "platform/shell/SdlShell.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clients/AlipayClient.h"
+#include "platform/clients/ShareClient.h"
+#include "platform/clients/WechatClient.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/device/Device.h"
+#include "platform/render/Renderer.h"
+#include "platform/shell/ScreenCapture.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TouchDispatcher.h"
+#include "platform/ui/View.h"
+
+namespace vk {
+
+namespace {
+// Points the content moves per wheel notch.
+constexpr double kWheelStep = 40;
+
+// Outcomes the payment and sharing stand-ins report next (F5 / F6).
+constexpr int kWechatPaid = 0;
+constexpr int kWechatCancelled = -2;
+constexpr int kShareFailed = 0;
+constexpr const char* kAlipayCancelled = "6001";
+} // namespace
+
+SdlShell::SdlShell(ShellOptions options) : options_(std::move(options)) {}
+
+SdlShell::~SdlShell() {
+    RunLoop::main().setWakeHandler(nullptr);
+    if (surface_) cairo_surface_destroy(surface_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
+    }
+}
+
+uint32_t SdlShell::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+bool SdlShell::open() {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::error(std::string("shell: SDL cannot start: ") + SDL_GetError());
+        return false;
+    }
+    const Screen& screen = Screen::main();
+    scale_ = screen.scale();
+    pixelWidth_ = screen.pixelWidth();
+    pixelHeight_ = screen.pixelHeight();
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
+                               pixelHeight_, SDL_WINDOW_RESIZABLE);
+    // The picture is drawn by cairo; the window only shows it, which the
+    // software renderer does without loading any GPU driver.
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_) {
+        // Mouse positions arrive in screen pixels whatever the window's size.
+        SDL_RenderSetLogicalSize(renderer_, pixelWidth_, pixelHeight_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
+                                     pixelHeight_);
+    }
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
+    if (!window_ || !renderer_ || !texture_ || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        log::error(std::string("shell: cannot open the window: ") + SDL_GetError());
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_StartTextInput();
+
+    wakeEvent_ = SDL_RegisterEvents(1);
+    uint32_t wake = wakeEvent_;
+    RunLoop::main().setWakeHandler([wake] {
+        SDL_Event e{};
+        e.type = wake;
+        SDL_PushEvent(&e);
+    });
+    brightness_ = Device::current().brightness();
+    brightnessToken_ = NotificationCenter::defaultCenter().addObserver(
+        brightnessDidChangeNotification, nullptr, [this](const Notification&) {
+            brightness_ = Device::current().brightness();
+            View::markNeedsDisplay();
+        });
+    View::markNeedsDisplay();
+    return true;
+}
+
+Point SdlShell::toPoints(double x, double y) const { return {x / scale_, y / scale_}; }
+
+int SdlShell::run() {
+    if (!window_ && !open()) return 1;
+    while (pumpOnce(1.0)) {
+    }
+    return 0;
+}
+
+bool SdlShell::pumpOnce(double maxWait) {
+    if (quit_ || !window_) return false;
+    RunLoop& loop = RunLoop::main();
+    double wait = std::max(0.0, maxWait);
+    if (View::animationsRunning()) wait = std::min(wait, 1.0 / 60);
+    if (loop.hasPendingBlocks()) wait = 0;
+    wait = std::min(wait, std::max(0.0, loop.nextFireDate() - Clock::current().now()));
+
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(std::ceil(wait * 1000)))) handle(event);
+    while (!quit_ && SDL_PollEvent(&event)) handle(event);
+    loop.runOnce(0);
+    Application::shared().touchDispatcher().checkGestures();
+
+    // The status bar's clock turns over.
+    long minute = long(Clock::current().now() / 60);
+    if (minute != shownMinute_) {
+        shownMinute_ = minute;
+        View::markNeedsDisplay();
+    }
+    if (View::takeNeedsDisplay()) draw();
+    return !quit_;
+}
+
+void SdlShell::handle(const SDL_Event& e) {
+    TouchDispatcher& touches = Application::shared().touchDispatcher();
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            View::markNeedsDisplay();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        pointer_ = toPoints(e.button.x, e.button.y);
+        mouseDown_ = true;
+        touches.touchDown(pointer_);
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_ = toPoints(e.motion.x, e.motion.y);
+        if (mouseDown_) touches.touchMove(pointer_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        pointer_ = toPoints(e.button.x, e.button.y);
+        mouseDown_ = false;
+        touches.touchUp(pointer_);
+        break;
+    case SDL_MOUSEWHEEL: {
+        double notches = e.wheel.preciseY != 0 ? double(e.wheel.preciseY) : double(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        touches.scrollWheel(pointer_, -notches * kWheelStep);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        touches.insertText(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        handleKey(e.key.keysym.sym);
+        break;
+    default:
+        break;  // the wake event only ends the wait
+    }
+}
+
+void SdlShell::handleKey(int key) {
+    Application& app = Application::shared();
+    switch (key) {
+    case SDLK_BACKSPACE:
+        app.touchDispatcher().deleteBackward();
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        app.touchDispatcher().insertText("\n");
+        break;
+    case SDLK_F1:
+        log::info("shell: leaving the app and coming back");
+        app.simulateLeaveAndReturn();
+        break;
+    case SDLK_F2:
+        app.touchDispatcher().shake();
+        break;
+    case SDLK_F3:
+        near_ = !near_;
+        log::info(std::string("shell: proximity ") + (near_ ? "near" : "far"));
+        Device::current().simulateProximity(near_);
+        break;
+    case SDLK_F4:
+        app.simulateRemoteNotification({{"aps", {{"alert", "这是一条示例推送消息"}}}});
+        break;
+    case SDLK_F5:
+        log::info("shell: the next payment and share succeed");
+        AlipayClient::shared().setNextResult(AlipayClient::paid, "", AlipayClient::Route::ReturnUrl);
+        WechatClient::shared().setNextPaymentCode(kWechatPaid);
+        ShareClient::shared().setNextResponseCode(ShareClient::success);
+        break;
+    case SDLK_F6:
+        log::info("shell: the next payment and share fail");
+        AlipayClient::shared().setNextResult(kAlipayCancelled, "用户中途取消", AlipayClient::Route::ReturnUrl);
+        WechatClient::shared().setNextPaymentCode(kWechatCancelled);
+        ShareClient::shared().setNextResponseCode(kShareFailed);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlShell::draw() {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    Renderer::renderInto(cr, ScreenCapture::windowStack(), scale_);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
+                      cairo_image_surface_get_stride(surface_));
+    // The screen's brightness dims the picture.
+    auto level = Uint8(std::lround(255 * std::clamp(brightness_, 0.05, 1.0)));
+    SDL_SetTextureColorMod(texture_, level, level, level);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+}
+
+} // namespace vk

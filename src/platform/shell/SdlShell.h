@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/render/Geometry.h"
+#include "platform/shell/Shell.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _cairo_surface cairo_surface_t;
+union SDL_Event;
+
+namespace vk {
+
+// The app in a desktop window: the screen at its pixel size, redrawn when
+// something changed. The mouse is the finger (button down, drag, up), the
+// wheel scrolls the scroll view under the pointer, typed text and Backspace
+// go to the first responder, and keys stand in for what a phone does:
+//   F1 leave the app and come back     F2 shake
+//   F3 proximity sensor near / far     F4 a sample push notification
+//   F5 the next payment and share succeed
+//   F6 the next payment and share fail
+// The main run loop runs between events: posted blocks wake the window.
+class SdlShell {
+public:
+    explicit SdlShell(ShellOptions options = {});
+    ~SdlShell();
+    SdlShell(const SdlShell&) = delete;
+    SdlShell& operator=(const SdlShell&) = delete;
+
+    // Opens the window; false (and logged) when SDL cannot.
+    bool open();
+    // Runs until the window closes or quit(); returns the exit code.
+    int run();
+    // One pass: waits up to maxWait seconds for an event (less when a timer
+    // or an animation is due), handles the events, runs the run loop once
+    // and redraws when needed. Returns false once the shell should end.
+    bool pumpOnce(double maxWait);
+    void quit() { quit_ = true; }
+
+    SDL_Window* window() const { return window_; }
+    uint32_t windowId() const;
+    // Window pixels to screen points.
+    Point toPoints(double x, double y) const;
+    int framesDrawn() const { return frames_; }
+
+private:
+    void handle(const SDL_Event& event);
+    void handleKey(int key);
+    void draw();
+
+    ShellOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    double scale_ = 2;
+    uint32_t wakeEvent_ = 0;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    Point pointer_;
+    bool near_ = false;
+    double brightness_ = 1;
+    long shownMinute_ = -1;
+    int frames_ = 0;
+    NotificationCenter::Token brightnessToken_;
+};
+
+} // namespace vk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/ui/Control.h"
+
+namespace vk {
+
+// Equal segments with titles in a rounded, tinted outline; the selected one
+// is filled with the tint. A tap on another segment selects it and reports
+// ValueChanged.
+class SegmentedControl : public Control {
+public:
+    static constexpr int noSegment = -1;
+
+    SegmentedControl();
+    explicit SegmentedControl(std::vector<std::string> titles);
+
+    const std::vector<std::string>& titles() const { return titles_; }
+    void setTitles(std::vector<std::string> titles);
+    int numberOfSegments() const { return int(titles_.size()); }
+    // noSegment, or an index of titles(); from code: no ValueChanged.
+    int selectedIndex() const { return selected_; }
+    void setSelectedIndex(int index);
+    Color tintColor() const { return tint_; }
+    void setTintColor(Color color);
+    Font font() const { return font_; }
+    void setFont(const Font& font);
+
+    Rect segmentRect(int index, const Rect& bounds) const;
+    int segmentAt(Point p) const;
+
+    Size sizeThatFits(Size size) const override;
+    void draw(Painter& painter, const Rect& bounds) override;
+    // The selected segment's title.
+    std::string displayedText() const override;
+
+protected:
+    void didTouchUpInside(const Touch& touch) override;
+
+private:
+    std::vector<std::string> titles_;
+    int selected_ = noSegment;
+    Color tint_ = Color::rgba(0, 0.48f, 1);
+    Font font_ = Font::system(13);
+};
+
+} // namespace vk

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallHistoryModel.h"
+#include "platform/json/Mapping.h"
+#include "support/TestEnvironment.h"
+
+using namespace vk;
+
+namespace {
+
+CallHistoryModel record(std::optional<std::string> name, std::string number, std::string time) {
+    CallHistoryModel model;
+    model.CallNoName = std::move(name);
+    model.CallNo = std::move(number);
+    model.CallTime = std::move(time);
+    return model;
+}
+
+// A second, independent connection to the database file for checks and for
+// rows the app itself never writes.
+class RawDatabase {
+public:
+    explicit RawDatabase(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
+    }
+    ~RawDatabase() { sqlite3_close(db_); }
+    void exec(const std::string& sql) {
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+    }
+    std::vector<std::string> column(const std::string& sql) {
+        std::vector<std::string> values;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            values.push_back(text ? text : "<null>");
+        }
+        sqlite3_finalize(statement);
+        return values;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Descriptors of this process that are open on the file.
+int openDescriptorsOn(const std::filesystem::path& file) {
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+        std::error_code code;
+        auto target = std::filesystem::read_symlink(entry.path(), code);
+        if (!code && target.string().find(file.filename().string()) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class CallHistoryDBHelperTest : public vk::test::TestEnvironment {
+protected:
+    CallHistoryDBHelper& db() { return CallHistoryDBHelper::sharedCallHistoryDBHelper(); }
+    std::filesystem::path file() { return dataRoot / "Documents" / "CallHistory.sqlite"; }
+    std::vector<CallHistoryModel> readAll() {
+        auto records = db().readAllRecords();
+        EXPECT_TRUE(records.has_value());
+        return records.value_or(std::vector<CallHistoryModel>());
+    }
+};
+
+TEST_F(CallHistoryDBHelperTest, AFreshFileHoldsTheTableExactlyAndReadsAsAnEmptyList) {
+    EXPECT_EQ(db().filePath(), file());
+    auto records = db().readAllRecords();
+    ASSERT_TRUE(records.has_value());
+    EXPECT_TRUE(records->empty());
+    ASSERT_TRUE(std::filesystem::exists(file()));
+
+    RawDatabase raw(file());
+    EXPECT_EQ(raw.column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'CallHistory'"),
+              std::vector<std::string>{"CREATE TABLE CallHistory (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "CallNoName TEXT, CallNo TEXT, Minute REAL , CallTime TEXT, Type REAL)"});
+}
+
+TEST_F(CallHistoryDBHelperTest, RecordsReadBackInInsertionOrderWithTheIdsTheDatabaseGave) {
+    CallHistoryModel first = record("张三", "13800138000", "2015-06-02 10:00:00");
+    first.recordID = 77;  // not read: the database gives the id
+    ASSERT_TRUE(db().insertRecordIntoTableWith(first));
+    // An older call time written later still comes after it.
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("中国移动客服", "10086", "2014-01-01 00:00:00")));
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record(std::nullopt, "01012345678", "2015-06-01 09:30:15")));
+
+    auto records = readAll();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].recordID, 1);
+    EXPECT_EQ(records[0].CallNoName, "张三");
+    EXPECT_EQ(records[0].CallNo, "13800138000");
+    EXPECT_EQ(records[0].CallTime, "2015-06-02 10:00:00");
+    EXPECT_EQ(records[0].Minute, 0);
+    EXPECT_EQ(records[0].Type, 0);
+    EXPECT_EQ(records[1].recordID, 2);
+    EXPECT_EQ(records[1].CallNo, "10086");
+    EXPECT_EQ(records[2].recordID, 3);
+    // Stored as NULL, read as an empty text.
+    EXPECT_EQ(records[2].CallNoName, std::optional<std::string>(""));
+    EXPECT_EQ(RawDatabase(file()).column("SELECT CallNoName FROM CallHistory WHERE RecordID = 3"),
+              std::vector<std::string>{"<null>"});
+}
+
+TEST_F(CallHistoryDBHelperTest, IdsAreNeverGivenTwiceAndDeletingAnUnknownIdChangesNothing) {
+    for (const char* number : {"1", "2", "3"}) ASSERT_TRUE(db().insertRecordIntoTableWith(record("x", number, "t")));
+    EXPECT_TRUE(db().delRecordAtTableWith(3));
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("x", "4", "t")));
+    EXPECT_TRUE(db().delRecordAtTableWith(1));
+    EXPECT_TRUE(db().delRecordAtTableWith(99));
+    EXPECT_TRUE(db().delRecordAtTableWith(-1));
+
+    auto records = readAll();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].recordID, 2);
+    EXPECT_EQ(records[0].CallNo, "2");
+    EXPECT_EQ(records[1].recordID, 4);
+    EXPECT_EQ(records[1].CallNo, "4");
+}
+
+TEST_F(CallHistoryDBHelperTest, QuotesAndStatementTextAreStoredAsText) {
+    const std::string hostile = "O'Brien \"的\" '; DROP TABLE CallHistory; --";
+    const std::string number = "1'); DELETE FROM CallHistory; --";
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("before", "1", "t")));
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record(hostile, number, "2015-01-01 00:00:00' OR '1'='1")));
+
+    auto records = readAll();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].CallNoName, "before");
+    EXPECT_EQ(records[1].CallNoName, hostile);
+    EXPECT_EQ(records[1].CallNo, number);
+    EXPECT_EQ(records[1].CallTime, "2015-01-01 00:00:00' OR '1'='1");
+    EXPECT_EQ(RawDatabase(file()).column("SELECT count(*) FROM sqlite_master WHERE name = 'CallHistory'"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(CallHistoryDBHelperTest, RealColumnsReadTruncatedAndIdsAndTypesKeepSixtyFourBits) {
+    ASSERT_TRUE(db().readAllRecords());
+    {
+        RawDatabase raw(file());
+        raw.exec("INSERT INTO CallHistory VALUES (5000000000, 'a', '1', 2.9, 't', 3.7)");
+        raw.exec("INSERT INTO CallHistory VALUES (5000000001, NULL, NULL, -2.9, NULL, NULL)");
+    }
+    CallHistoryModel wide = record("b", "2", "t");
+    wide.Type = 1099511627776;  // 2^40
+    wide.Minute = 7;
+    ASSERT_TRUE(db().insertRecordIntoTableWith(wide));
+
+    auto records = readAll();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].recordID, 5000000000);
+    EXPECT_EQ(records[0].Minute, 2);
+    EXPECT_EQ(records[0].Type, 3);
+    EXPECT_EQ(records[1].Minute, -2);
+    EXPECT_EQ(records[1].CallNo, "");
+    EXPECT_EQ(records[1].CallTime, "");
+    EXPECT_EQ(records[1].Type, 0);
+    EXPECT_EQ(records[2].recordID, 5000000002);
+    EXPECT_EQ(records[2].Type, 1099511627776);
+    EXPECT_EQ(records[2].Minute, 7);
+}
+
+TEST_F(CallHistoryDBHelperTest, NoConnectionStaysOpenBetweenOperations) {
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(db().insertRecordIntoTableWith(record("n", std::to_string(i), "t")));
+    EXPECT_EQ(openDescriptorsOn(file()), 0);
+    EXPECT_EQ(readAll().size(), 50u);
+    EXPECT_TRUE(db().delRecordAtTableWith(10));
+    EXPECT_EQ(openDescriptorsOn(file()), 0);
+    // A file removed between operations is made again, table and all.
+    std::filesystem::remove(file());
+    EXPECT_TRUE(db().insertRecordIntoTableWith(record("n", "again", "t")));
+    EXPECT_EQ(readAll().size(), 1u);
+}
+
+TEST_F(CallHistoryDBHelperTest, AFileThatCannotBeOpenedAnswersNoAndNothing) {
+    std::filesystem::remove(file());
+    std::filesystem::create_directories(file());  // a folder in the file's place
+    EXPECT_FALSE(db().insertRecordIntoTableWith(record("x", "1", "t")));
+    EXPECT_FALSE(db().delRecordAtTableWith(1));
+    EXPECT_FALSE(db().readAllRecords().has_value());
+}
+
+TEST_F(CallHistoryDBHelperTest, ReplyRowsMakeModelsByTheMappingRules) {
+    using json::Json;
+    struct Case {
+        const char* row;
+        bool made;
+    };
+    const Case cases[] = {
+        {R"({"recordID": 5, "CallNoName": "张三", "CallNo": "10086", "Minute": 2, "CallTime": "t", "Type": 0})", true},
+        {R"({"recordID": 5, "CallNo": "10086", "Minute": 2, "CallTime": "t", "Type": 0})", true},
+        {R"({"recordID": 5, "CallNoName": null, "CallNo": 10086, "Minute": "2", "CallTime": "t", "Type": 0})", true},
+        {R"({"recordID": 5, "CallNoName": "a", "Minute": 2, "CallTime": "t", "Type": 0})", false},
+        {R"({"recordID": 5, "CallNoName": "a", "CallNo": "1", "Minute": 2, "CallTime": null, "Type": 0})", false},
+        {R"({"CallNoName": "a", "CallNo": "1", "Minute": 2, "CallTime": "t", "Type": 0})", false},
+    };
+    for (const auto& c : cases) {
+        auto model = json::decode<CallHistoryModel>(Json::parse(c.row));
+        EXPECT_EQ(model.has_value(), c.made) << c.row;
+        if (!model) continue;
+        EXPECT_EQ(model->recordID, 5) << c.row;
+        EXPECT_EQ(model->CallNo, "10086") << c.row;
+        EXPECT_EQ(model->Minute, 2) << c.row;
+        // Written out and read back, the model is the same.
+        EXPECT_EQ(json::fromJsonText<CallHistoryModel>(json::toJsonText(*model)), model) << c.row;
+    }
+    auto unnamed = json::decode<CallHistoryModel>(Json::parse(cases[1].row));
+    ASSERT_TRUE(unnamed);
+    EXPECT_FALSE(unnamed->CallNoName.has_value());
+    EXPECT_FALSE(json::encode(*unnamed).contains("CallNoName"));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// Test servers on the loopback interface: an HTTP server and a raw TCP
+// server that answers with scripted bytes and then hangs up.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace vk::test {
+
+// cpp-httplib on 127.0.0.1 with an ephemeral port. Register handlers on
+// `http` before start(). Handlers that wait should call waitForRelease().
+class LoopbackServer {
+public:
+    ~LoopbackServer() { stop(); }
+
+    void start() {
+        // One request per connection: a kept-alive connection would hold a
+        // server thread, and stop(), for seconds.
+        http.set_keep_alive_max_count(1);
+        port_ = http.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http.listen_after_bind(); });
+        // stop() only works on a running server: wait until it runs.
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stop() {
+        release();
+        if (thread_.joinable()) {
+            http.stop();
+            thread_.join();
+        }
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    // Blocks a handler until release() (or 10 s, so a failing test ends).
+    void waitForRelease() {
+        std::unique_lock lock(mutex_);
+        released_cv_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        released_cv_.notify_all();
+    }
+
+    httplib::Server http;
+
+private:
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_cv_;
+    bool released_ = false;
+};
+
+// Accepts one connection, reads the request head, writes `reply` (maybe
+// nothing) and closes the connection.
+class HangUpServer {
+public:
+    explicit HangUpServer(std::string reply) : reply_(std::move(reply)) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(fd_, 4);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~HangUpServer() {
+        shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        close(fd_);
+    }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void serveOne() {
+        int client = accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = read(client, buffer, sizeof buffer);
+            if (n <= 0) break;
+            head.append(buffer, size_t(n));
+        }
+        if (!reply_.empty()) (void)!send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        close(client);
+    }
+
+    std::string reply_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace vk::test

@@ -1,0 +1,147 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "RenderTestUtil.h"
+#include "platform/render/AssetCatalog.h"
+#include "platform/render/Image.h"
+#include "platform/render/Painter.h"
+#include "platform/render/TextLayout.h"
+#include "support/TestEnvironment.h"
+
+namespace vk {
+namespace {
+
+struct ListedAsset {
+    std::string name;
+    double width, height;
+};
+
+// The names and sizes the generator's list gives.
+std::vector<ListedAsset> listedAssets() {
+    std::ifstream f(std::string(VELKOR_SOURCE_DIR) + "/tools/assetgen/assets.txt");
+    std::vector<ListedAsset> out;
+    std::string line;
+    while (std::getline(f, line)) {
+        auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::stringstream ss(line);
+        std::string name, size;
+        std::getline(ss, name, '|');
+        std::getline(ss, size, '|');
+        name = name.substr(0, name.find_last_not_of(" \t") + 1);
+        double w = 0, h = 0;
+        char x;
+        std::istringstream(size) >> w >> x >> h;
+        out.push_back({name, w, h});
+    }
+    return out;
+}
+
+class AssetCatalogTest : public test::TestEnvironment {
+protected:
+    void TearDown() override {
+        unsetenv("VELKOR_ASSET_DIR");
+        AssetCatalog::shared().setDirectory("");
+        test::TestEnvironment::TearDown();
+    }
+
+    void writePng(const std::string& file, Color color, int w, int h) {
+        auto image = Image::solid(color, {double(w), double(h)}, 1);
+        ASSERT_TRUE(image->writePng((dataRoot / file).string()));
+    }
+};
+
+TEST_F(AssetCatalogTest, EveryListedAssetIsGeneratedAtScaleTwo) {
+    auto assets = listedAssets();
+    ASSERT_GT(assets.size(), 50u);
+    // A contact sheet of all of them for the gallery.
+    const int columns = 6, cell = 120;
+    int rows = int((assets.size() + columns - 1) / columns);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * cell, rows * cell);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    cairo_paint(cr);
+    Painter painter(cr);
+    TextStyle caption;
+    caption.font = Font::system(9);
+    caption.alignment = TextAlignment::Center;
+
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const auto& a = assets[i];
+        auto image = Image::named(a.name);
+        ASSERT_NE(image, nullptr) << a.name;
+        EXPECT_EQ(image->scale(), 2) << a.name;
+        EXPECT_EQ(image->size(), (Size{a.width, a.height})) << a.name;
+        // Something is drawn in each.
+        bool covered = false;
+        for (int y = 0; y < image->pixelHeight() && !covered; y += 2)
+            for (int x = 0; x < image->pixelWidth() && !covered; x += 2) covered = image->pixel(x, y).alpha > 0.5f;
+        EXPECT_TRUE(covered) << a.name;
+
+        double x = double(i % columns) * cell, y = double(i / columns) * cell;
+        double fit = std::min({1.0, 90 / a.width, 90 / a.height});
+        Rect dest{x + (cell - a.width * fit) / 2, y + 5 + (90 - a.height * fit) / 2, a.width * fit, a.height * fit};
+        painter.fillRect(dest, Color::white(0.6f));
+        painter.drawImage(*image, dest);
+        painter.drawText(*TextLayout::make(a.name, caption, cell - 4), {x + 2, y + 100});
+    }
+    cairo_destroy(cr);
+    if (auto image = Image::fromSurface(sheet, 1)) test::saveToGallery(*image, "assets_contact_sheet");
+}
+
+TEST_F(AssetCatalogTest, MissingOrUnsafeNamesGiveNothing) {
+    for (const std::string name : {"no_such_asset", "", ".", "..", "../assets/logo", "/etc/passwd", "logo@2x.png"})
+        EXPECT_EQ(Image::named(name), nullptr) << name;
+    // Asking again still gives nothing (the miss is remembered).
+    EXPECT_EQ(Image::named("no_such_asset"), nullptr);
+}
+
+TEST_F(AssetCatalogTest, PrefersTheDoubleScaleFileInTheChosenFolder) {
+    writePng("both.png", Color::redColor(), 4, 4);
+    writePng("both@2x.png", Color::rgba(0, 0, 1), 8, 8);
+    writePng("single.png", Color::rgba(0, 1, 0), 5, 3);
+    {
+        std::ofstream broken(dataRoot / "broken@2x.png");
+        broken << "not a picture";
+    }
+    AssetCatalog::shared().setDirectory(dataRoot.string());
+    EXPECT_EQ(AssetCatalog::shared().directory(), dataRoot.string());
+
+    auto both = Image::named("both");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->scale(), 2);
+    EXPECT_EQ(both->size(), (Size{4, 4}));
+    EXPECT_EQ(test::pixelBytes(*both, 0, 0), (test::Rgba8{0, 0, 255, 255}));
+
+    auto single = Image::named("single");
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->scale(), 1);
+    EXPECT_EQ(single->size(), (Size{5, 3}));
+
+    EXPECT_EQ(Image::named("broken"), nullptr);
+    // The same object is handed out again: decoded once.
+    EXPECT_EQ(Image::named("both").get(), both.get());
+    // The app's own assets are not in this folder.
+    EXPECT_EQ(Image::named("logo"), nullptr);
+}
+
+TEST_F(AssetCatalogTest, TheEnvironmentNamesTheDefaultFolder) {
+    writePng("only_here.png", Color::black(), 2, 2);
+    setenv("VELKOR_ASSET_DIR", dataRoot.string().c_str(), 1);
+    AssetCatalog::shared().setDirectory("");
+    EXPECT_EQ(AssetCatalog::shared().directory(), dataRoot.string());
+    EXPECT_NE(Image::named("only_here"), nullptr);
+
+    unsetenv("VELKOR_ASSET_DIR");
+    AssetCatalog::shared().setDirectory("");
+    EXPECT_EQ(Image::named("only_here"), nullptr);
+    EXPECT_NE(Image::named("logo"), nullptr);
+}
+
+} // namespace
+} // namespace vk

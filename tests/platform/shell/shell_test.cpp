@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <filesystem>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/device/Device.h"
+#include "platform/render/Image.h"
+#include "platform/shell/HeadlessShell.h"
+#include "platform/storage/FileIO.h"
+#include "platform/shell/SdlShell.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/UiDriver.h"
+
+namespace vk::test {
+namespace {
+
+class ShellTest : public UiTest {
+protected:
+    std::shared_ptr<Window> showRoot(std::shared_ptr<ViewController> root) {
+        auto w = View::make<Window>();
+        w->setRootViewController(std::move(root));
+        w->makeKeyAndVisible();
+        return w;
+    }
+};
+
+TEST_F(ShellTest, OptionsComeFromTheCommandLineAndLeaveTheAppsAlone) {
+    const char* argv[] = {"/usr/bin/velkor", "--settings", "s.json", "--headless", "--snapshot", "/tmp/shots",
+                          "--snapshot-every", "2.5", "--run-for", "4", "--screen", "375x667@3"};
+    ShellOptions o = ShellOptions::parse(12, argv);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.snapshotDir, "/tmp/shots");
+    EXPECT_EQ(o.snapshotInterval, 2.5);
+    EXPECT_EQ(o.runFor, 4);
+    ASSERT_TRUE(o.screenSize);
+    EXPECT_EQ(*o.screenSize, (Size{375, 667}));
+    EXPECT_EQ(o.screenScale, 3);
+    EXPECT_EQ(o.title, "velkor");
+
+    struct Bad {
+        const char* flag;
+        const char* value;
+    };
+    for (Bad bad : {Bad{"--screen", "375x667"}, Bad{"--screen", "0x0@2"}, Bad{"--screen", "375x667@2x"},
+                    Bad{"--run-for", "-1"}, Bad{"--run-for", "soon"}}) {
+        SCOPED_TRACE(std::string(bad.flag) + " " + bad.value);
+        const char* args[] = {"app", bad.flag, bad.value};
+        ShellOptions d = ShellOptions::parse(3, args);
+        EXPECT_FALSE(d.screenSize);
+        EXPECT_EQ(d.runFor, -1);
+    }
+    const char* dangling[] = {"app", "--snapshot"};
+    EXPECT_EQ(ShellOptions::parse(2, dangling).snapshotDir, "");
+}
+
+TEST_F(ShellTest, HeadlessRunWritesTheLaunchScreenAndSnapshotsOnRequest) {
+    auto root = ViewController::make();
+    auto label = View::make<Label>(Rect{20, 100, 280, 30});
+    label->setText("无界面运行");
+    root->view()->addSubview(label);
+    auto w = showRoot(root);
+
+    ShellOptions options;
+    options.snapshotDir = (dataRoot / "shots").string();
+    options.runFor = 0.3;
+    HeadlessShell shell(options);
+    Queue::main().async([] { std::raise(SIGUSR1); });
+    EXPECT_EQ(shell.run(), 0);
+
+    auto launch = Image::decode(readFile(dataRoot / "shots" / "launch.png").value_or(""));
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->pixelWidth(), 640);
+    EXPECT_EQ(launch->pixelHeight(), 1136);
+    EXPECT_TRUE(std::filesystem::exists(dataRoot / "shots" / "request-0001.png"));
+}
+
+TEST_F(ShellTest, RunWithoutADisplayLaunchesTheAppHeadless) {
+    struct Delegate : ApplicationDelegate {
+        std::shared_ptr<Window> window;
+        std::vector<std::string> events;
+        bool didFinishLaunching(const nlohmann::json&) override {
+            events.push_back("launch");
+            window = View::make<Window>();
+            window->setRootViewController(ViewController::make());
+            window->makeKeyAndVisible();
+            return true;
+        }
+        void applicationDidBecomeActive() override { events.push_back("active"); }
+        void applicationWillTerminate() override { events.push_back("terminate"); }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    std::string shots = (dataRoot / "run").string();
+    const char* args[] = {"velkor", "--headless", "--run-for", "0", "--snapshot", shots.c_str(), "--screen",
+                          "375x667@2"};
+    int code = Shell::run(8, const_cast<char**>(args), [&] { return delegate; });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"launch", "active", "terminate"}));
+    EXPECT_EQ(Screen::main().bounds(), (Rect{0, 0, 375, 667}));
+    auto launch = Image::decode(readFile(dataRoot / "run" / "launch.png").value_or(""));
+    ASSERT_NE(launch, nullptr);
+    EXPECT_EQ(launch->pixelWidth(), 750);
+    EXPECT_EQ(launch->pixelHeight(), 1334);
+}
+
+class SdlShellTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (!Shell::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    }
+};
+
+TEST_F(SdlShellTest, MouseClickInTheWindowRunsTheButtonAction) {
+    auto root = ViewController::make();
+    auto button = View::make<Button>(Rect{60, 200, 200, 44});
+    button->setTitle("点我");
+    button->setBackgroundColor(Color::rgba(0.2f, 0.6f, 0.9f));
+    int taps = 0;
+    button->setAction([&] { ++taps; });
+    root->view()->addSubview(button);
+    auto w = showRoot(root);
+
+    SdlShell shell;
+    ASSERT_TRUE(shell.open());
+    ASSERT_TRUE(shell.pumpOnce(0));
+    EXPECT_GE(shell.framesDrawn(), 1);
+    for (int i = 0; i < 20; ++i) shell.pumpOnce(0.01);  // the window system settles
+    int settled = shell.framesDrawn();
+    shell.pumpOnce(0.05);
+    EXPECT_EQ(shell.framesDrawn(), settled) << "nothing changed: no redraw";
+
+    // The button's centre (160, 222) in points is (320, 444) in pixels.
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = shell.windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 320;
+        e.button.y = 444;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    for (int i = 0; i < 100 && taps == 0; ++i) shell.pumpOnce(0.02);
+    EXPECT_EQ(taps, 1);
+    EXPECT_GT(shell.framesDrawn(), settled) << "the pressed button was drawn";
+}
+
+TEST_F(SdlShellTest, BlockPostedFromAnotherThreadWakesTheWindow) {
+    auto w = showRoot(ViewController::make());
+    SdlShell shell;
+    ASSERT_TRUE(shell.open());
+    shell.pumpOnce(0);
+    bool ran = false;
+    std::thread poster([&] { Queue::main().async([&] { ran = true; }); });
+    poster.join();
+    auto start = std::chrono::steady_clock::now();
+    shell.pumpOnce(5.0);
+    EXPECT_TRUE(ran);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(SdlShellTest, ClosingTheWindowEndsTheShell) {
+    SdlShell shell;
+    ASSERT_TRUE(shell.open());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(shell.run(), 0);
+    EXPECT_FALSE(shell.pumpOnce(0));
+}
+
+} // namespace
+} // namespace vk::test

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ListTestSupport.h"
+#include "platform/ui/CollectionView.h"
+
+using namespace vk;
+using vk::test::lists::ListFinger;
+
+namespace {
+
+// Sections of plain items; sizes per item when `sizeFor` is set.
+class Grid : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    std::vector<int> counts;
+    std::function<Size(const IndexPath&)> sizeFor;
+    std::vector<std::string> log;
+
+    int numberOfSections(CollectionView&) override { return int(counts.size()); }
+    int numberOfItems(CollectionView&, int s) override { return counts[size_t(s)]; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& cv, const IndexPath& ip) override {
+        auto cell = cv.dequeueReusableCell("cell", ip);
+        if (cell) cell->setTag(ip.section * 1000 + ip.item());
+        return cell;
+    }
+    Size sizeForItem(CollectionView& cv, const CollectionViewFlowLayout& layout, const IndexPath& ip) override {
+        return sizeFor ? sizeFor(ip) : CollectionViewDelegate::sizeForItem(cv, layout, ip);
+    }
+    void didSelectItem(CollectionView&, const IndexPath& ip) override {
+        log.push_back("select " + std::to_string(ip.section) + "." + std::to_string(ip.item()));
+    }
+};
+
+class CollectionViewTest : public vk::test::TestEnvironment {
+protected:
+    std::shared_ptr<CollectionView> makeCollection(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout) {
+        auto cv = View::make<CollectionView>(frame, layout);
+        cv->registerCell("cell", [this] {
+            ++made;
+            return View::make<CollectionViewCell>();
+        });
+        cv->setDataSource(grid);
+        cv->setDelegate(grid);
+        return cv;
+    }
+
+    std::shared_ptr<Grid> grid = std::make_shared<Grid>();
+    int made = 0;
+};
+
+TEST_F(CollectionViewTest, FlowLayoutPlacesAThreeColumnGridWithInsetsAndSpacing) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({96, 96});
+    layout->setSectionInset({10, 10, 10, 10});
+    layout->setMinimumLineSpacing(8);
+    layout->setMinimumInteritemSpacing(5);
+    grid->counts = {7, 2};
+    auto cv = makeCollection({0, 0, 320, 480}, layout);
+    cv->layoutIfNeeded();
+
+    // Three fit in 300 points; the 12 spare points spread into the two gaps.
+    // Section 0 ends at 10 + 3 * 96 + 2 * 8 + 10 = 324.
+    struct Case {
+        IndexPath ip;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 10, 96, 96}},   {{0, 1}, {112, 10, 96, 96}},  {{0, 2}, {214, 10, 96, 96}},
+        {{0, 3}, {10, 114, 96, 96}},  {{0, 5}, {214, 114, 96, 96}}, {{0, 6}, {112, 218, 96, 96}},
+        {{1, 0}, {10, 334, 96, 96}},  {{1, 1}, {214, 334, 96, 96}}, {{1, 2}, {}},
+        {{2, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ip.section << "." << c.ip.item());
+        EXPECT_EQ(layout->frameForItem(c.ip), c.frame);
+        if (auto cell = cv->cellForItem(c.ip)) {
+            EXPECT_EQ(cell->frame(), c.frame);
+        }
+    }
+    EXPECT_EQ(cv->contentSize(), (Size{320, 324 + 10 + 96 + 10}));
+    EXPECT_EQ(cv->indexPathForItemAt({150, 150}), (IndexPath{0, 4}));
+    EXPECT_FALSE(cv->indexPathForItemAt({109, 150}));  // in a gap
+
+    // A header moves the section down by its height.
+    layout->setHeaderReferenceSize({0, 30});
+    cv->reloadData();
+    EXPECT_EQ(layout->frameForHeader(0), (Rect{0, 0, 320, 30}));
+    EXPECT_EQ(layout->frameForItem({0, 4}), (Rect{112, 144, 96, 96}));
+    EXPECT_EQ(layout->frameForHeader(1), (Rect{0, 354, 320, 30}));
+}
+
+TEST_F(CollectionViewTest, ItemsOfTheirOwnSizeShareLinesAndCentreAcrossThem) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setMinimumInteritemSpacing(10);
+    layout->setMinimumLineSpacing(4);
+    grid->counts = {3};
+    grid->sizeFor = [](const IndexPath& ip) { return ip.item() == 0 ? Size{150, 50} : Size{100, 30}; };
+    auto cv = makeCollection({0, 0, 320, 480}, layout);
+    cv->layoutIfNeeded();
+    EXPECT_EQ(layout->frameForItem({0, 0}), (Rect{0, 0, 150, 50}));
+    EXPECT_EQ(layout->frameForItem({0, 1}), (Rect{220, 10, 100, 30}));
+    EXPECT_EQ(layout->frameForItem({0, 2}), (Rect{110, 54, 100, 30}));
+}
+
+TEST_F(CollectionViewTest, HorizontalPagesOfOneItemPerSectionPageAndSelect) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setScrollDirection(CollectionViewFlowLayout::ScrollDirection::Horizontal);
+    layout->setItemSize({320, 150});
+    layout->setMinimumLineSpacing(0);
+    layout->setMinimumInteritemSpacing(0);
+    grid->counts = {1, 1, 1, 1};
+    auto cv = makeCollection({0, 0, 320, 150}, layout);
+    cv->setPagingEnabled(true);
+    cv->layoutIfNeeded();
+    EXPECT_EQ(cv->contentSize(), (Size{1280, 150}));
+    EXPECT_EQ(layout->frameForItem({2, 0}), (Rect{640, 0, 320, 150}));
+    EXPECT_EQ(cv->visibleCells().size(), 1u);
+
+    ListFinger finger(*cv);
+    finger.drag({250, 75}, {200, 75}, 5, 0.08);
+    advance(1.0);
+    cv->layoutIfNeeded();
+    EXPECT_EQ(cv->contentOffset().x, 320);
+    EXPECT_EQ(cv->indexPathsForVisibleItems(), (std::vector<IndexPath>{{1, 0}}));
+
+    finger.tap({100, 75});
+    EXPECT_EQ(grid->log, (std::vector<std::string>{"select 1.0"}));
+    EXPECT_EQ(cv->indexPathForSelectedItem(), (IndexPath{1, 0}));
+    EXPECT_TRUE(cv->cellForItem({1, 0})->isSelected());
+}
+
+TEST_F(CollectionViewTest, ReusesCellsAndSettlesIntoSmallerContentOnReload) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({100, 100});
+    layout->setMinimumLineSpacing(10);
+    layout->setMinimumInteritemSpacing(10);
+    grid->counts = {300};
+    auto cv = makeCollection({0, 0, 320, 480}, layout);
+    cv->layoutIfNeeded();
+    int first = made;
+    EXPECT_EQ(first, 15);  // five rows of three touch the 480 points
+    for (double y = 0; y < 3000; y += 37) {
+        cv->setContentOffset({0, y});
+        cv->layoutIfNeeded();
+    }
+    EXPECT_LE(made, first + 3);
+    EXPECT_EQ(cv->cellForItem({0, 0}), nullptr);
+    auto spare = cv->dequeueReusableCell("never registered", {0, 0});
+    EXPECT_EQ(spare, nullptr);
+
+    grid->counts = {4};
+    cv->reloadData();
+    cv->layoutIfNeeded();
+    EXPECT_EQ(cv->contentOffset().y, 0);
+    EXPECT_EQ(cv->visibleCells().size(), 4u);
+    EXPECT_EQ(cv->numberOfItems(0), 4);
+    EXPECT_EQ(cv->numberOfItems(3), 0);
+}
+
+} // namespace
