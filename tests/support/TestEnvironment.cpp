@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "model/UserGlobal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
@@ -62,6 +63,7 @@ void TestEnvironment::TearDown() {
     ImageLoader::shared().clearMemory();
     RunLoop::main().reset();
     NotificationCenter::defaultCenter().reset();
+    UserGlobal::sharedUserGlobal().reset();
     UserDefaults::resetStandard();
     SecureStore::install(nullptr);
     Settings::install(nullptr);

@@ -43,19 +43,29 @@ SdlShell::~SdlShell() {
     if (window_) {
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 }
 
 uint32_t SdlShell::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
-bool SdlShell::open() {
-    if (window_) return true;
+namespace {
+// SDL's video stays up from the first window to the end of the process:
+// shutting it down unloads the display libraries with what they hold.
+bool startVideo() {
+    static bool started = false;
+    if (started) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::error(std::string("shell: SDL cannot start: ") + SDL_GetError());
         return false;
     }
+    started = true;
+    return true;
+}
+} // namespace
+
+bool SdlShell::open() {
+    if (window_) return true;
+    if (!startVideo()) return false;
     const Screen& screen = Screen::main();
     scale_ = screen.scale();
     pixelWidth_ = screen.pixelWidth();
@@ -81,7 +91,6 @@ bool SdlShell::open() {
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_StartTextInput();

@@ -26,6 +26,7 @@ void ChromeButton::setTitle(std::string title) {
 
 void ChromeButton::setImage(std::shared_ptr<Image> image) {
     image_ = std::move(image);
+    tinted_.reset();
     setNeedsLayout();
 }
 
@@ -126,7 +127,11 @@ void ChromeButton::draw(Painter& painter, const Rect& bounds) {
     }
     if (image_) {
         Size s = image_->size();
-        auto shown = tintsImage_ ? image_->tinted(color_) : image_;
+        if (tintsImage_ && (!tinted_ || tintedColor_ != color_)) {
+            tinted_ = image_->tinted(color_);
+            tintedColor_ = color_;
+        }
+        auto shown = tintsImage_ ? tinted_ : image_;
         if (shown) painter.drawImage(*shown, {x, cy - s.height / 2, s.width, s.height}, alpha);
         x += s.width + kGap;
     }

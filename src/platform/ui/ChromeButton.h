@@ -59,6 +59,9 @@ private:
 
     std::string title_;
     std::shared_ptr<Image> image_;
+    // The image drawn in the colour, made again when either changes.
+    std::shared_ptr<Image> tinted_;
+    Color tintedColor_;
     Font font_ = Font::system(17);
     Color color_ = Color::black();
     bool tintsImage_ = false;

@@ -33,6 +33,7 @@ TEST_F(NavigationTest, BackItemAppearsWithTwoControllersAndPops) {
     EXPECT_EQ(bar.backItemView()->displayedText(), "首页");
     EXPECT_EQ(bar.titleView()->displayedText(), "详情");
     EXPECT_NE(ui.find("详情"), nullptr);
+    EXPECT_FALSE(ui.snapshot("ui_app_navigation_back").empty());
 
     ASSERT_TRUE(ui.tap(bar.backItemView()));
     ui.advance(0.3);

@@ -12,6 +12,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 
 namespace vk::test {
 namespace {
@@ -116,6 +119,45 @@ TEST_F(ScreenRenderTest, NavigationBarListAndButtonDrawWhereTheyShould) {
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(std::filesystem::exists(path));
     }
+}
+
+TEST_F(ScreenRenderTest, TabBarDrawsItsColourAndTitlesPerState) {
+    constexpr Color kTabBar = Color::rgba(0xef / 255.f, 0xef / 255.f, 0xef / 255.f);
+    constexpr Color kSelected = Color::rgba(1, 0, 0);
+    constexpr Color kNormal = Color::rgba(0, 0.6f, 0);
+    std::vector<std::shared_ptr<ViewController>> tabs;
+    for (const char* title : {"拨号盘", "商城", "分享", "赚赏金"}) {
+        auto c = ViewController::make();
+        auto item = std::make_shared<TabBarItem>(title, nullptr, nullptr);
+        item->setTitleColor(kNormal, TabBarItem::State::Normal);
+        item->setTitleColor(kSelected, TabBarItem::State::Selected);
+        c->setTabBarItem(item);
+        tabs.push_back(c);
+    }
+    auto shell = ViewController::make<TabBarController>();
+    shell->tabBar().setBarTintColor(kTabBar);
+    shell->setViewControllers(tabs);
+    shell->setSelectedIndex(1);
+    auto window = showKeyWindow(shell);
+
+    auto image = ui.screenImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(sameRgb(image->pixel(4, 1136 - 4), kTabBar));
+    auto isSelected = [&](Color c) { return sameRgb(c, kSelected, 40); };
+    auto isNormal = [&](Color c) { return sameRgb(c, kNormal, 40); };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        Rect item = ui.visibleRect(*shell->tabBar().itemView(i));
+        int selected = countPixels(*image, item, isSelected), normal = countPixels(*image, item, isNormal);
+        if (i == 1) {
+            EXPECT_GT(selected, 20);
+            EXPECT_EQ(normal, 0);
+        } else {
+            EXPECT_GT(normal, 20);
+            EXPECT_EQ(selected, 0);
+        }
+    }
+    EXPECT_FALSE(ui.snapshot("ui_app_tab_titles").empty());
 }
 
 } // namespace

@@ -103,7 +103,8 @@ TEST_F(TabBarTest, TabsGivenToAShownControllerAppearAtOnce) {
                                ViewController::make<JournalController>("B", &later)});
     EXPECT_EQ(later, (Journal{"A.loadView", "A.didLoad", "A.willAppear", "A.didAppear"}));
     EXPECT_EQ(shell->viewControllers()[0]->view()->superview(), shell->view().get());
-    EXPECT_NE(ui.find("A"), nullptr) << "the tab item shows the controller's title";
+    EXPECT_EQ(shell->tabBar().items().size(), 2u);
+    EXPECT_EQ(shell->selectedIndex(), 0u);
 }
 
 } // namespace

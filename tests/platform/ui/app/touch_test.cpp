@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Scrollable.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -136,6 +137,26 @@ TEST_F(TouchTest, GestureRecognisersSeeTheTouchFirstAndCancelTheView) {
     EXPECT_EQ(recognised, 2);
     EXPECT_EQ(target->phases.front(), "began");
     EXPECT_EQ(target->phases.back(), "ended");
+}
+
+TEST_F(TouchTest, LongPressRecognisesWhileTheFingerRests) {
+    auto target = View::make<TouchRecorder>(Rect{0, 100, 320, 100});
+    root->view()->addSubview(target);
+    std::vector<std::string> states;
+    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
+        states.push_back(g.state() == GestureRecognizer::State::Began ? "began" : "other");
+        states.insert(states.end(), target->phases.begin(), target->phases.end());
+    });
+    target->addGestureRecognizer(press);
+
+    ASSERT_TRUE(ui.tap(target.get()));
+    EXPECT_TRUE(states.empty()) << "a quick tap is no long press";
+    target->phases.clear();
+
+    ASSERT_TRUE(ui.longPress(target.get(), 1.0));
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), "began");
+    EXPECT_EQ(target->phases, (std::vector<std::string>{"began", "cancelled"}));
 }
 
 // A scroll view stand-in: claims a drag once it has moved 10 points.

@@ -123,14 +123,17 @@ TEST_F(ViewControllerTest, PresentWhilePresentingIsIgnored) {
     auto window = showKeyWindow(tabs);
 
     auto first = make("B");
-    ASSERT_TRUE(inner->present(first, false));
+    ASSERT_TRUE(inner->present(first, true));
     EXPECT_EQ(first->presentingViewController(), tabs.get()) << "presented from the outermost container";
 
-    // From the same controller and from another controller of the same tree.
+    // From the same controller and from another controller of the same
+    // tree, while the first one slides in and after.
     auto second = make("C");
     bool completed = false;
     EXPECT_FALSE(inner->present(second, false, [&] { completed = true; }));
-    EXPECT_FALSE(tabs->present(second, false));
+    ui.advance(0.3);
+    EXPECT_FALSE(tabs->present(second, true, [&] { completed = true; }));
+    ui.advance(0.3);
     EXPECT_FALSE(completed);
     EXPECT_FALSE(second->isViewLoaded());
     EXPECT_EQ(tabs->presentedViewController(), first.get());

@@ -1,0 +1,12 @@
+#include "model/WelcomePicModel.h"
+
+namespace vk {
+
+const json::Schema<WelcomePicModel>& WelcomePicModel::jsonSchema() {
+    static const auto schema = json::Schema<WelcomePicModel>("WelcomePicModel")
+                                   .field(&WelcomePicModel::Pic, "Pic")
+                                   .field(&WelcomePicModel::URL, "URL");
+    return schema;
+}
+
+} // namespace vk

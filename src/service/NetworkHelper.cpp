@@ -1,0 +1,250 @@
+#include "service/NetworkHelper.h"
+
+#include <mutex>
+#include <utility>
+
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "platform/storage/SettingKeys.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "service/ProjDataConfig.h"
+#include "service/ServiceNames.h"
+
+namespace vk {
+
+namespace {
+
+std::mutex sharedMutex;
+std::shared_ptr<NetworkHelper> sharedHelper;
+
+constexpr const char* kOS = "IOS";
+constexpr std::int64_t kNoUser = -1;
+constexpr std::int64_t kNoShareUser = -1;
+
+// The app window's root controller: the key window's when it is an app
+// window, else the first app window holding one.
+ViewController* appRootController() {
+    auto& app = Application::shared();
+    Window* key = app.keyWindow();
+    if (key && key->level() == Window::LevelNormal && key->rootViewController()) return key->rootViewController();
+    for (const auto& window : app.windows()) {
+        if (window->level() == Window::LevelNormal && window->rootViewController()) return window->rootViewController();
+    }
+    return nullptr;
+}
+
+void toast(const std::string& text) {
+    if (Window* window = Application::shared().keyWindow()) Hud::showText(*window, text, NetworkHelper::kToastSeconds);
+}
+
+void postLogout() {
+    auto user = UserGlobal::sharedUserGlobal().userModel();  // none after the logout
+    NotificationCenter::defaultCenter().post(notification::logout, user.get());
+}
+
+} // namespace
+
+std::shared_ptr<NetworkHelper> NetworkHelper::sharedNetworkHelper() {
+    std::shared_ptr<NetworkHelper> made;
+    {
+        std::lock_guard lock(sharedMutex);
+        if (sharedHelper) return sharedHelper;
+        sharedHelper = std::shared_ptr<NetworkHelper>(new NetworkHelper());
+        made = sharedHelper;
+    }
+    made->startWatching();
+    return made;
+}
+
+void NetworkHelper::resetSharedForTesting() {
+    std::shared_ptr<NetworkHelper> old;
+    {
+        std::lock_guard lock(sharedMutex);
+        old.swap(sharedHelper);
+    }
+    if (old && old->timeoutAlert_) old->timeoutAlert_->dismiss();
+}
+
+NetworkHelper::NetworkHelper() = default;
+
+NetworkHelper::~NetworkHelper() {
+    if (reach_ && RunLoop::main().isMainThread()) reach_->stop();
+}
+
+void NetworkHelper::startWatching() {
+    auto start = [w = weak_from_this()] {
+        auto self = w.lock();
+        if (!self || self->reach_) return;
+        auto probe = Settings::current()->text(setting::reachabilityProbeHost);
+        self->reach_ = Reachability::forHost(probe);
+        self->reach_->setChangeHandler([w](Reachability::Status status) {
+            if (auto helper = w.lock()) helper->reachabilityChanged(static_cast<int>(status));
+        });
+        self->reach_->start();
+    };
+    if (RunLoop::main().isMainThread()) start();
+    else Queue::main().async(std::move(start));
+}
+
+void NetworkHelper::reachabilityChanged(int status) {
+    if (status == static_cast<int>(Reachability::Status::mobile)) {
+        toast(kMobileToastText);
+    } else if (status == static_cast<int>(Reachability::Status::wifi)) {
+        if (oldReachStatus_ == static_cast<int>(Reachability::Status::mobile)) toast(kWifiToastText);
+    } else if (oldReachStatus_ != static_cast<int>(Reachability::Status::unreachable)) {
+        toast(kOfflineToastText);
+    }
+    readyToCheckReach_ = true;
+    oldReachStatus_ = status;
+}
+
+void NetworkHelper::insertUserInfoToDictionary(RequestParams& params) {
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    params.setText("OS", kOS);
+    if (!params.contains("SellerID")) params.setInteger("SellerID", user ? user->SellerID : 0);
+    params.setInteger("ShareUserID", kNoShareUser);
+    params.setText("apiVersion", VELKOR_SHORT_VERSION);
+    if (user) {
+        params.setInteger("UserID", user->userId);
+        if (!user->Password.empty()) params.setText("Password", user->Password);
+    } else {
+        params.setInteger("UserID", kNoUser);
+    }
+}
+
+std::shared_ptr<HttpTask> NetworkHelper::send(const std::string& module, const RequestParams& params,
+                                              ErasedHandle handle, Failure failure) {
+    if (readyToCheckReach_ && reach_ && reach_->status() == Reachability::Status::unreachable) {
+        report(module, failure, {service_failure::kUnreachableText, service_failure::kUnreachableCode});
+        return nullptr;
+    }
+    HttpRequest request;
+    request.method = HttpRequest::Method::post;
+    request.url = ProjDataConfig::GET_BASE_URL() + module + ".aspx";
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = params.formBody();
+    request.timeout = kTimeoutSeconds;
+    request.cachePolicy = HttpRequest::CachePolicy::reloadIgnoringCache;
+    return HttpClient::shared().send(
+        std::move(request), [w = weak_from_this(), module, handle = std::move(handle),
+                             failure = std::move(failure)](const HttpResponse& response) {
+            // A reply that outlives its helper (tests) goes nowhere.
+            if (auto self = w.lock()) self->handleReply(module, response, handle, failure);
+        });
+}
+
+void NetworkHelper::report(const std::string& module, const Failure& failure, ServiceFailure what) {
+    log::info("service: " + module + " failed with code " + std::to_string(what.code));
+    if (failure) {
+        Queue::main().async([failure, what = std::move(what)] { failure(what.message, what.code); });
+    }
+}
+
+void NetworkHelper::handleReply(const std::string& module, const HttpResponse& response, const ErasedHandle& handle,
+                                const Failure& failure) {
+    using namespace service_failure;
+    ReplyReading reading = ReplyReader::read(response);
+    switch (reading.kind) {
+    case ReplyReading::Kind::silent:
+        return;
+    case ReplyReading::Kind::failure:
+        report(module, failure, std::move(reading.failure));
+        return;
+    case ReplyReading::Kind::object:
+        break;
+    }
+    const std::int32_t result = ReplyReader::resultOf(reading.object);
+    std::string tip = ReplyReader::tipOf(reading.object);
+    if (handleSessionExpireResponState(result)) return;
+    if (result != 1) {
+        report(module, failure, {std::move(tip), result});
+        return;
+    }
+    if (!handle) {
+        report(module, failure, {std::move(tip), kReplyCode});
+        return;
+    }
+    Delivery delivery;
+    try {
+        delivery = handle(reading.object);
+    } catch (...) {
+        report(module, failure, {kUnreadableText, kReplyCode});
+        return;
+    }
+    if (!delivery) {
+        report(module, failure, {kLoadFailedText, kReplyCode});
+        return;
+    }
+    Queue::main().async(std::move(delivery));
+}
+
+bool NetworkHelper::handleSessionExpireResponState(std::int32_t result) {
+    if (result != 4 || !UserGlobal::sharedUserGlobal().getIsLogin()) return false;
+    Queue::main().async([w = weak_from_this()] {
+        if (auto self = w.lock()) self->showSessionExpiredAlert();
+    });
+    return true;
+}
+
+void NetworkHelper::showSessionExpiredAlert() {
+    if (loggingOut_) return;
+    if (!timeoutAlert_) {
+        // The user may have gone since the reply was read (an earlier alert's
+        // logout): nobody is left to log out.
+        if (!UserGlobal::sharedUserGlobal().getIsLogin()) return;
+        timeoutAlert_ = std::make_shared<AlertView>("", kSessionExpiredText, kSessionExpiredButton);
+        timeoutAlert_->setHandler([w = weak_from_this()](int buttonIndex) {
+            auto self = w.lock();
+            if (!self || buttonIndex != 0) return;
+            self->timeoutAlert_.reset();
+            self->loggingOut_ = true;
+            Queue::main().async([w] {
+                if (auto helper = w.lock()) helper->logoutLocalAccount();
+            });
+        });
+    }
+    if (timeoutAlert_->isVisible()) return;
+    timeoutAlert_->show();
+}
+
+void NetworkHelper::logoutLocalAccount() {
+    UserGlobal::sharedUserGlobal().setUserModel(nullptr);
+    loggingOut_ = false;
+    ViewController* root = appRootController();
+    if (!root) {
+        // No screen to close: the logout is still news.
+        Queue::main().async(postLogout);
+        return;
+    }
+    ViewController* top = root;
+    while (ViewController* presented = top->presentedViewController()) top = presented;
+    Queue::main().async([w = weak_from_this(), root = root->weakSelf(), top = top->weakSelf()] {
+        if (auto self = w.lock()) self->popModuleVCToRootAndLogout(root, top);
+    });
+}
+
+void NetworkHelper::popModuleVCToRootAndLogout(std::weak_ptr<ViewController> root, std::weak_ptr<ViewController> top) {
+    auto topController = top.lock();
+    if (!topController) return;
+    if (topController == root.lock()) {
+        postLogout();
+        return;
+    }
+    std::weak_ptr<ViewController> next;
+    if (ViewController* presenting = topController->presentingViewController()) next = presenting->weakSelf();
+    topController->dismiss(false, [w = weak_from_this(), root, next] {
+        if (auto self = w.lock()) self->popModuleVCToRootAndLogout(root, next);
+    });
+}
+
+} // namespace vk

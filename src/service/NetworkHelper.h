@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/HttpTask.h"
+#include "service/ReplyReader.h"
+#include "service/RequestParams.h"
+
+namespace vk {
+
+class AlertView;
+class HttpTask;
+struct HttpResponse;
+class Reachability;
+class ViewController;
+
+// The one road to the service's server. A command is posted as a form to
+// ProjDataConfig::GET_BASE_URL() + command + ".aspx" with a 30-second
+// time-out, and exactly one outcome reaches the caller, on the main queue:
+//
+//   reply / event                                    outcome
+//   result 1, handle gives a non-empty value        success(value)
+//   result 1, handle gives an empty list            failure("数据加载失败", 5)
+//   result 1, handle throws                         failure("读取数据异常", 5)
+//   result 1, no handle                             failure(tip, 5)
+//   result 4 while a user is held                   nothing: the session-expiry
+//                                                   alert takes over
+//   any other result (4 with nobody held too)       failure(tip, result)
+//   no `result`                                     failure(tip, 0)
+//   JSON that is not an object                      failure("读取数据异常", 5)
+//   empty body                                      failure("网络请求发生未知错误", 0)
+//   transport error (lost connection, time-out,     failure(description, 0)
+//   refused), HTTP status outside 200-299, a
+//   content type other than text/plain, text/html,
+//   text/txt or application/json, a body that is
+//   not JSON
+//   request cancelled                               nothing
+//   network known to be down                        failure("当前网络不可用", -99),
+//                                                   nothing is sent
+//
+// A handle (the command's) turns the reply object into the value that the
+// caller's success block receives (see ReplyShapes.h); it runs on the global
+// queue, and its side effects happen there before the success is queued.
+// Any of the three blocks may be empty.
+//
+// Beside that the helper watches the network (a toast on changes, the gate
+// above) and ends an expired session: one alert "登录已失效，请重新登录"
+// with "确定", which clears the held user (the stored login stays), closes
+// the presented screens from the top without animation, and then posts the
+// logout notification once.
+//
+// Request bodies, addresses with user data and credentials never reach the
+// log.
+class NetworkHelper : public std::enable_shared_from_this<NetworkHelper> {
+public:
+    using Failure = std::function<void(const std::string& message, std::int32_t code)>;
+    template <class Items>
+    using Handle = std::function<Items(const nlohmann::json& reply)>;
+    template <class Items>
+    using Success = std::function<void(const Items& items)>;
+
+    static constexpr double kTimeoutSeconds = 30;
+    static constexpr double kToastSeconds = 2.5;
+    static constexpr const char* kMobileToastText = "当前网络3G/4G";
+    static constexpr const char* kWifiToastText = "当前WiFi网络";
+    static constexpr const char* kOfflineToastText = "您的网络已经断开";
+    static constexpr const char* kSessionExpiredText = "登录已失效，请重新登录";
+    static constexpr const char* kSessionExpiredButton = "确定";
+
+    // The process-wide helper, made (thread-safely) on first use; making it
+    // starts watching the reachability probe host of the settings.
+    static std::shared_ptr<NetworkHelper> sharedNetworkHelper();
+    // Tests: forgets the shared helper (its monitor stops, its alert goes,
+    // replies still under way are dropped); the next use makes a new one.
+    static void resetSharedForTesting();
+
+    // Posts one command. Main thread. `params` already holds the command's
+    // own keys and the common keys. Returns the request (cancel it to
+    // report nothing), or nullptr when the network gate refused it.
+    // Items is the value the handle makes; an Items with empty() counts as
+    // "nothing to hand on" when empty.
+    template <class Items>
+    static std::shared_ptr<HttpTask> requestForModule(const std::string& module, const RequestParams& params,
+                                                      Handle<Items> handle, Success<Items> success,
+                                                      Failure failure);
+
+    // The common keys, read from the held user once (main thread):
+    // OS=IOS; SellerID (the user's, else 0) only when the params hold none;
+    // ShareUserID=-1; apiVersion=the app's short version; UserID and
+    // Password of the user (Password left out when the user has none), or
+    // UserID=-1 and no Password when nobody is logged in. Each replaces a
+    // value already there, SellerID excepted.
+    static void insertUserInfoToDictionary(RequestParams& params);
+
+    // True when the reply is taken over by the session-expiry handling:
+    // result 4 while a user is held. Any thread; the alert work is queued to
+    // the main thread, and a second expiry while the alert stands shows no
+    // second alert.
+    bool handleSessionExpireResponState(std::int32_t result);
+    // The alert's "确定": clears the held user, then (next turn) closes the
+    // presented screens of the app window's root from the top and posts the
+    // logout notification. Main thread.
+    void logoutLocalAccount();
+    // Dismisses `top` without animation and goes on with what presented it,
+    // until `top` is `root`; then posts the logout notification. Stops
+    // quietly when a controller has gone.
+    void popModuleVCToRootAndLogout(std::weak_ptr<ViewController> root, std::weak_ptr<ViewController> top);
+
+    // State, for the screens' tests.
+    bool readyToCheckReach() const { return readyToCheckReach_; }
+    std::int64_t oldReachStatus() const { return oldReachStatus_; }
+    const std::shared_ptr<AlertView>& timeoutAlert() const { return timeoutAlert_; }
+
+    ~NetworkHelper();
+    NetworkHelper(const NetworkHelper&) = delete;
+    NetworkHelper& operator=(const NetworkHelper&) = delete;
+
+private:
+    // Hands the handle's value on (queued on the main queue by the road).
+    using Delivery = std::function<void()>;
+    // The handle with its value kept inside: an empty Delivery means the
+    // value was empty. May throw.
+    using ErasedHandle = std::function<Delivery(const nlohmann::json& reply)>;
+
+    NetworkHelper();
+    void startWatching();
+    std::shared_ptr<HttpTask> send(const std::string& module, const RequestParams& params, ErasedHandle handle,
+                                   Failure failure);
+    void handleReply(const std::string& module, const HttpResponse& response, const ErasedHandle& handle,
+                     const Failure& failure);
+    static void report(const std::string& module, const Failure& failure, ServiceFailure what);
+    void reachabilityChanged(int status);
+    void showSessionExpiredAlert();
+
+    std::shared_ptr<Reachability> reach_;
+    bool readyToCheckReach_ = false;
+    std::int64_t oldReachStatus_ = 0;
+    std::shared_ptr<AlertView> timeoutAlert_;
+    // From "确定" until the held user is cleared: expiries read before the
+    // tap raise no second alert.
+    bool loggingOut_ = false;
+};
+
+namespace detail {
+template <class Items>
+bool isEmptyReply(const Items& items) {
+    if constexpr (requires { items.empty(); }) return items.empty();
+    else return false;
+}
+} // namespace detail
+
+template <class Items>
+std::shared_ptr<HttpTask> NetworkHelper::requestForModule(const std::string& module, const RequestParams& params,
+                                                          Handle<Items> handle, Success<Items> success,
+                                                          Failure failure) {
+    ErasedHandle erased;
+    if (handle) {
+        erased = [handle = std::move(handle), success = std::move(success)](const nlohmann::json& reply) -> Delivery {
+            auto items = std::make_shared<const Items>(handle(reply));
+            if (detail::isEmptyReply(*items)) return {};
+            return [success, items] {
+                if (success) success(*items);
+            };
+        };
+    }
+    return sharedNetworkHelper()->send(module, params, std::move(erased), std::move(failure));
+}
+
+} // namespace vk

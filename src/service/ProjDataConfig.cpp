@@ -1,0 +1,26 @@
+#include "service/ProjDataConfig.h"
+
+#include "platform/storage/SettingKeys.h"
+#include "platform/storage/Settings.h"
+
+namespace vk {
+
+namespace {
+constexpr const char* kDefaultScheme = "http";
+constexpr const char* kApiPath = "Api";
+} // namespace
+
+std::string ProjDataConfig::GET_BASE_URL() {
+    auto settings = Settings::current();
+    std::string scheme = kDefaultScheme;
+    // Absent: the default. Present (or ill-typed): it must name a scheme we
+    // speak, else the settings fail loudly.
+    auto configured = settings->tryOptionalText(setting::serviceScheme);
+    if (!configured || configured.value()) scheme = settings->choice(setting::serviceScheme, {"http", "https"});
+    std::string host = settings->text(setting::serviceHost);
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    const auto port = settings->integer(setting::servicePort, 1, 65535);
+    return scheme + "://" + host + ":" + std::to_string(port) + "/" + kApiPath + "/";
+}
+
+} // namespace vk

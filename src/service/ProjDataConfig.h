@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace vk {
+
+// Where the service's API lives, from the settings: the scheme
+// (service.scheme, "http" when absent), host (service.host) and port
+// (service.port).
+class ProjDataConfig {
+public:
+    // "<scheme>://<host>:<port>/Api/"; it ends in "/", so a command's
+    // address is this base, the command name and ".aspx". An IPv6 host is
+    // written in brackets.
+    static std::string GET_BASE_URL();
+};
+
+} // namespace vk

@@ -1,0 +1,69 @@
+#include "service/ReplyReader.h"
+
+#include <array>
+
+#include "common/DictionaryHelpers.h"
+#include "platform/json/Convert.h"
+#include "platform/net/HttpResponse.h"
+
+namespace vk {
+
+namespace {
+
+ReplyReading failureOf(std::string message, std::int32_t code) {
+    ReplyReading r;
+    r.kind = ReplyReading::Kind::failure;
+    r.failure = {std::move(message), code};
+    return r;
+}
+
+bool isBlank(std::string_view body) {
+    return body.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+} // namespace
+
+bool ReplyReader::isAcceptedMimeType(std::string_view mimeType) {
+    static constexpr std::array<std::string_view, 4> accepted{"text/plain", "text/html", "text/txt",
+                                                               "application/json"};
+    for (auto type : accepted) {
+        if (mimeType == type) return true;
+    }
+    return false;
+}
+
+ReplyReading ReplyReader::read(const HttpResponse& response) {
+    using namespace service_failure;
+    if (response.error.isError()) {
+        if (response.error.kind == HttpErrorKind::cancelled) return {};
+        return failureOf(response.error.description, kTransportCode);
+    }
+    if (!response.hasSuccessStatus()) {
+        return failureOf("The request failed: the server answered with status " + std::to_string(response.status) +
+                             ".",
+                         kTransportCode);
+    }
+    if (isBlank(response.body)) return failureOf(kUnknownErrorText, kTransportCode);
+    if (!isAcceptedMimeType(response.mimeType)) {
+        std::string type = response.mimeType.empty() ? "none" : response.mimeType;
+        return failureOf("The request failed: the reply has the unacceptable content type " + type + ".",
+                         kTransportCode);
+    }
+    auto value = json::parseText(response.body);
+    if (!value) return failureOf("The data couldn't be read because it isn't in the correct format.", kTransportCode);
+    if (!value->is_object()) return failureOf(kUnreadableText, kReplyCode);
+    ReplyReading r;
+    r.kind = ReplyReading::Kind::object;
+    r.object = std::move(*value);
+    return r;
+}
+
+std::int32_t ReplyReader::resultOf(const nlohmann::json& reply) {
+    return DictionaryHelpers::getIntValueWithKey(reply, "result");
+}
+
+std::string ReplyReader::tipOf(const nlohmann::json& reply) {
+    return DictionaryHelpers::getNSStringValueWithKey(reply, "tip");
+}
+
+} // namespace vk

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace vk {
+
+struct HttpResponse;
+
+// A failure as the caller's failure block receives it.
+struct ServiceFailure {
+    std::string message;
+    std::int32_t code = 0;
+    bool operator==(const ServiceFailure&) const = default;
+};
+
+// Messages and codes of the request road.
+namespace service_failure {
+inline constexpr const char* kUnknownErrorText = "网络请求发生未知错误";  // empty reply body, code 0
+inline constexpr const char* kLoadFailedText = "数据加载失败";           // result 1, nothing to hand on, code 5
+inline constexpr const char* kUnreadableText = "读取数据异常";           // result 1, reply unreadable, code 5
+inline constexpr const char* kUnreachableText = "当前网络不可用";        // network known down, code -99
+inline constexpr std::int32_t kTransportCode = 0;
+inline constexpr std::int32_t kReplyCode = 5;
+inline constexpr std::int32_t kUnreachableCode = -99;
+} // namespace service_failure
+
+// What became of a request before its reply's `result` is looked at.
+struct ReplyReading {
+    enum class Kind {
+        object,    // a JSON object: go on with `result`
+        failure,   // report `failure`
+        silent,    // the request was cancelled: report nothing
+    };
+    Kind kind = Kind::silent;
+    nlohmann::json object;
+    ServiceFailure failure;
+};
+
+// Turns what the HTTP client delivered into a reply object or a failure,
+// without side effects (safe on any thread):
+//  - a cancelled request: silent;
+//  - any other transport error (a lost connection included): its
+//    description, code 0;
+//  - an HTTP status outside 200-299: a description naming the status, 0;
+//  - an empty body (or only white space): "网络请求发生未知错误", 0;
+//  - a content type other than text/plain, text/html, text/txt and
+//    application/json (parameters such as a charset allowed): a
+//    description naming the type, 0;
+//  - a body that is not JSON (malformed, truncated, not UTF-8, numbers out
+//    of range, nested too deep): a description, 0;
+//  - JSON that is not an object: "读取数据异常", 5;
+//  - otherwise the object.
+// Descriptions never quote the body.
+class ReplyReader {
+public:
+    static ReplyReading read(const HttpResponse& response);
+
+    // The reply's `result`: 0 when absent or null, a text read as a number,
+    // a value beyond 32 bits saturated.
+    static std::int32_t resultOf(const nlohmann::json& reply);
+    // The reply's `tip` as text: "" when absent or null, a number as its
+    // decimal text, anything else as its JSON text.
+    static std::string tipOf(const nlohmann::json& reply);
+
+    // Whether the content type is one the road reads as JSON.
+    static bool isAcceptedMimeType(std::string_view mimeType);
+};
+
+} // namespace vk

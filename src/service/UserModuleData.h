@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/RootModel.h"
+#include "model/SignInModel.h"
+#include "model/SummaryModel.h"
+#include "model/UserModel.h"
+#include "service/BaseModuleData.h"
+
+namespace vk {
+
+// The account commands, the stored login and the web-page user query.
+//
+// Stored login (main thread): the logged-in user lives in the Documents
+// file "user.archiver" (a keyed archive of its JSON text under "json")
+// without its two credentials; the credential `Password` and the password
+// typed at the last login (`enablePassWord`) live only in the secure store
+// under those item names. The remembered phone number is the user default
+// "userName". Credentials that an earlier version left in the archive or
+// in the user default "enablePassWord" are moved to the secure store the
+// first time they are read.
+class UserModuleData : public BaseModuleData {
+public:
+    static constexpr const char* kArchiveFileName = "user.archiver";
+
+    // --- Commands ---
+
+    // Registry (shape A): phoneNo, Password (MD5 hex of `password`),
+    // VerifyCode, SellerID (the invite code, or the merchant's default code
+    // when none or empty is given). The common keys replace neither
+    // SellerID nor Password.
+    static void requestNewAccountWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                             const std::string& verifyCode,
+                                             const std::optional<std::string>& inviteCode, StartBlock start,
+                                             SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    // Login (shape C, one user per merchant account): the common keys
+    // first, then phoneNo and Password as given (the caller passes the MD5
+    // hex of the typed password, or the stored credential).
+    static void requestLogIn(const std::string& phoneNo, const std::string& password, StartBlock start,
+                             SuccessBlock<std::vector<UserModel>> success, FailureBlock failure);
+    // GetRandomCode (shape A): phoneNo, Author (0 registration, 1 password
+    // reset); Password is always "".
+    static void requestGetRandomCode(const std::string& phoneNo, std::uint64_t verifyCodeFrom, StartBlock start,
+                                     SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    // Resetpassword (shape A): VerifyCode, phoneNo, Password as typed (the
+    // service expects it unhashed); the common keys do not replace it.
+    static void requestResetpasswordWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                                const std::string& verifyCode, StartBlock start,
+                                                SuccessBlock<std::optional<RootModel>> success,
+                                                FailureBlock failure);
+    // ChangePassword (shape A): OldPassword and NewPassword, each MD5 hex.
+    static void requestChangePassword(const std::string& oldPassword, const std::string& newPassword,
+                                      StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                      FailureBlock failure);
+    // AccountInfo (shape C; success receives the first user). When that
+    // user is the held user (same ID), the held user's account values are
+    // refreshed from it before the success block runs: credentials kept,
+    // the login stored again, and the notification userInfoChanged posted
+    // when a value that a screen shows changed.
+    static void requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success, FailureBlock failure);
+    // AccountInfo without blocks (the delayed refresh, launch, foreground).
+    static void requestAccountInfo();
+    // SignInList (shape D).
+    static void requestSignInList(StartBlock start, SuccessBlock<SignInModel> success, FailureBlock failure);
+    // SignIn (shape A); result 1 also asks for AccountInfo 3 seconds later.
+    static void requestSignIn(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                              FailureBlock failure);
+    // SetSignInNotify (shape A): Notify 1 or 0.
+    static void requestSignInNotify(bool notify, StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                    FailureBlock failure);
+    // Withdraw (shape A): Minute (the amount), AccountType (2 Alipay,
+    // 1 WeChat), AccountNo, AccountName. Result 1 posts the login
+    // notification before the success block runs, mapped or not.
+    static void requestWithdraw(std::int64_t minute, std::uint64_t accountType, const std::string& accountNo,
+                                const std::string& accountName, StartBlock start,
+                                SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    // MinuteSummary (shape A), no own keys.
+    static void requestMinuteSummary(StartBlock start, SuccessBlock<std::optional<SummaryModel>> success,
+                                     FailureBlock failure);
+
+    // --- Stored login (main thread) ---
+
+    // Remembers the phone number and the typed password (when the user has
+    // them), keeps `Password` in the secure store and writes the archive
+    // without either credential, replacing the earlier file.
+    static void saveLoginUserToDisk(const UserModel& user);
+    // The stored user with its credentials from the secure store; nullptr
+    // when there is none or it no longer makes a user (no credential kept,
+    // a required key missing).
+    static std::shared_ptr<const UserModel> getLoginUserFromDisk();
+    // Deletes the archive and the secure `Password`; the remembered phone
+    // number and password stay.
+    static void cleanUserFromDisk();
+    static std::filesystem::path archiverPathWithFileName(const std::string& fileName);
+    // Each value is stored when given (the password in the secure store).
+    static void saveAccountNo(const std::optional<std::string>& accountNo, const std::optional<std::string>& password);
+    static std::optional<std::string> getAccountNo();
+    static std::optional<std::string> getPassword();
+    static bool isRemeberPassword();
+
+    // --- Web pages ---
+
+    // The address with the user query: "?" (or "&" when the address already
+    // holds a "?") and UserId=<id>&SellerID=<id>&password=<credential>&OS=IOS,
+    // each value percent-encoded. Nobody logged in: 0, 0 and an empty
+    // password.
+    static std::string getURLStringWithUserInfo(const std::string& address);
+
+private:
+    // Main thread: takes the account values of `fresh` into the held user
+    // when it is the same account.
+    static void refreshHeldUser(const UserModel& fresh);
+};
+
+} // namespace vk

@@ -1,0 +1,196 @@
+#include <filesystem>
+
+#include "platform/json/Mapping.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/KeyedArchive.h"
+#include "platform/storage/SecureStore.h"
+#include "platform/storage/UserDefaults.h"
+#include "service/UserModuleData.h"
+#include "ServiceTestFixture.h"
+
+namespace vk::test {
+namespace {
+
+class StoredLoginTest : public ServiceTest {
+protected:
+    std::filesystem::path archive() const { return UserModuleData::archiverPathWithFileName("user.archiver"); }
+    std::string archiveBytes() const { return readFile(archive()).value_or(""); }
+    std::optional<std::string> secure(const std::string& item) { return SecureStore::current()->get(item); }
+
+    UserModel typedLogin() {
+        UserModel user = sampleUser();
+        user.Password = "cred-Q7#x";
+        user.enablePassWord = "typed&pw 9";
+        return user;
+    }
+};
+
+TEST_F(StoredLoginTest, ArchiveHoldsNoCredentialAndTheSecureStoreHoldsBoth) {
+    UserModel user = typedLogin();
+    UserModuleData::cleanUserFromDisk();
+    logIn(user);
+    UserModuleData::saveLoginUserToDisk(user);
+
+    EXPECT_EQ(archive(), dataRoot / "Documents" / "user.archiver");
+    std::string bytes = archiveBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("cred-Q7"), std::string::npos);
+    EXPECT_EQ(bytes.find("typed&pw"), std::string::npos);
+    EXPECT_EQ(bytes.find("Password"), std::string::npos);
+    EXPECT_EQ(bytes.find("enablePassWord"), std::string::npos);
+    EXPECT_NE(bytes.find("13800138000"), std::string::npos);
+
+    EXPECT_EQ(secure("Password"), "cred-Q7#x");
+    EXPECT_EQ(secure("enablePassWord"), "typed&pw 9");
+    EXPECT_EQ(UserDefaults::standard()->textValue("userName"), "13800138000");
+    EXPECT_EQ(UserModuleData::getAccountNo(), "13800138000");
+    EXPECT_EQ(UserModuleData::getPassword(), "typed&pw 9");
+    EXPECT_TRUE(UserModuleData::isRemeberPassword());
+
+    auto restored = UserModuleData::getLoginUserFromDisk();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, user);
+}
+
+TEST_F(StoredLoginTest, ALoginWithoutATypedPasswordKeepsTheRememberedOne) {
+    UserModel first = typedLogin();
+    UserModuleData::saveLoginUserToDisk(first);
+    UserModel picked = sampleUser(43);  // from the merchant picker: no typed password
+    picked.Password = "cred-2";
+    UserModuleData::cleanUserFromDisk();
+    UserModuleData::saveLoginUserToDisk(picked);
+    EXPECT_EQ(UserModuleData::getPassword(), "typed&pw 9");
+    EXPECT_EQ(secure("Password"), "cred-2");
+    auto restored = UserModuleData::getLoginUserFromDisk();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->userId, 43);
+    EXPECT_EQ(restored->enablePassWord, "typed&pw 9") << "the remembered password comes back with the user";
+}
+
+TEST_F(StoredLoginTest, AnOldArchiveWithCredentialsStartsLoggedInAndIsRewrittenClean) {
+    UserModel user = typedLogin();
+    nlohmann::json old = json::encode(user);
+    ASSERT_TRUE(old.contains("Password"));
+    ASSERT_TRUE(old.contains("enablePassWord"));
+    ASSERT_TRUE(KeyedArchive::writeJsonText(archive(), old.dump()));
+
+    auto restored = UserModuleData::getLoginUserFromDisk();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, user);
+    std::string bytes = archiveBytes();
+    EXPECT_EQ(bytes.find("cred-Q7"), std::string::npos);
+    EXPECT_EQ(bytes.find("typed&pw"), std::string::npos);
+    EXPECT_EQ(secure("Password"), "cred-Q7#x");
+    EXPECT_EQ(secure("enablePassWord"), "typed&pw 9");
+
+    // Read again: the same user, now from the clean archive.
+    auto again = UserModuleData::getLoginUserFromDisk();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, user);
+}
+
+TEST_F(StoredLoginTest, WhatReadsAsNobody) {
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const std::vector<Row> rows = {
+        {"no file", [] {}},
+        {"not an archive", [&] { writeFileAtomically(archive(), "garbage"); }},
+        {"archive without json", [&] {
+             KeyedArchive a;
+             a.setText("other", "{}");
+             a.write(archive());
+         }},
+        {"json not an object", [&] { KeyedArchive::writeJsonText(archive(), "[1]"); }},
+        {"no credential kept", [&] {
+             nlohmann::json j = json::encode(sampleUser());
+             j.erase("Password");
+             KeyedArchive::writeJsonText(archive(), j.dump());
+         }},
+        {"required key missing", [&] {
+             nlohmann::json j = json::encode(sampleUser());
+             j.erase("SMinute");
+             KeyedArchive::writeJsonText(archive(), j.dump());
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(archive());
+        SecureStore::current()->remove("Password");
+        row.prepare();
+        EXPECT_EQ(UserModuleData::getLoginUserFromDisk(), nullptr);
+    }
+}
+
+TEST_F(StoredLoginTest, CleaningRemovesTheUserButKeepsTheRememberedLogin) {
+    UserModuleData::saveLoginUserToDisk(typedLogin());
+    UserModuleData::cleanUserFromDisk();
+    EXPECT_FALSE(std::filesystem::exists(archive()));
+    EXPECT_EQ(secure("Password"), std::nullopt);
+    EXPECT_EQ(UserModuleData::getLoginUserFromDisk(), nullptr);
+    EXPECT_EQ(UserModuleData::getAccountNo(), "13800138000");
+    EXPECT_EQ(UserModuleData::getPassword(), "typed&pw 9");
+    UserModuleData::cleanUserFromDisk();  // nothing left to remove: no harm
+}
+
+TEST_F(StoredLoginTest, AnOldRememberedPasswordInTheUserDefaultsIsMovedOnce) {
+    struct Row {
+        const char* name;
+        UserDefaults::Value old;
+        std::optional<std::string> expected;
+    };
+    const std::string text = "旧密码 1&2";
+    const std::vector<Row> rows = {
+        {"data", UserDefaults::Bytes(text.begin(), text.end()), text},
+        {"text", text, text},
+        {"data that is not UTF-8", UserDefaults::Bytes{0xff, 0xfe, 0x41}, std::nullopt},
+        {"a number", std::int64_t{5}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SecureStore::current()->remove("enablePassWord");
+        auto defaults = UserDefaults::standard();
+        defaults->set("enablePassWord", row.old);
+        EXPECT_EQ(UserModuleData::getPassword(), row.expected);
+        if (row.expected) {
+            EXPECT_FALSE(defaults->contains("enablePassWord"));
+            EXPECT_EQ(secure("enablePassWord"), row.expected);
+            // Later reads come from the secure store, not from a new default.
+            defaults->setText("enablePassWord", "newer");
+            EXPECT_EQ(UserModuleData::getPassword(), row.expected);
+        } else {
+            EXPECT_EQ(secure("enablePassWord"), std::nullopt);
+        }
+        defaults->remove("enablePassWord");
+    }
+    SecureStore::current()->remove("enablePassWord");
+    EXPECT_EQ(UserModuleData::getPassword(), std::nullopt);
+    EXPECT_FALSE(UserModuleData::isRemeberPassword());
+}
+
+TEST_F(StoredLoginTest, WebPageAddressesCarryTheUserQuery) {
+    UserModel user = sampleUser();
+    user.Password = "a&b#c d";
+    struct Row {
+        const char* name;
+        bool loggedIn;
+        std::string address;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"no question mark", true, "http://h/h5/rw", "http://h/h5/rw?UserId=42&SellerID=7&password=a%26b%23c%20d&OS=IOS"},
+        {"with a query", true, "http://h/h5/ad?x=1",
+         "http://h/h5/ad?x=1&UserId=42&SellerID=7&password=a%26b%23c%20d&OS=IOS"},
+        {"logged out", false, "http://h/shop", "http://h/shop?UserId=0&SellerID=0&password=&OS=IOS"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.loggedIn) logIn(user);
+        else UserGlobal::sharedUserGlobal().reset();
+        EXPECT_EQ(UserModuleData::getURLStringWithUserInfo(row.address), row.expected);
+    }
+}
+
+} // namespace
+} // namespace vk::test
