@@ -5,6 +5,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace vk {
@@ -26,6 +27,16 @@ void BackSwipeGesture::touchesBegan(const Touch& touch) {
         top->navigationItem().hidesBackButton()) {
         transition(State::Failed);
         return;
+    }
+    // Content that scrolls sideways and can go back itself takes the drag.
+    auto touched = touch.view.lock();
+    for (View* v = touched.get(); v && v != view(); v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (scroll && scroll->isScrollEnabled() && scroll->canScrollHorizontally() &&
+            scroll->contentOffset().x > scroll->minimumContentOffset().x) {
+            transition(State::Failed);
+            return;
+        }
     }
     start_ = touch.location;
     lastX_ = touch.location.x;

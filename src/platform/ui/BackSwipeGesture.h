@@ -14,8 +14,9 @@ class View;
 // rightwards from anywhere on its view drags the top controller away,
 // uncovering the one below. Let go past a third of the width (or with a
 // quick flick) and the top one is popped; otherwise it slides back. It
-// does nothing on the root controller or when the top item hides its back
-// button.
+// does nothing on the root controller, when the top item hides its back
+// button, or on content that scrolls sideways and is not at its left end
+// (that content scrolls back instead).
 class BackSwipeGesture : public GestureRecognizer {
 public:
     BackSwipeGesture();

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 
@@ -230,6 +231,27 @@ TEST_F(NavigationTest, SwipeDoesNothingOnTheRootOrWithoutABackButton) {
     ASSERT_TRUE(ui.drag({20, 300}, {300, 300}, 8, 0.4));
     ui.advance(0.3);
     EXPECT_EQ(nav->topViewController(), b.get());
+}
+
+TEST_F(NavigationTest, SidewaysScrollingContentScrollsBackBeforeTheSwipePops) {
+    auto nav = ViewController::make<NavigationController>(screen("A"));
+    auto window = showKeyWindow(nav);
+    auto b = screen("B");
+    auto banner = View::make<ScrollView>(Rect{0, 100, 320, 150});
+    banner->setContentSize({960, 150});
+    banner->setContentOffset({320, 0});
+    b->view()->addSubview(banner);
+    nav->push(b, false);
+
+    ASSERT_TRUE(ui.drag({40, 230}, {260, 230}, 8, 0.4));
+    ui.advance(1);
+    EXPECT_EQ(nav->topViewController(), b.get());
+    EXPECT_LT(banner->contentOffset().x, 320) << "the banner moved back instead";
+
+    banner->setContentOffset({0, 0});
+    ASSERT_TRUE(ui.drag({40, 230}, {260, 230}, 8, 0.4));
+    ui.advance(0.3);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "at its left end the swipe pops";
 }
 
 TEST_F(NavigationTest, SwipeCancelsTheTouchOfTheViewItStartedOn) {
