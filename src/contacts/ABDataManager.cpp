@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "common/BaseHelper.h"
 #include "common/StringHelpers.h"
 #include "contacts/PinyinInitialOfCharacter.h"
 #include "platform/core/Log.h"
@@ -115,15 +116,6 @@ bool containsShort(std::string_view text, std::string_view part) {
             return true;
     }
     return false;
-}
-
-// Whether the text is one integer: an optional sign and decimal digits,
-// white space allowed around it; any length of digits.
-bool isPureNumandCharacters(std::string_view text) {
-    const std::string trimmed = StringHelpers::trimWithSpaceWithtext(text);
-    std::string_view digits = trimmed;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -365,7 +357,7 @@ void ABDataManager::searchPersonWithArrayOfPersonMode(
     const std::vector<ABPersonModel>& models, std::string_view searchText,
     const std::function<void(const std::vector<ABPersonModel>&)>& success) {
     std::vector<ABPersonModel> matches;
-    const bool digits = isPureNumandCharacters(searchText);
+    const bool digits = BaseHelper::isPureNumandCharacters(std::string(searchText));
     const bool caseless = isCaseless(searchText);
     std::string text;
     lowerCaseInto(searchText, text);

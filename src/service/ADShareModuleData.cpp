@@ -1,26 +1,10 @@
 #include "service/ADShareModuleData.h"
 
-#include <array>
-#include <string_view>
 #include <utility>
 
-#include "platform/device/Device.h"
+#include "common/BaseHelper.h"
 
 namespace vk {
-
-std::int64_t ADShareModuleData::screenClass(const std::string& modelIdentifier) {
-    static constexpr std::array<std::pair<std::string_view, std::int64_t>, 14> classes{{
-        {"iPhone3,1", 1}, {"iPhone3,2", 1}, {"iPhone3,3", 1}, {"iPhone4,1", 1},  // iPhone 4, 4S
-        {"iPhone5,1", 2}, {"iPhone5,2", 2}, {"iPhone5,3", 2}, {"iPhone5,4", 2},  // iPhone 5, 5C
-        {"iPhone6,1", 2}, {"iPhone6,2", 2},                                      // iPhone 5S
-        {"iPhone7,1", 3}, {"iPhone8,1", 3},                                      // iPhone 6, 6S
-        {"iPhone7,2", 4}, {"iPhone8,2", 4},                                      // iPhone 6 Plus, 6S Plus
-    }};
-    for (const auto& [identifier, screen] : classes) {
-        if (modelIdentifier == identifier) return screen;
-    }
-    return 0;
-}
 
 void ADShareModuleData::requestShareURLWithShareType(std::int32_t shareType, StartBlock start,
                                                      SuccessBlock<std::optional<ShareWayModel>> success,
@@ -67,7 +51,7 @@ void ADShareModuleData::requestPicAdvertListWithAdvertPosID(std::int32_t advertP
     RequestParams own;
     own.setUnsigned("AdvertPosID", static_cast<std::uint32_t>(advertPosId));
     if (sn != kFirstList) own.setInteger("Sn", sn);
-    own.setInteger("Inch", screenClass(Device::current().model()));
+    own.setInteger("Inch", BaseHelper::inch());
     send<std::vector<PicAdvertModel>>("PicAdvertList", withCommonKeys(std::move(own)), reply::rows<PicAdvertModel>,
                                       std::move(success), std::move(failure));
 }

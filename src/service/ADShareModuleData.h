@@ -60,9 +60,6 @@ public:
     static void requestRuleWithAdvertPosID(std::int32_t advertPosId, StartBlock start,
                                            SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
 
-    // The screen class sent as Inch: 1 iPhone 4/4S, 2 iPhone 5/5C/5S,
-    // 3 iPhone 6/6S, 4 iPhone 6 Plus/6S Plus, 0 any other device.
-    static std::int64_t screenClass(const std::string& modelIdentifier);
 };
 
 } // namespace vk

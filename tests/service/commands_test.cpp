@@ -158,16 +158,7 @@ TEST_F(CommandsTest, TheStartBlockRunsBeforeAnythingIsSent) {
     waitForRequests("CancelCall");
 }
 
-TEST_F(CommandsTest, InchIsTheScreenClassOfThePhone) {
-    const std::vector<std::pair<std::string, std::int64_t>> rows = {
-        {"iPhone3,1", 1}, {"iPhone3,3", 1}, {"iPhone4,1", 1}, {"iPhone5,1", 2}, {"iPhone5,4", 2},
-        {"iPhone6,2", 2}, {"iPhone7,1", 3}, {"iPhone8,1", 3}, {"iPhone7,2", 4}, {"iPhone8,2", 4},
-        {"iPhone9,1", 0}, {"iPad2,1", 0},   {"x86_64", 0},    {"", 0},
-    };
-    for (const auto& [model, expected] : rows) {
-        SCOPED_TRACE(model);
-        EXPECT_EQ(ADShareModuleData::screenClass(model), expected);
-    }
+TEST_F(CommandsTest, PicAdvertListSendsTheScreenClassOfThePhoneAsInch) {
     DeviceProfile profile;
     profile.model = "iPhone8,2";
     Device::configure(profile);
