@@ -9,7 +9,7 @@ packages=(
   libqrencode-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus gnome-keyring
+  xvfb xauth xdotool dbus gnome-keyring
 )
 
 missing=()

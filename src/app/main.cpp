@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "app/PlaceholderAppDelegate.h"
+#include "app/AppDelegate.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/shell/Shell.h"
@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     profile.screenScale = settings->number(vk::setting::screenScale);
     vk::Device::configure(profile);
 
-    return vk::Shell::run(argc, argv, [] { return std::make_shared<velkor::PlaceholderAppDelegate>(); });
+    return vk::Shell::run(argc, argv, [] { return std::make_shared<vk::AppDelegate>(); });
 }

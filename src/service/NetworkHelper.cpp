@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -14,7 +15,6 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Hud.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "service/ProjDataConfig.h"
@@ -43,9 +43,7 @@ ViewController* appRootController() {
     return nullptr;
 }
 
-void toast(const std::string& text) {
-    if (Window* window = Application::shared().keyWindow()) Hud::showText(*window, text, NetworkHelper::kToastSeconds);
-}
+void toast(const std::string& text) { UIViewHelper::showWarningWithStatus(text); }
 
 void postLogout() {
     auto user = UserGlobal::sharedUserGlobal().userModel();  // none after the logout

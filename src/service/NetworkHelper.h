@@ -65,7 +65,6 @@ public:
     using Success = std::function<void(const Items& items)>;
 
     static constexpr double kTimeoutSeconds = 30;
-    static constexpr double kToastSeconds = 2.5;
     static constexpr const char* kMobileToastText = "当前网络3G/4G";
     static constexpr const char* kWifiToastText = "当前WiFi网络";
     static constexpr const char* kOfflineToastText = "您的网络已经断开";

@@ -5,7 +5,7 @@
 #include "service/ReplyReader.h"
 #include "service/ReplyShapes.h"
 #include "service/UserModuleData.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "service/RequestModuleData.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

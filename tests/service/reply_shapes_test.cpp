@@ -10,7 +10,7 @@
 #include "service/ServiceNames.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/ui/Window.h"
 #include "service/ProjDataConfig.h"
 #include "service/ServiceNames.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "service/ReplyShapes.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

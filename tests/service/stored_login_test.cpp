@@ -6,7 +6,7 @@
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/UserDefaults.h"
 #include "service/UserModuleData.h"
-#include "ServiceTestFixture.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

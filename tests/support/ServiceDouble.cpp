@@ -3,6 +3,7 @@
 #include <chrono>
 #include <httplib.h>
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace vk::test {
 
@@ -62,11 +63,16 @@ std::vector<std::pair<std::string, std::string>> ServiceDouble::decodeForm(const
     return form;
 }
 
-ServiceDouble::ServiceDouble() : server_(std::make_unique<httplib::Server>()) {
+ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Server>()) {
     // A kept-alive connection holds a server thread, and stop() waits for it.
     server_->set_keep_alive_max_count(1);
-    auto answer = [this](const std::string& command, httplib::Response& res) {
-        ScriptedReply r = replyFor(command);
+    // A port taken by another server stays taken (no shared port).
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    auto answer = [this](const RecordedRequest& request, httplib::Response& res) {
+        ScriptedReply r = replyFor(request);
         if (r.delaySeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(r.delaySeconds));
         res.status = r.status;
@@ -78,18 +84,26 @@ ServiceDouble::ServiceDouble() : server_(std::make_unique<httplib::Server>()) {
         res.set_content(r.body, r.mimeType);
     };
 
-    server_->Post(R"(/Api/([A-Za-z0-9_]+)\.aspx)", [this, answer](const httplib::Request& req, httplib::Response& res) {
-        RecordedRequest r;
-        r.method = "POST";
-        r.path = req.path;
-        r.command = req.matches[1];
-        for (const auto& [k, v] : req.headers) r.headers[k] = v;
-        r.body = req.body;
-        r.form = decodeForm(req.body);
-        std::string command = r.command;
-        record(std::move(r));
-        answer(command, res);
-    });
+    auto command = [this, answer](std::string method) {
+        return [this, answer, method](const httplib::Request& req, httplib::Response& res) {
+            RecordedRequest r;
+            r.method = method;
+            r.path = req.path;
+            if (auto mark = req.target.find('?'); mark != std::string::npos) r.query = req.target.substr(mark + 1);
+            r.command = req.matches[1];
+            for (const auto& [k, v] : req.headers) r.headers[k] = v;
+            r.body = req.body;
+            r.form = decodeForm(req.body);
+            for (const auto& [name, part] : req.files)
+                r.parts.push_back({part.name, part.filename, part.content_type, part.content});
+            record(r);
+            answer(r, res);
+        };
+    };
+    const std::string commandPath = R"(/Api/([A-Za-z0-9_]+)\.aspx)";
+    server_->Post(commandPath, command("POST"));
+    server_->Put(commandPath, command("PUT"));
+    server_->Delete(commandPath, command("DELETE"));
 
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r;
@@ -107,8 +121,15 @@ ServiceDouble::ServiceDouble() : server_(std::make_unique<httplib::Server>()) {
         }
     });
 
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the service double cannot bind a loopback port");
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("the service double cannot bind a loopback port");
+    } else {
+        if (port < 0 || port > 65535 || !server_->bind_to_port("127.0.0.1", port))
+            throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                     " (is another service using the port?)");
+        port_ = port;
+    }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -119,8 +140,22 @@ ServiceDouble::~ServiceDouble() {
 }
 
 void ServiceDouble::reply(const std::string& command, ScriptedReply reply) {
+    handle(command, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void ServiceDouble::handle(const std::string& command, Handler handler) {
     std::lock_guard lock(mutex_);
-    standing_[command] = std::move(reply);
+    standing_[command] = std::move(handler);
+}
+
+void ServiceDouble::handleOthers(Handler handler) {
+    std::lock_guard lock(mutex_);
+    others_ = std::move(handler);
+}
+
+void ServiceDouble::setRecording(bool recording) {
+    std::lock_guard lock(mutex_);
+    recording_ = recording;
 }
 
 void ServiceDouble::replyOnce(const std::string& command, ScriptedReply reply) {
@@ -128,17 +163,21 @@ void ServiceDouble::replyOnce(const std::string& command, ScriptedReply reply) {
     once_[command].push_back(std::move(reply));
 }
 
-ScriptedReply ServiceDouble::replyFor(const std::string& command) {
-    std::lock_guard lock(mutex_);
-    auto& queued = once_[command];
-    if (!queued.empty()) {
-        ScriptedReply r = std::move(queued.front());
-        queued.pop_front();
-        return r;
+ScriptedReply ServiceDouble::replyFor(const RecordedRequest& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto queued = once_.find(request.command); queued != once_.end() && !queued->second.empty()) {
+            ScriptedReply r = std::move(queued->second.front());
+            queued->second.pop_front();
+            return r;
+        }
+        auto it = standing_.find(request.command);
+        handler = it != standing_.end() ? it->second : others_;
     }
-    auto it = standing_.find(command);
-    if (it != standing_.end()) return it->second;
-    return ScriptedReply::json({{"result", 0}, {"tip", "no reply scripted for " + command}});
+    // Outside the lock: a handler may take its time, and other requests go on.
+    if (handler) return handler(request);
+    return ScriptedReply::json({{"result", 0}, {"tip", "no reply scripted for " + request.command}});
 }
 
 void ServiceDouble::page(const std::string& path, const std::string& html) {
@@ -158,7 +197,7 @@ std::shared_ptr<ServiceDouble::Served> ServiceDouble::servedAt(const std::string
 
 void ServiceDouble::record(RecordedRequest request) {
     std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(request));
+    if (recording_) requests_.push_back(std::move(request));
 }
 
 std::vector<RecordedRequest> ServiceDouble::requests() const {

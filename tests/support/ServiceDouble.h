@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,12 @@ struct RecordedRequest {
     std::map<std::string, std::string> headers;
     std::string body;
     std::vector<std::pair<std::string, std::string>> form;  // decoded, in order
+    std::string query;  // of a command's address, as sent (without "?")
+    // The parts of a multipart/form-data body (its body and form stay empty).
+    struct Part {
+        std::string name, filename, contentType, content;
+    };
+    std::vector<Part> parts;
 
     bool has(const std::string& key) const;
     // The decoded value of a form key ("" when absent).
@@ -45,11 +52,17 @@ struct ScriptedReply {
 };
 
 // A stand-in for the service on a loopback port: answers
-// POST /Api/<Command>.aspx with scripted replies, serves pages and files,
-// and records every request.
+// POST (also PUT and DELETE) /Api/<Command>.aspx with scripted replies (or
+// a handler's reply), serves pages and files, and records every request.
+// Handlers run on the server's threads, several at once.
 class ServiceDouble {
 public:
-    ServiceDouble();
+    // Works out the reply to one request.
+    using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
+
+    // port 0: any free loopback port. Throws std::runtime_error when the
+    // port cannot be bound.
+    explicit ServiceDouble(int port = 0);
     ~ServiceDouble();
     ServiceDouble(const ServiceDouble&) = delete;
     ServiceDouble& operator=(const ServiceDouble&) = delete;
@@ -65,6 +78,15 @@ public:
     // Replies for the next requests of the command, used up in order before
     // the standing reply.
     void replyOnce(const std::string& command, ScriptedReply reply);
+    // The handler answers every later request of the command (it replaces a
+    // standing reply, and a later reply() replaces it).
+    void handle(const std::string& command, Handler handler);
+    // Answers the commands that have no reply and no handler; by default a
+    // refusal (result 0) naming the command.
+    void handleOthers(Handler handler);
+    // Whether requests are recorded (on by default); a long-running service
+    // turns it off.
+    void setRecording(bool recording);
 
     // A page served for GET at path (for example "/h5/help").
     void page(const std::string& path, const std::string& html);
@@ -87,14 +109,16 @@ private:
         int status;
     };
     void record(RecordedRequest request);
-    ScriptedReply replyFor(const std::string& command);
+    ScriptedReply replyFor(const RecordedRequest& request);
     std::shared_ptr<Served> servedAt(const std::string& path) const;
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
-    std::map<std::string, ScriptedReply> standing_;
+    bool recording_ = true;
+    std::map<std::string, Handler> standing_;
+    Handler others_;
     std::map<std::string, std::deque<ScriptedReply>> once_;
     std::map<std::string, std::shared_ptr<Served>> files_;
     std::vector<RecordedRequest> requests_;

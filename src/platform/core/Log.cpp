@@ -6,12 +6,25 @@
 namespace vk::log {
 
 namespace {
+std::mutex listenerMutex;
+Listener& listener() {
+    static Listener instance;
+    return instance;
+}
+
 void write(int priority, const std::string& message) {
     static std::once_flag opened;
     std::call_once(opened, [] { openlog("velkor", LOG_PID, LOG_USER); });
     syslog(priority, "%s", message.c_str());
+    std::lock_guard lock(listenerMutex);
+    if (listener()) listener()(message);
 }
 } // namespace
+
+void setListener(Listener newListener) {
+    std::lock_guard lock(listenerMutex);
+    listener() = std::move(newListener);
+}
 
 void debug(const std::string& message) { write(LOG_DEBUG, message); }
 void info(const std::string& message) { write(LOG_INFO, message); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vk {
@@ -10,6 +11,11 @@ void debug(const std::string& message);
 void info(const std::string& message);
 void warning(const std::string& message);
 void error(const std::string& message);
+
+// Also hands every line to `listener` (any thread) besides the system log;
+// nullptr removes it. For tests that check what is written.
+using Listener = std::function<void(const std::string& line)>;
+void setListener(Listener listener);
 } // namespace log
 
 } // namespace vk

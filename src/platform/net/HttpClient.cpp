@@ -54,7 +54,19 @@ std::string addressForLog(const std::string& url) {
     return parsed->scheme() + "://" + parsed->host() + parsed->path();
 }
 
-const char* methodName(HttpRequest::Method method) { return method == HttpRequest::Method::post ? "POST" : "GET"; }
+const char* methodName(HttpRequest::Method method) {
+    switch (method) {
+    case HttpRequest::Method::post:
+        return "POST";
+    case HttpRequest::Method::put:
+        return "PUT";
+    case HttpRequest::Method::del:
+        return "DELETE";
+    case HttpRequest::Method::get:
+        break;
+    }
+    return "GET";
+}
 
 HttpError errorFor(CURLcode code, const char* detail) {
     switch (code) {
@@ -247,12 +259,16 @@ struct HttpClient::Impl {
             std::string field = oneLine(name) + (value.empty() ? ";" : ": " + oneLine(value));
             t.headerList = curl_slist_append(t.headerList, field.c_str());
         }
-        if (r.method == HttpRequest::Method::post) {
+        const bool sendsBody = r.method == HttpRequest::Method::post || r.method == HttpRequest::Method::put ||
+                               (r.method == HttpRequest::Method::del && !r.body.empty());
+        if (sendsBody) {
             t.headerList = curl_slist_append(t.headerList, "Expect:");
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
         }
+        if (r.method == HttpRequest::Method::put || r.method == HttpRequest::Method::del)
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(r.method));
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
         return true;
     }

@@ -25,7 +25,7 @@ double toPoints(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 // The one pango context all layouts use: its own font map, metrics that do
 // not depend on the device scale, and Chinese as the language so that shared
 // CJK code points take their simplified Chinese forms.
-PangoContext* sharedContext() {
+PangoContext* appContext() {
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
         PangoContext* c = pango_font_map_create_context(map);
@@ -137,7 +137,7 @@ private:
 };
 
 PangoTextLayout::PangoTextLayout(const AttributedString& source, const TextStyle& style, double width)
-    : layout_(pango_layout_new(sharedContext())), width_(width), maxLines_(std::max(0, style.maxLines)) {
+    : layout_(pango_layout_new(appContext())), width_(width), maxLines_(std::max(0, style.maxLines)) {
     PangoFontDescription* desc = pango_font_description_from_string(kFamily);
     pango_font_description_set_absolute_size(desc, style.font.size * PANGO_SCALE);
     pango_font_description_set_weight(
@@ -402,5 +402,7 @@ size_t TextLayout::cacheCapacity() { return cache().capacity(); }
 void TextLayout::setCacheCapacity(size_t entries) { cache().setCapacity(entries); }
 size_t TextLayout::cacheSize() { return cache().size(); }
 void TextLayout::clearCache() { cache().clear(); }
+
+PangoContext* TextLayout::sharedContext() { return appContext(); }
 
 } // namespace vk

@@ -8,6 +8,8 @@
 #include "platform/render/Font.h"
 #include "platform/render/Geometry.h"
 
+typedef struct _PangoContext PangoContext;
+
 typedef struct _cairo cairo_t;
 
 namespace vk {
@@ -68,6 +70,10 @@ public:
     static void setCacheCapacity(size_t entries);
     static size_t cacheSize();
     static void clearCache();
+
+    // The one pango context every text of the app is laid out in (for code
+    // that lays out text itself, such as the web view); main thread only.
+    static PangoContext* sharedContext();
 };
 
 } // namespace vk

@@ -2,13 +2,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "platform/shell/ScreenCapture.h"
+#include "platform/shell/SnapshotWriter.h"
 
 namespace vk {
 
@@ -18,19 +16,12 @@ volatile std::sig_atomic_t gSnapshotRequests = 0;
 
 extern "C" void onStop(int) { gStop = 1; }
 extern "C" void onSnapshot(int) { gSnapshotRequests = gSnapshotRequests + 1; }
-
-std::string numbered(const char* prefix, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s-%04d", prefix, n);
-    return name;
-}
 } // namespace
 
 HeadlessShell::HeadlessShell(ShellOptions options) : options_(std::move(options)) {}
 
 bool HeadlessShell::snapshot(const std::string& name) {
-    if (options_.snapshotDir.empty()) return false;
-    return ScreenCapture::writePng((std::filesystem::path(options_.snapshotDir) / (name + ".png")).string());
+    return SnapshotWriter(options_.snapshotDir, 0).write(name);
 }
 
 int HeadlessShell::run() {
@@ -44,20 +35,21 @@ int HeadlessShell::run() {
     const auto start = Steady::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Steady::now() - start).count(); };
 
+    SnapshotWriter snapshots(options_.snapshotDir, options_.snapshotInterval);
+    snapshots.start();
     RunLoop& loop = RunLoop::main();
     loop.runOnce(0);
-    snapshot("launch");
+    snapshots.write("launch");
     log::info("headless shell running");
 
-    int requests = 0, periodic = 0;
-    double nextPeriodic = options_.snapshotInterval > 0 ? options_.snapshotInterval : -1;
+    int requests = 0;
     for (;;) {
         // Requests that came in are written even when the time is up.
-        while (requests < gSnapshotRequests) snapshot(numbered("request", ++requests));
-        if (nextPeriodic > 0 && elapsed() >= nextPeriodic) {
-            snapshot(numbered("every", ++periodic));
-            nextPeriodic += options_.snapshotInterval;
+        while (requests < gSnapshotRequests) {
+            ++requests;
+            snapshots.writeRequest();
         }
+        snapshots.writeDue();
         if (gStop || (options_.runFor >= 0 && elapsed() >= options_.runFor)) break;
         loop.runOnce(0.05);
     }

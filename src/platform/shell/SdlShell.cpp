@@ -33,7 +33,8 @@ constexpr int kShareFailed = 0;
 constexpr const char* kAlipayCancelled = "6001";
 } // namespace
 
-SdlShell::SdlShell(ShellOptions options) : options_(std::move(options)) {}
+SdlShell::SdlShell(ShellOptions options)
+    : options_(std::move(options)), snapshots_(options_.snapshotDir, options_.snapshotInterval) {}
 
 SdlShell::~SdlShell() {
     RunLoop::main().setWakeHandler(nullptr);
@@ -109,6 +110,7 @@ bool SdlShell::open() {
             View::markNeedsDisplay();
         });
     View::markNeedsDisplay();
+    snapshots_.start();
     return true;
 }
 
@@ -127,6 +129,7 @@ bool SdlShell::pumpOnce(double maxWait) {
     double wait = std::max(0.0, maxWait);
     if (View::animationsRunning()) wait = std::min(wait, 1.0 / 60);
     if (loop.hasPendingBlocks()) wait = 0;
+    wait = std::min(wait, snapshots_.secondsUntilDue());
     wait = std::min(wait, std::max(0.0, loop.nextFireDate() - Clock::current().now()));
 
     SDL_Event event;
@@ -142,6 +145,11 @@ bool SdlShell::pumpOnce(double maxWait) {
         View::markNeedsDisplay();
     }
     if (View::takeNeedsDisplay()) draw();
+    if (!launchWritten_ && frames_ > 0) {
+        launchWritten_ = true;
+        snapshots_.write("launch");
+    }
+    snapshots_.writeDue();
     return !quit_;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/render/Geometry.h"
 #include "platform/shell/Shell.h"
+#include "platform/shell/SnapshotWriter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -24,6 +25,9 @@ namespace vk {
 //   F5 the next payment and share succeed
 //   F6 the next payment and share fail
 // The main run loop runs between events: posted blocks wake the window.
+// With a snapshot folder it writes PNGs of the screen as the headless shell
+// does: "launch.png" after the first frame, "every-NNNN.png" every
+// snapshot interval.
 class SdlShell {
 public:
     explicit SdlShell(ShellOptions options = {});
@@ -68,6 +72,8 @@ private:
     long shownMinute_ = -1;
     int frames_ = 0;
     NotificationCenter::Token brightnessToken_;
+    SnapshotWriter snapshots_;
+    bool launchWritten_ = false;
 };
 
 } // namespace vk

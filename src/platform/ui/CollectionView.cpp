@@ -7,7 +7,6 @@
 namespace vk {
 
 namespace {
-constexpr size_t kPoolLimit = 64;  // spare cells kept per identifier
 }
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
@@ -36,32 +35,19 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 }
 
 void CollectionView::registerCell(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    pool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
                                                                         const IndexPath& indexPath) {
     (void)indexPath;
-    auto& spare = pool_[identifier];
-    if (!spare.empty()) {
-        auto cell = spare.back();
-        spare.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = factories_.find(identifier);
-    if (it == factories_.end() || !it->second) return nullptr;
-    auto cell = it->second();
-    if (cell) cell->reuseIdentifier_ = identifier;
+    bool made = false;
+    auto cell = pool_.take(identifier, made);
+    if (cell && made) cell->reuseIdentifier_ = identifier;
     return cell;
 }
 
-void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell) {
-    cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) return;
-    auto& spare = pool_[cell->reuseIdentifier()];
-    if (spare.size() < kPoolLimit) spare.push_back(cell);
-}
+void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell) { pool_.put(cell); }
 
 void CollectionView::recycleAll() {
     auto cells = std::move(cells_);

@@ -11,6 +11,7 @@
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 
@@ -82,8 +83,7 @@ private:
     std::weak_ptr<CollectionViewDelegate> delegate_;
     bool prepared_ = false;
     bool allowsSelection_ = true;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
+    ReusePool<CollectionViewCell> pool_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
     std::map<int, std::shared_ptr<View>> headers_;
     std::optional<IndexPath> selected_;

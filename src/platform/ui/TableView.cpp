@@ -18,7 +18,6 @@ constexpr double kGroupedTitleHeaderHeight = 38;
 constexpr double kGroupedHeaderGap = 18;
 constexpr double kGroupedFooterGap = 10;
 constexpr double kIndexEntryMaxHeight = 16;
-constexpr size_t kPoolLimit = 64;  // spare cells kept per identifier
 
 // The letters at the right edge; touching one shows its section.
 class SectionIndexBar : public View {
@@ -174,28 +173,15 @@ View* TableView::sectionIndexView() const { return indexBar_.get(); }
 // ---- cells ----------------------------------------------------------------------
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    pool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto& spare = pool_[identifier];
-    if (!spare.empty()) {
-        auto cell = spare.back();
-        spare.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = factories_.find(identifier);
-    if (it == factories_.end() || !it->second) return nullptr;
-    return it->second();
+    bool made = false;
+    return pool_.take(identifier, made);
 }
 
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
-    cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) return;
-    auto& spare = pool_[cell->reuseIdentifier()];
-    if (spare.size() < kPoolLimit) spare.push_back(cell);
-}
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) { pool_.put(cell); }
 
 void TableView::recycleAllCells() {
     auto cells = std::move(cells_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -188,8 +189,7 @@ private:
     std::vector<std::string> indexTitles_;
     std::shared_ptr<View> indexBar_;
 
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    ReusePool<TableViewCell> pool_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
     std::map<int, std::shared_ptr<View>> headers_;
     std::map<int, std::shared_ptr<View>> footers_;

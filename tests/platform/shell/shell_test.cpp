@@ -182,5 +182,34 @@ TEST_F(SdlShellTest, ClosingTheWindowEndsTheShell) {
     EXPECT_FALSE(shell.pumpOnce(0));
 }
 
+TEST_F(SdlShellTest, WithASnapshotFolderTheWindowWritesTheLaunchAndPeriodicPictures) {
+    auto root = ViewController::make();
+    root->view()->setBackgroundColor(Color::rgba(0.2f, 0.6f, 0.9f));
+    auto w = showRoot(root);
+    ShellOptions options;
+    options.snapshotDir = (dataRoot / "shots").string();
+    options.snapshotInterval = 0.1;
+    SdlShell shell(options);
+    ASSERT_TRUE(shell.open());
+    const auto shots = dataRoot / "shots";
+    const auto start = std::chrono::steady_clock::now();
+    // Nothing else happens: the next picture due is what wakes the window.
+    while (!std::filesystem::exists(shots / "every-0002.png") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        ASSERT_TRUE(shell.pumpOnce(5.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    for (const char* name : {"launch.png", "every-0001.png", "every-0002.png"}) {
+        SCOPED_TRACE(name);
+        auto bytes = readFile(shots / name);
+        ASSERT_TRUE(bytes);
+        auto image = Image::decode(*bytes, 1);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelWidth(), Screen::main().pixelWidth());
+        Color c = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
+        EXPECT_NEAR(c.blue, 0.9f, 0.02f);
+        EXPECT_NEAR(c.red, 0.2f, 0.02f);
+    }
+}
+
 } // namespace
 } // namespace vk::test

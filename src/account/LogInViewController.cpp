@@ -1,0 +1,280 @@
+#include "account/LogInViewController.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "account/SelectRoleView.h"
+#include "common/ColorHelpers.h"
+#include "common/RealLineView.h"
+#include "common/ImageHelpers.h"
+#include "common/UIViewHelper.h"
+#include "common/ViewHelpers.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Queue.h"
+#include "platform/crypto/Digest.h"
+#include "platform/render/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "service/ServiceNames.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+
+constexpr const char* kPrimaryHex = "#28a0ec";
+constexpr const char* kGreyHex = "#666666";
+
+// Vertical positions are given for a screen 480 points high.
+constexpr double kDesignHeight = 480;
+constexpr double kSide = 15;
+constexpr double kIconSize = 25;
+constexpr double kFieldGap = 5;
+constexpr double kFieldHeight = 30;
+constexpr double kFieldRightGap = 20;
+constexpr double kLineGap = 5;
+constexpr double kLineHeight = 2;
+constexpr double kRowGap = 20;
+constexpr double kButtonHeight = 40;
+
+LogInViewController::UserPwdFactory& userPwdFactory() {
+    static LogInViewController::UserPwdFactory factory;
+    return factory;
+}
+
+Color primary() { return ColorHelpers::colorFromHexCode(kPrimaryHex); }
+
+} // namespace
+
+void LogInViewController::setUserPwdFactory(UserPwdFactory factory) { userPwdFactory() = std::move(factory); }
+
+LogInViewController::LogInViewController() = default;
+LogInViewController::~LogInViewController() = default;
+
+void LogInViewController::loadView() {
+    auto scroll = View::make<ScrollView>(Screen::main().bounds());
+    scroll->setContentSize(Screen::main().bounds().size());
+    scroll->setShowsVerticalScrollIndicator(false);
+    scroll->setShowsHorizontalScrollIndicator(false);
+    setView(scroll);
+}
+
+ScrollView& LogInViewController::scrollView() { return static_cast<ScrollView&>(*view()); }
+
+void LogInViewController::createViews() {
+    const Rect screen = Screen::main().bounds();
+    const double W = screen.width;
+    const double H = screen.height;
+    View& root = *view();
+
+    background_ = View::make<ImageView>(Rect{0, 0, W, H});
+    background_->setImage(Image::named("vlk_login_bg"));
+    root.addSubview(background_);
+
+    logo_ = View::make<ImageView>(Rect{(W - 100) / 2, H * 40 / kDesignHeight, 100, 100});
+    logo_->setImage(Image::named("logo"));
+    logo_->setCornerRadius(50);
+    logo_->setClipsToBounds(true);
+    root.addSubview(logo_);
+
+    // One input row: the icon, the field beside it and the line under it.
+    // Returns the line, whose bottom the next row starts from.
+    auto addRow = [&](double top, const char* iconName, const char* placeholder, bool secure,
+                      std::shared_ptr<TextField>& field) {
+        auto icon = View::make<ImageView>(
+            Rect{kSide, top + (kFieldHeight - kIconSize) / 2, kIconSize, kIconSize});
+        icon->setImage(Image::named(iconName));
+        root.addSubview(icon);
+
+        double fieldX = ViewHelpers::getEndXwith(*icon, kFieldGap);
+        field = View::make<TextField>(Rect{fieldX, top, W - kFieldRightGap - fieldX, kFieldHeight});
+        field->setFont(Font::system(16));
+        field->setClearButtonMode(TextField::ViewMode::Always);
+        field->setPlaceholder(placeholder);
+        field->setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
+        field->setSecureTextEntry(secure);
+        root.addSubview(field);
+
+        Rect lineFrame{kSide, ViewHelpers::getEndYwith(*field, kLineGap), W - 2 * kSide, kLineHeight};
+        auto line = View::make<RealLineView>(lineFrame, primary());
+        root.addSubview(line);
+        return line;
+    };
+
+    auto phoneLine = addRow(H * 190 / kDesignHeight, "vlk_login_num", "请输入手机号", false, userTextField_);
+    auto passwordLine = addRow(ViewHelpers::getEndYwith(*phoneLine, kRowGap), "vlk_new_password", "请输入密码",
+                               true, pwdTextField_);
+
+    findPasswordButton_ =
+        View::make<Button>(Rect{W - kSide - 60, ViewHelpers::getEndYwith(*passwordLine, 10), 60, 25});
+    findPasswordButton_->setTitle("找回密码");
+    findPasswordButton_->setFont(Font::bold(15));
+    findPasswordButton_->setTitleColor(primary());
+    findPasswordButton_->setTitleColor(ColorHelpers::colorFromHexCode(kGreyHex), ControlState::Highlighted);
+    findPasswordButton_->setTag(kFindPasswordTag);
+    root.addSubview(findPasswordButton_);
+
+    logInButton_ = View::make<Button>(Rect{
+        kSide, ViewHelpers::getEndYwith(*findPasswordButton_, H * 20 / kDesignHeight), W - 2 * kSide, kButtonHeight});
+    logInButton_->setTitle("登 录");
+    logInButton_->setTitleColor(Color::whiteColor());
+    logInButton_->setCornerRadius(5);
+    logInButton_->setClipsToBounds(true);
+    logInButton_->setBackgroundImage(ImageHelpers::imageWithColor(primary()));
+    root.addSubview(logInButton_);
+
+    registerButton_ = View::make<Button>(
+        Rect{kSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kSide, kButtonHeight});
+    registerButton_->setTitle("注 册");
+    registerButton_->setTitleColor(primary());
+    registerButton_->setCornerRadius(5);
+    registerButton_->setBorder(1, primary());
+    registerButton_->setTag(kRegisterTag);
+    root.addSubview(registerButton_);
+
+    // Room to scroll when the screen is too short for the whole form.
+    double contentHeight = std::max(H, ViewHelpers::getEndYwith(*registerButton_, kRowGap));
+    scrollView().setContentSize({W, contentHeight});
+
+    if (auto phone = UserModuleData::getAccountNo(); phone && !phone->empty()) userTextField_->setText(*phone);
+    if (auto password = UserModuleData::getPassword(); password && !password->empty())
+        pwdTextField_->setText(*password);
+}
+
+void LogInViewController::createEvents() {
+    auto weak = weakSelfAs<LogInViewController>();
+    auto toForm = [weak](Control& sender) {
+        if (auto self = weak.lock()) self->navigationToUserPwdViewController(static_cast<Button&>(sender));
+    };
+    findPasswordButton_->addAction(ControlEvent::TouchUpInside, toForm);
+    registerButton_->addAction(ControlEvent::TouchUpInside, toForm);
+    logInButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) self->requestLogIn();
+    });
+}
+
+void LogInViewController::setShowBackItem(bool show) {
+    showBackItem_ = show;
+    backItem().setHidden(!show);
+}
+
+Button& LogInViewController::backItem() {
+    if (!backItem_) {
+        View& root = *view();
+        backItem_ = View::make<Button>(Rect{10, 20, 40, 40});
+        backItem_->setImage(Image::named("back_button_icon"));
+        backItem_->setHidden(!showBackItem_);
+        auto weak = weakSelfAs<LogInViewController>();
+        backItem_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+            if (auto self = weak.lock()) self->dismissViewController();
+        });
+        root.addSubview(backItem_);
+    }
+    return *backItem_;
+}
+
+TextField& LogInViewController::userTextField() {
+    view();
+    return *userTextField_;
+}
+
+TextField& LogInViewController::pwdTextField() {
+    view();
+    return *pwdTextField_;
+}
+
+Button& LogInViewController::logInButton() {
+    view();
+    return *logInButton_;
+}
+
+Button& LogInViewController::findPasswordButton() {
+    view();
+    return *findPasswordButton_;
+}
+
+Button& LogInViewController::registerButton() {
+    view();
+    return *registerButton_;
+}
+
+void LogInViewController::requestLogIn() {
+    const std::string phone = userTextField().text();
+    const std::string typed = pwdTextField().text();
+    if (phone.empty()) {
+        UIViewHelper::showWarningWithStatus(kEmptyPhoneWarning);
+        return;
+    }
+    if (typed.empty()) {
+        UIViewHelper::showWarningWithStatus(kEmptyPasswordWarning);
+        return;
+    }
+    UIViewHelper::showProgressLoadingInView(*view());
+
+    auto weak = weakSelfAs<LogInViewController>();
+    UserModuleData::requestLogIn(
+        phone, crypto::md5Hex(typed), nullptr,
+        [weak, typed](const std::vector<UserModel>& accounts) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (accounts.empty()) {  // the request road reports no rows as a failure; never stay spinning
+                UIViewHelper::hideProgressHudInView(*self->view());
+                return;
+            }
+            if (accounts.size() == 1) {
+                UserModel user = accounts.front();
+                user.enablePassWord = typed;
+                self->setUser(std::move(user));
+                return;
+            }
+            SelectRoleView::create()->showSelectRoleViewWithRoles(
+                accounts, [weak, accounts](std::int64_t row) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (row < 0 || size_t(row) >= accounts.size()) {
+                        UIViewHelper::hideProgressHudInView(*self->view());
+                        return;
+                    }
+                    self->setUser(accounts[size_t(row)]);
+                });
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void LogInViewController::navigationToUserPwdViewController(const Button& sender) {
+    int vcType = sender.tag() != kFindPasswordTag ? kRegistrationForm : kNewPasswordForm;
+    const auto& factory = userPwdFactory();
+    if (!factory) {
+        log::info("login: the registration and password forms are not available");
+        return;
+    }
+    auto form = factory(vcType, userTextField().text());
+    if (!form) return;
+    if (NavigationController* navigation = navigationController()) navigation->push(std::move(form), true);
+}
+
+void LogInViewController::dismissViewController() { dismiss(true); }
+
+void LogInViewController::setUser(UserModel user) {
+    auto held = std::make_shared<const UserModel>(std::move(user));
+    UserModuleData::cleanUserFromDisk();
+    UserGlobal::sharedUserGlobal().setUserModel(held);
+    UserModuleData::saveLoginUserToDisk(*held);
+    UIViewHelper::hideProgressHudInView(*view());
+    dismissViewController();
+    Queue::main().async([] { NotificationCenter::defaultCenter().post(notification::login); });
+}
+
+} // namespace vk

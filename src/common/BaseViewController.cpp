@@ -1,0 +1,33 @@
+#include "common/BaseViewController.h"
+
+#include "common/UIViewHelper.h"
+#include "platform/render/Color.h"
+#include "platform/ui/View.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+constexpr Color kBackground = Color::rgba(0.965f, 0.965f, 0.961f, 1);
+} // namespace
+
+BaseViewController::BaseViewController() {
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setEdgesForExtendedLayout(EdgeLeft | EdgeBottom | EdgeRight);
+}
+
+void BaseViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(kBackground);
+    createFields();
+    createViews();
+    createEvents();
+}
+
+void BaseViewController::requestAccountInfo() {
+    UserModuleData::requestAccountInfo(
+        nullptr, [](const UserModel&) {},
+        [](const std::string& message, std::int32_t code) { UIViewHelper::showProgressHudWithFailText(message, code); });
+}
+
+} // namespace vk

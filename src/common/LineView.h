@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/View.h"
+
+namespace vk {
+
+// A separator line. A view at least as wide as high is filled along its
+// whole height; a narrower (vertical) one shows a hairline at its left edge,
+// half its width wide.
+class LineView : public View {
+public:
+    // White 0.701, opaque.
+    static constexpr Color kDefaultColor = Color::white(0.701f);
+
+    LineView() = default;
+    // No colour means the default colour.
+    explicit LineView(const Rect& frame, std::optional<Color> color = std::nullopt);
+
+    std::optional<Color> lineColor() const { return lineColor_; }
+    void setLineColor(std::optional<Color> color);
+    // The colour the line is drawn in.
+    Color effectiveColor() const { return lineColor_.value_or(kDefaultColor); }
+
+    void draw(Painter& painter, const Rect& bounds) override;
+
+private:
+    std::optional<Color> lineColor_;
+};
+
+} // namespace vk

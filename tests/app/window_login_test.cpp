@@ -1,0 +1,336 @@
+// The real app in its window on the X display, driven with xdotool as a
+// person would: the person icon, the phone and password fields, the login
+// button. Runs where a display is (CI starts it under xvfb-run).
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "account/LogInNaviViewController.h"
+#include "account/LogInViewController.h"
+#include "app/AppDelegate.h"
+#include "app/MainTabBarViewController.h"
+#include "common/ColorHelpers.h"
+#include "platform/crypto/Digest.h"
+#include "platform/render/Image.h"
+#include "platform/storage/FileIO.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/KeyboardManager.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/ServiceTest.h"
+
+#ifndef VELKOR_APP_PATH
+#error "VELKOR_APP_PATH must name the app's program"
+#endif
+
+namespace vk::test {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Polls (real time) until done() holds or the limit passes.
+bool pollUntil(const std::function<bool()>& done, double limit) {
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (Steady::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// Runs a command; its standard output, or nothing when it failed.
+std::optional<std::string> runCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+    if (!pipe) return std::nullopt;
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+    int status = pclose(pipe.release());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
+
+Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+bool near(Color a, Color b) {
+    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
+    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
+// Where a person touches, in screen points, worked out by the app's own
+// layout in this process.
+struct Targets {
+    Point personIcon, phoneField, passwordField, logInButton;
+};
+
+// The app's program, started with its own settings, data and snapshot folder.
+class AppProcess {
+public:
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+        // Made before the fork: the child of a threaded process only execs.
+        const std::string s = settings.string(), d = shots.string();
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            execl(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
+                  "0.2", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return true;
+    }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // SIGTERM, then SIGKILL if it does not end in time; true when it ended on its own.
+    bool stop() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        bool ended = pollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10);
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+        return ended;
+    }
+    ~AppProcess() { stop(); }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class WindowLoginTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        for (ServiceDouble* s : {&service, &appService}) {
+            s->reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
+            s->reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
+            s->reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+        }
+        UserModel user = sampleUser(42);
+        user.ShopURL.reset();
+        appService.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(user)}}});
+    }
+    void TearDown() override {
+        delegate.reset();
+        ServiceTest::TearDown();
+    }
+
+    // Launches the app here, on the same screen, and goes through the same
+    // taps, noting where each target is when it is touched.
+    Targets layout(Size screen) {
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.screenSize = screen;
+        profile.screenScale = 2;
+        Device::configure(profile);
+        Application::shared().resetForTesting();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        EXPECT_TRUE(Application::shared().launch());
+        advance(1);
+
+        Targets t;
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        EXPECT_NE(navigation, nullptr);
+        if (!navigation) return t;
+        auto items = navigation->navigationBar().rightItemViews();
+        EXPECT_EQ(items.size(), 1u);
+        if (items.empty() || !items[0]) return t;
+        t.personIcon = centre(ui.visibleRect(*items[0]));
+        EXPECT_TRUE(ui.tap(items[0].get()));
+        advance(1);
+
+        std::shared_ptr<LogInViewController> login;
+        for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
+            if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
+        EXPECT_NE(login, nullptr);
+        if (!login) return t;
+        t.phoneField = centre(ui.visibleRect(login->userTextField()));
+        EXPECT_TRUE(ui.tap(&login->userTextField()));
+        advance(1);
+        t.passwordField = centre(ui.visibleRect(login->pwdTextField()));
+        EXPECT_TRUE(ui.tap(&login->pwdTextField()));
+        advance(1);
+        t.logInButton = centre(ui.visibleRect(login->logInButton()));
+        return t;
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    ServiceDouble appService;
+};
+
+// The newest periodic snapshot's number (0 when none).
+int newestSnapshot(const std::filesystem::path& dir) {
+    static const std::regex name(R"(every-(\d+)\.png)");
+    int newest = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name)) newest = std::max(newest, std::stoi(m[1]));
+    }
+    return newest;
+}
+
+std::shared_ptr<Image> readSnapshot(const std::filesystem::path& dir, int n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "every-%04d.png", n);
+    auto bytes = readFile(dir / file);
+    return bytes ? Image::decode(*bytes, 1) : nullptr;
+}
+
+// A snapshot taken after now (the app draws what it shows by then).
+std::shared_ptr<Image> nextSnapshot(const std::filesystem::path& dir) {
+    const int after = newestSnapshot(dir) + 1;  // the newest may predate what was just done
+    if (!pollUntil([&] { return newestSnapshot(dir) > after; }, 20)) return nullptr;
+    return readSnapshot(dir, newestSnapshot(dir));
+}
+
+// Waits until two snapshots in a row show the same picture (animations over).
+std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double limit = 30) {
+    std::shared_ptr<Image> last = nextSnapshot(dir);
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (last && Steady::now() < end) {
+        auto next = nextSnapshot(dir);
+        if (!next) return nullptr;
+        if (next->pngData() == last->pngData()) return next;
+        last = next;
+    }
+    return nullptr;
+}
+
+// Pixels (in points) of the picture at a screen point.
+Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
+
+TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
+    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
+
+    // The window is the screen at its pixel size: the scale that fits the display.
+    auto geometry = runCommand("xdotool getdisplaygeometry");
+    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
+    const Size screen{320, 568};
+    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
+
+    const Targets targets = layout(screen);
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+
+    // The app's own world: settings pointing at its double, a fresh data folder.
+    const auto shots = dataRoot / "shots";
+    const auto appData = dataRoot / "app-data";
+    std::filesystem::create_directories(appData);
+    auto settings = testSettings();
+    settings["service"]["host"] = appService.host();
+    settings["service"]["port"] = appService.port();
+    settings["reachability"]["probeHost"] = appService.hostAndPort();
+    settings["storage"]["dataRoot"] = appData.string();
+    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
+    const auto settingsFile = dataRoot / "settings.json";
+    std::ofstream(settingsFile) << settings.dump(2);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
+        << "the app sent no launch commands";
+    ASSERT_TRUE(app.running()) << "the app ended at launch";
+
+    const std::string pidText = std::to_string(app.pid());
+    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + pidText);
+    ASSERT_TRUE(found) << "the app's window did not show";
+    const std::string window = found->substr(0, found->find('\n'));
+    xdo("windowmove --sync " + window + " 0 0");
+    xdo("windowactivate --sync " + window);  // needs a window manager; focus below does without
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+
+    auto click = [&](Point p) {
+        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
+                   std::to_string(int(p.y * scale)) + " click 1");
+    };
+    auto type = [&](const std::string& text) { return xdo("type --delay 60 " + text); };
+
+    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
+    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
+
+    auto shell = settledSnapshot(shots);
+    ASSERT_NE(shell, nullptr) << "no snapshots from the window in " << shots;
+    EXPECT_TRUE(near(at(*shell, scale, underTitle), navigationBar));
+
+    // The person icon: the login screens slide up.
+    ASSERT_TRUE(click(targets.personIcon));
+    auto loginShown = settledSnapshot(shots);
+    ASSERT_NE(loginShown, nullptr);
+    ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
+
+    const std::string phone = "13912345678", password = "secret88";
+    ASSERT_TRUE(click(targets.phoneField));
+    settledSnapshot(shots);
+    ASSERT_TRUE(type(phone));
+    ASSERT_TRUE(click(targets.passwordField));
+    settledSnapshot(shots);
+    ASSERT_TRUE(type(password));
+    settledSnapshot(shots);
+    ASSERT_TRUE(click(targets.logInButton));
+
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    auto logins = appService.requestsFor("Login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].value("phoneNo"), phone);
+    EXPECT_EQ(logins[0].value("Password"), crypto::md5Hex(password));
+
+    // The login screens slide down: the bar is back, the fields are gone.
+    std::shared_ptr<Image> after;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            after = settledSnapshot(shots, 10);
+            return after && near(at(*after, scale, underTitle), navigationBar);
+        },
+        40))
+        << "the login screen stayed";
+    for (Point p : {targets.phoneField, targets.passwordField, targets.logInButton}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(at(*after, scale, p), at(*shell, scale, p));
+        EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
+    }
+    EXPECT_TRUE(app.running());
+    const pid_t pid = app.pid();
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+    EXPECT_NE(kill(pid, 0), 0) << "the app is still there";
+}
+
+} // namespace
+} // namespace vk::test

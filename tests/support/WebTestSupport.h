@@ -1,0 +1,59 @@
+#pragma once
+
+// A delegate that writes what a web view reports into a list, and a small
+// site on a loopback port that sets a cookie and shows the cookies it gets.
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/web/WebView.h"
+#include "platform/web/WebViewDelegate.h"
+
+namespace vk::test {
+
+class WebEvents : public WebViewDelegate {
+public:
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView& web) override { events.push_back("finish:" + web.pageTitle()); }
+    void webViewDidFailLoad(WebView&, const HttpError& error) override {
+        events.push_back(error.kind == HttpErrorKind::cannotConnect ? "fail:cannotConnect" : "fail");
+    }
+    // Whether the last event ends a load.
+    bool settled() const {
+        return !events.empty() && events.back() != "start";
+    }
+    std::vector<std::string> events;
+};
+
+class CookieSite {
+public:
+    CookieSite() {
+        server_.Get("/login", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "sid=s3cret; Path=/");
+            res.set_content("<title>in</title>", "text/html");
+        });
+        server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string cookie = req.get_header_value("Cookie");
+            res.set_content("<title>" + (cookie.empty() ? std::string("nobody") : cookie) + "</title>", "text/html");
+        });
+        server_.set_keep_alive_max_count(1);  // no connection outlives its reply
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~CookieSite() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace vk::test

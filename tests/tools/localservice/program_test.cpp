@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/StringHelpers.h"
+#include "localservice/LocalAddress.h"
+#include "localservice/SampleData.h"
+#include "platform/storage/FileIO.h"
+#include "platform/storage/Settings.h"
+#include "support/ServiceDouble.h"
+#include "support/TestEnvironment.h"
+
+extern char** environ;
+
+namespace vk::test {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+struct AddressCase {
+    const char* name;
+    json service;
+    std::optional<localservice::LocalAddress> expected;
+};
+
+TEST(LocalAddressTest, OnlyPlainHttpOnThisMachineIsTheLocalStandIn) {
+    const std::vector<AddressCase> cases = {
+        {"loopback address", {{"host", "127.0.0.1"}, {"port", 10080}, {"scheme", "http"}},
+         localservice::LocalAddress{"127.0.0.1", 10080}},
+        {"localhost, no scheme", {{"host", "localhost"}, {"port", 8080}}, localservice::LocalAddress{"localhost", 8080}},
+        {"another host", {{"host", "service.example.invalid"}, {"port", 10080}, {"scheme", "http"}}, std::nullopt},
+        {"https on loopback", {{"host", "127.0.0.1"}, {"port", 10080}, {"scheme", "https"}}, std::nullopt},
+        {"no port", {{"host", "127.0.0.1"}}, std::nullopt},
+        {"port 0", {{"host", "127.0.0.1"}, {"port", 0}}, std::nullopt},
+        {"port as text", {{"host", "127.0.0.1"}, {"port", "10080"}}, std::nullopt},
+        {"no host", {{"port", 10080}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings(json{{"service", c.service}}, "s.json");
+        std::string why;
+        auto address = localservice::localAddressFor(settings, &why);
+        ASSERT_EQ(address.has_value(), c.expected.has_value()) << why;
+        if (address) {
+            EXPECT_EQ(address->host, c.expected->host);
+            EXPECT_EQ(address->port, c.expected->port);
+        } else {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+}
+
+TEST(SampleDataTest, ABrokenDataFileIsNamed) {
+    const auto source = std::filesystem::path(VELKOR_LOCALSERVICE_DATA_DIR);
+    const auto folder = std::filesystem::temp_directory_path() / ("velkor-sample-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(source, folder, std::filesystem::copy_options::recursive);
+    // An account without its password hash.
+    auto accounts = json::parse(*readFile(folder / "accounts.json"));
+    accounts["accounts"][0].erase("passwordMd5");
+    ASSERT_TRUE(writeFileAtomically(folder / "accounts.json", accounts.dump()));
+    try {
+        localservice::SampleData::load(folder, "http://127.0.0.1:1");
+        ADD_FAILURE() << "an account without a password hash was taken";
+    } catch (const localservice::SampleDataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("accounts.json"));
+        EXPECT_THAT(e.what(), HasSubstr("passwordMd5"));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The program, started as the run command starts it.
+class ProgramTest : public TestEnvironment {
+protected:
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+        TestEnvironment::TearDown();
+    }
+
+    std::filesystem::path settingsFor(const json& service) {
+        auto file = dataRoot / "settings.json";
+        EXPECT_TRUE(writeFileAtomically(file, json{{"service", service}}.dump()));
+        return file;
+    }
+
+    // Runs it to its end (killed after 30 s, exit code 124): exit code and
+    // standard output.
+    static std::pair<int, std::string> run(const std::vector<std::string>& args) {
+        std::string command = std::string("timeout 30 ") + VELKOR_LOCALSERVICE_PROGRAM;
+        for (const auto& arg : args) command += " '" + arg + "'";
+        command += " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return {-1, {}};
+        std::string output;
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
+    // Starts it in the background; its first line of output, or nothing
+    // within `limit` seconds.
+    std::optional<std::string> start(const std::vector<std::string>& args, int limitMs = 20000) {
+        int fds[2];
+        if (pipe(fds) != 0) return std::nullopt;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> all{VELKOR_LOCALSERVICE_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out = fds[0];
+        if (spawned != 0) {
+            pid = -1;
+            return std::nullopt;
+        }
+        std::string line;
+        pollfd p{out, POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&p, 1, limitMs) > 0) {
+            char c[256];
+            ssize_t n = read(out, c, sizeof c);
+            if (n <= 0) break;
+            line.append(c, size_t(n));
+        }
+        if (line.find('\n') == std::string::npos) return std::nullopt;
+        return line.substr(0, line.find('\n'));
+    }
+
+    // Stops it as the run command does; its exit code.
+    int stop() {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    pid_t pid = -1;
+    int out = -1;
+};
+
+TEST_F(ProgramTest, TheSampleSettingsNameTheLocalStandInAndOtherSettingsDoNot) {
+    auto sample = run({"--settings", std::string(VELKOR_SOURCE_DIR) + "/settings.sample.json", "--address-only"});
+    EXPECT_EQ(sample.first, 0);
+    EXPECT_EQ(sample.second, "127.0.0.1 10080\n");
+
+    auto remote = run({"--settings", settingsFor({{"host", "service.example.invalid"}, {"port", 10080}}).string(),
+                       "--address-only"});
+    EXPECT_EQ(remote.first, 3);
+    EXPECT_EQ(remote.second, "");
+    auto remoteServe = run({"--settings", settingsFor({{"host", "127.0.0.1"}, {"port", 10080}, {"scheme", "https"}}).string()});
+    EXPECT_EQ(remoteServe.first, 3) << "it served although the settings ask for https";
+
+    EXPECT_EQ(run({"--settings", (dataRoot / "none.json").string()}).first, 2);
+    EXPECT_EQ(run({"--port", "x"}).first, 2);
+}
+
+TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
+    int port = 0;
+    {
+        ServiceDouble probe;  // a free port, given back at once
+        port = probe.port();
+    }
+    auto settings = settingsFor({{"host", "127.0.0.1"}, {"port", port}, {"scheme", "http"}});
+    auto line = start({"--settings", settings.string()});
+    ASSERT_TRUE(line) << "it never said that it listens";
+    EXPECT_THAT(*line, HasSubstr("http://127.0.0.1:" + std::to_string(port)));
+
+    httplib::Client client("127.0.0.1", port);
+    auto login = client.Post("/Api/Login.aspx",
+                             "phoneNo=13800000001&Password=" + StringHelpers::md5HexString("123456"),
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    auto reply = json::parse(login->body);
+    EXPECT_EQ(reply["result"], 1);
+    EXPECT_EQ(reply["rows"].size(), 1u);
+    auto help = client.Get("/h5/help");
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->status, 200);
+
+    // A second one on the same port gives up with a message.
+    EXPECT_EQ(run({"--settings", settings.string()}).first, 1);
+
+    EXPECT_EQ(stop(), 0);
+    EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/h5/help")) << "still serving after it was stopped";
+}
+
+} // namespace
+} // namespace vk::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "localservice/SampleData.h"
+#include "support/ServiceDouble.h"
+
+namespace vk::localservice {
+
+// The local stand-in of the service: answers the app's commands from the
+// sample data, over a service double.
+//
+// Logging in checks the phone number and the MD5 hex of the password; the
+// credential that the Login rows carry (and that every later request sends
+// back as `Password`) is that same hash, so a merchant switch that logs in
+// again with the credential works too. Commands for a logged-in user check
+// `UserID` and `Password`: none sent is a refusal, a wrong pair ends the
+// session (result 4). Sign-ins, the reminder switch and viewed ads change
+// the account in memory for as long as the service runs. A command the
+// sample service does not offer is refused with a message naming it.
+//
+// Thread-safe: the double calls the handlers from its server threads.
+class LocalService {
+public:
+    explicit LocalService(SampleData data);
+
+    // Puts the handlers, the pictures (drawn now: main thread) and the pages
+    // into the double.
+    void install(test::ServiceDouble& service);
+
+    // The reply to one request (what the installed handlers answer).
+    test::ScriptedReply answer(const test::RecordedRequest& request);
+
+private:
+    struct AccountState {
+        double money = 0;
+        double selfMoney = 0;
+        bool notify = false;
+        std::set<std::string> signInDates;             // "yyyy-MM-dd"
+        std::map<std::int64_t, std::string> viewedAds;  // ad id -> "yyyy-MM-dd HH:mm:ss"
+    };
+
+    // The account of the request's UserID and Password, or the refusal.
+    std::optional<size_t> signedIn(const test::RecordedRequest& request, nlohmann::json& refusal) const;
+    nlohmann::json userRow(size_t account) const;
+
+    nlohmann::json logIn(const test::RecordedRequest& request);
+    nlohmann::json accountInfo(size_t account);
+    nlohmann::json minuteSummary(size_t account);
+    nlohmann::json signInList(size_t account);
+    nlohmann::json signIn(size_t account);
+    nlohmann::json signInNotify(size_t account, const test::RecordedRequest& request);
+    nlohmann::json picAdvertList(const test::RecordedRequest& request);
+    nlohmann::json viewPic(size_t account, const test::RecordedRequest& request);
+    nlohmann::json ruleList(const test::RecordedRequest& request);
+
+    SampleData data_;
+    mutable std::mutex mutex_;
+    std::vector<AccountState> states_;  // one per account, same order
+};
+
+} // namespace vk::localservice
