@@ -130,12 +130,17 @@ SampleData SampleData::load(const std::filesystem::path& folder, const std::stri
 
     const auto pagesFile = folder / "pages.json";
     const json pages = readJson(pagesFile, baseUrl);
-    const std::string style = readText(folder / "pages" / "style.css");
+    const std::string frame = readText(folder / "pages" / "page.html.in");
     for (const auto& [path, name] : member(pages, "pages", &json::is_object, pagesFile, "the file").items()) {
         if (!name.is_string() || name.get<std::string>().find('/') != std::string::npos)
             throw SampleDataError(pagesFile.string() + ": the page at " + path + " must name a file in pages/");
-        // Every page takes the one shared style sheet in place of "{style}".
-        const std::string page = replaceAll(readText(folder / "pages" / name.get<std::string>()), "{style}", style);
+        // A page file is its title on the first line, then its body; the
+        // shared frame gives every page the same head and style.
+        const std::string text = readText(folder / "pages" / name.get<std::string>());
+        const size_t lineEnd = text.find('\n');
+        const std::string title = text.substr(0, lineEnd);
+        const std::string body = lineEnd == std::string::npos ? "" : text.substr(lineEnd + 1);
+        const std::string page = replaceAll(replaceAll(frame, "{title}", title), "{body}", body);
         data.pages[path] = replaceAll(page, "{base}", baseUrl);
     }
     return data;
