@@ -281,7 +281,25 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
                    std::to_string(int(p.y * scale)) + " click 1");
     };
-    auto type = [&](const std::string& text) { return xdo("type --delay 60 " + text); };
+    // One key at a time, each seen on screen before the next: a slow app
+    // (a sanitizer build) must not get a key before it has taken the click
+    // or the key before it.
+    auto changesScreen = [&](const std::function<bool()>& act) {
+        auto before = settledSnapshot(shots);
+        if (!before || !act()) return false;
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && now->pngData() != before->pngData();
+            },
+            30);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text) {
+            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+        }
+        return true;
+    };
 
     const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
     const Point underTitle{4, 40};  // in the navigation bar, clear of its items
@@ -297,13 +315,10 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
 
     const std::string phone = "13912345678", password = "secret88";
-    ASSERT_TRUE(click(targets.phoneField));
-    settledSnapshot(shots);
+    ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); })) << "the phone field took no focus";
     ASSERT_TRUE(type(phone));
-    ASSERT_TRUE(click(targets.passwordField));
-    settledSnapshot(shots);
+    ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); })) << "the password field took no focus";
     ASSERT_TRUE(type(password));
-    settledSnapshot(shots);
     ASSERT_TRUE(click(targets.logInButton));
 
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";

@@ -28,9 +28,11 @@ std::optional<Reachability::Status>& forcedStatus() {
     return status;
 }
 
+// Never destroyed: monitors held by other static objects stop during exit,
+// after the function-local statics made before them are gone.
 std::vector<std::weak_ptr<Reachability>>& runningMonitors() {
-    static std::vector<std::weak_ptr<Reachability>> monitors;
-    return monitors;
+    static auto* monitors = new std::vector<std::weak_ptr<Reachability>>;
+    return *monitors;
 }
 
 void forget(const Reachability* monitor) {

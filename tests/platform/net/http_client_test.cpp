@@ -199,8 +199,12 @@ TEST_F(HttpClientTest, CancelReportsCancelledOnceAndTheReplyNeverArrives) {
 }
 
 TEST_F(HttpClientTest, ManyRequestsEachCompleteExactlyOnceWhileSomeAreCancelled) {
-    server.http.Get("/n", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(req.get_param_value("i"), "text/plain");
+    // The requests to be cancelled are held at the server until the cancels
+    // are done, so none of them can have been answered first.
+    server.http.Get("/n", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string i = req.get_param_value("i");
+        if (std::stoi(i) % 3 == 0) server.waitForRelease();
+        res.set_content(i, "text/plain");
     });
     server.start();
 
@@ -210,6 +214,7 @@ TEST_F(HttpClientTest, ManyRequestsEachCompleteExactlyOnceWhileSomeAreCancelled)
     for (int i = 0; i < total; ++i)
         tasks.push_back(HttpClient::shared().get(server.url("/n?i=" + std::to_string(i)), 10, replies[i].sink()));
     for (int i = 0; i < total; i += 3) tasks[i]->cancel();
+    server.release();
     ASSERT_TRUE(runUntil([&] {
         for (auto& r : replies)
             if (r.count() == 0) return false;

@@ -11,6 +11,27 @@ using State = GestureRecognizer::State;
 
 namespace {
 
+// A recogniser that remembers the state it reached on the last touch event
+// it was fed: the touch dispatch resets recognisers once the finger lifts.
+template <class Recognizer>
+class Watched : public Recognizer {
+public:
+    using Recognizer::Recognizer;
+    State last = State::Possible;
+    void touchesBegan(const Touch& t) override {
+        Recognizer::touchesBegan(t);
+        last = this->state();
+    }
+    void touchesMoved(const Touch& t) override {
+        Recognizer::touchesMoved(t);
+        last = this->state();
+    }
+    void touchesEnded(const Touch& t) override {
+        Recognizer::touchesEnded(t);
+        last = this->state();
+    }
+};
+
 class GestureTest : public vk::test::UiTest {
 protected:
     std::shared_ptr<View> root = View::make(Rect{0, 0, 320, 480});
@@ -69,12 +90,12 @@ TEST_F(GestureTest, LongPressFailsWhenLiftedEarlyOrMovedAwayAndNeverBeginsAfterw
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int calls = 0;
-        auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer&) { ++calls; });
+        auto press = std::make_shared<Watched<LongPressGestureRecognizer>>([&](GestureRecognizer&) { ++calls; });
         target->addGestureRecognizer(press);
         Finger finger(*root);
         finger.down({100, 40});
         c.before(finger);
-        EXPECT_EQ(press->state(), State::Failed);
+        EXPECT_EQ(press->last, State::Failed);
         advance(1);
         EXPECT_EQ(calls, 0);
         target->removeGestureRecognizer(press.get());
@@ -86,7 +107,7 @@ TEST_F(GestureTest, ARecognisedLongPressCancelsTheTouchOfTheControlBelow) {
     target->addSubview(button);
     int upInside = 0;
     button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++upInside; });
-    auto press = std::make_shared<LongPressGestureRecognizer>();
+    auto press = std::make_shared<Watched<LongPressGestureRecognizer>>();
     target->addGestureRecognizer(press);
     Finger finger(*root);
     finger.down({100, 40});
@@ -96,7 +117,7 @@ TEST_F(GestureTest, ARecognisedLongPressCancelsTheTouchOfTheControlBelow) {
     EXPECT_FALSE(button->isHighlighted());
     finger.up({100, 40});
     EXPECT_EQ(upInside, 0);
-    EXPECT_EQ(press->state(), State::Ended);
+    EXPECT_EQ(press->last, State::Ended);
 }
 
 TEST_F(GestureTest, TapRecognisesAQuickStillTouchAndFailsOnAHoldOrABigMove) {
@@ -115,14 +136,14 @@ TEST_F(GestureTest, TapRecognisesAQuickStillTouchAndFailsOnAHoldOrABigMove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int taps = 0;
-        auto tap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; });
+        auto tap = std::make_shared<Watched<TapGestureRecognizer>>([&](GestureRecognizer&) { ++taps; });
         target->addGestureRecognizer(tap);
         Finger finger(*root);
         finger.down({100, 40});
         advance(c.hold);
         finger.move(c.lift);
         finger.up(c.lift);
-        EXPECT_EQ(tap->state(), c.expected);
+        EXPECT_EQ(tap->last, c.expected);
         EXPECT_EQ(taps, c.expected == State::Ended ? 1 : 0);
         target->removeGestureRecognizer(tap.get());
     }

@@ -1,22 +1,17 @@
 #pragma once
 
-// One finger for the list tests, delivered the way the window does: the hit
-// view gets the touch (cells pass it up to their list), and on each move the
-// scroll views around a touch that began below them are asked whether they
-// claim the drag; a claim cancels the touch for the hit view and hands the
-// rest to the scroll view. Points are in the root's superview coordinates
-// (the "window"). Time moves on the manual clock between events.
+// One finger for the list tests: the control tests' Finger (the app's own
+// touch dispatch, the tree shown in a test window when in none), with time
+// moving on the manual clock between events. Points are in the root's
+// top-most view's superview coordinates (the "window").
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Scrollable.h"
 #include "platform/ui/View.h"
-#include "support/TestEnvironment.h"
+#include "../UiTestSupport.h"
 
 namespace vk::test::lists {
 
@@ -25,52 +20,24 @@ public:
     // Seconds between two events of a gesture (60 per second).
     static constexpr double frame = 1.0 / 60;
 
-    explicit ListFinger(View& root) : root_(root) {}
+    explicit ListFinger(View& root) : finger_(root) {}
 
     View* down(Point p) {
-        root_.layoutIfNeeded();  // as before a frame on screen
-        View* hit = root_.hitTest(root_.convertFromWindow(p));
-        if (!hit) return nullptr;
-        target_ = hit->weak_from_this();
         claimed_ = false;
-        touch_ = Touch{};
-        touch_.phase = Touch::Phase::Began;
-        touch_.location = touch_.previousLocation = p;
-        touch_.timestamp = Clock::current().now();
-        touch_.view = target_;
-        hit->touchesBegan(touch_);
+        View* hit = finger_.down(p);
+        hit_ = hit ? hit->weak_from_this() : std::weak_ptr<View>{};
         return hit;
     }
 
     void move(Point p, double seconds = frame) {
-        step(p, Touch::Phase::Moved, seconds);
-        auto target = target_.lock();
-        if (!target) return;
-        if (!claimed_) {
-            for (View* v = target->superview(); v; v = v->superview()) {
-                auto* scrollable = dynamic_cast<Scrollable*>(v);
-                if (!scrollable || !scrollable->shouldClaimDrag(touch_)) continue;
-                Touch cancel = touch_;
-                cancel.phase = Touch::Phase::Cancelled;
-                target->touchesCancelled(cancel);
-                claimed_ = true;
-                target_ = v->weak_from_this();
-                touch_.view = target_;
-                Touch began = touch_;
-                began.phase = Touch::Phase::Began;
-                began.location = touch_.previousLocation;
-                v->touchesBegan(began);
-                v->touchesMoved(touch_);
-                return;
-            }
-        }
-        target->touchesMoved(touch_);
+        wait(seconds);
+        finger_.move(p);
+        if (View* v = finger_.touchedView(); v && v != hit_.lock().get()) claimed_ = true;
     }
 
     void up(Point p, double seconds = frame) {
-        step(p, Touch::Phase::Ended, seconds);
-        if (auto target = target_.lock()) target->touchesEnded(touch_);
-        target_.reset();
+        wait(seconds);
+        finger_.up(p);
     }
 
     // Down at `from`, `steps` even moves to `to` over `seconds`, then up there.
@@ -88,20 +55,16 @@ public:
         up(p, 0.05);
     }
 
+    // Whether a scroll view around the hit view took the drag over.
     bool claimed() const { return claimed_; }
 
 private:
-    void step(Point p, Touch::Phase phase, double seconds) {
+    static void wait(double seconds) {
         if (seconds > 0) RunLoop::main().advance(seconds);
-        touch_.previousLocation = touch_.location;
-        touch_.location = p;
-        touch_.phase = phase;
-        touch_.timestamp = Clock::current().now();
     }
 
-    View& root_;
-    std::weak_ptr<View> target_;
-    Touch touch_;
+    Finger finger_;
+    std::weak_ptr<View> hit_;
     bool claimed_ = false;
 };
 
