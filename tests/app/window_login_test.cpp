@@ -314,7 +314,9 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     ASSERT_NE(loginShown, nullptr);
     ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
 
-    const std::string phone = "13912345678", password = "secret88";
+    // Digits only: xdotool types letters through keycodes it may remap on the
+    // fly, which a busy display can misread.
+    const std::string phone = "13912345678", password = "20261214";
     ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); })) << "the phone field took no focus";
     ASSERT_TRUE(type(phone));
     ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); })) << "the password field took no focus";
