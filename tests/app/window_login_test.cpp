@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -91,11 +92,19 @@ public:
     bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
         // Made before the fork: the child of a threaded process only execs.
         const std::string s = settings.string(), d = shots.string();
+        // Without the session bus: the app keeps its credentials in memory
+        // and leaves the session's keyring alone.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
-            execl(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
-                  "0.2", static_cast<char*>(nullptr));
+            execle(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
+                   "0.2", static_cast<char*>(nullptr), envp.data());
             _exit(127);
         }
         return true;
