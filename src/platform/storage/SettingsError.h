@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/Result.h"
+
 namespace vk {
 
 // Why a setting could not be had. `message` is the whole sentence, naming
@@ -17,22 +19,6 @@ struct SettingsError {
 
 // A setting's value or the reason there is none.
 template <class T>
-class SettingsResult {
-public:
-    SettingsResult(T value) : value_(std::move(value)) {}
-    SettingsResult(SettingsError error) : error_(std::move(error)) {}
-
-    bool ok() const { return value_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    // Only when ok().
-    const T& value() const& { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    // Only when !ok().
-    const SettingsError& error() const { return error_; }
-
-private:
-    std::optional<T> value_;
-    SettingsError error_;
-};
+using SettingsResult = Result<T, SettingsError>;
 
 } // namespace vk
