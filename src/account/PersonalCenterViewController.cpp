@@ -177,15 +177,14 @@ void PersonalCenterViewController::requestLogIn() {
                 UIViewHelper::hideProgressHudInView(*self->view());
                 return;
             }
-            SelectRoleView::create()->showSelectRoleViewWithRoles(accounts, [weak, accounts](std::int64_t row) {
-                auto self = weak.lock();
-                if (!self) return;
-                if (row < 0 || size_t(row) >= accounts.size()) {
-                    UIViewHelper::hideProgressHudInView(*self->view());
-                    return;
-                }
-                self->setUser(accounts[size_t(row)]);
-            });
+            SelectRoleView::pickAccount(
+                accounts,
+                [weak](const UserModel& account) {
+                    if (auto self = weak.lock()) self->setUser(account);
+                },
+                [weak] {
+                    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
+                });
         },
         [weak](const std::string& message, std::int32_t code) {
             auto self = weak.lock();

@@ -57,6 +57,20 @@ std::shared_ptr<SelectRoleView> SelectRoleView::create() {
     return picker;
 }
 
+void SelectRoleView::pickAccount(std::vector<UserModel> accounts, std::function<void(const UserModel&)> chosen,
+                                 std::function<void()> cancelled) {
+    auto rows = accounts;
+    create()->showSelectRoleViewWithRoles(
+        rows, [accounts = std::move(accounts), chosen = std::move(chosen),
+               cancelled = std::move(cancelled)](std::int64_t row) {
+            if (row >= 0 && std::size_t(row) < accounts.size()) {
+                if (chosen) chosen(accounts[std::size_t(row)]);
+            } else if (cancelled) {
+                cancelled();
+            }
+        });
+}
+
 SelectRoleView::SelectRoleView() : Button(Screen::main().bounds()) {
     setBackgroundColor(Color::black().withAlpha(0.3f));
 

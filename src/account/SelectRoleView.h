@@ -37,6 +37,10 @@ public:
     // A picker the size of the screen, already on the key window (nothing
     // is added when there is no key window).
     static std::shared_ptr<SelectRoleView> create();
+    // A new picker for the accounts: `chosen` hears the account picked,
+    // `cancelled` a tap on the dimmed area.
+    static void pickAccount(std::vector<UserModel> accounts, std::function<void(const UserModel&)> chosen,
+                            std::function<void()> cancelled);
 
     SelectRoleView();
     ~SelectRoleView() override;

@@ -297,14 +297,12 @@ void UserPwdViewController::autoLogIn(const std::string& phone, const std::strin
                 self->storeThroughLoginScreen(std::move(user));
                 return;
             }
-            SelectRoleView::create()->showSelectRoleViewWithRoles(accounts, [weak, accounts](std::int64_t row) {
-                auto self = weak.lock();
-                if (!self || row < 0 || std::size_t(row) >= accounts.size()) {
-                    hideSpinner(weak);
-                    return;
-                }
-                self->storeThroughLoginScreen(accounts[std::size_t(row)]);
-            });
+            SelectRoleView::pickAccount(
+                accounts,
+                [weak](const UserModel& account) {
+                    if (auto self = weak.lock()) self->storeThroughLoginScreen(account);
+                },
+                [weak] { hideSpinner(weak); });
         },
         [weak](const std::string& message, std::int32_t code) {
             auto self = weak.lock();

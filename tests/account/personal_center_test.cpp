@@ -198,7 +198,9 @@ TEST_F(PersonalCenterTest, EveryRowOpensWhatItLeadsTo) {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(navigation->topViewController(), centre.get()) << "nothing pushed";
         }
-        if (*c.event) EXPECT_TRUE(recorded(c.event));
+        if (*c.event) {
+            EXPECT_TRUE(recorded(c.event));
+        }
         auto login = presentedLogin();
         EXPECT_EQ(login != nullptr, c.loginPresented);
         if (login) {

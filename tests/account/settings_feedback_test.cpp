@@ -230,7 +230,9 @@ TEST_F(SettingsTest, FeedbackIsTrimmedRefusedWhenEmptyAndEmptiedWhenSent) {
             EXPECT_TRUE(sent.empty());
         }
         EXPECT_EQ(form.textView()->text(), c.left);
-        if (c.left.empty()) EXPECT_TRUE(form.textView()->isShowingPlaceholder());
+        if (c.left.empty()) {
+            EXPECT_TRUE(form.textView()->isShowingPlaceholder());
+        }
         navigation->popToRoot(false);
         advance(3);
         service.clearRequests();

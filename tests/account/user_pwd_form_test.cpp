@@ -601,9 +601,10 @@ TEST_F(UserPwdFormTest, BadInputIsHeldToEachFieldsLimitAndNothingWrongIsSent) {
             typeInto(text, c.typed);
             EXPECT_LE(utf8::length(text.text()), field.limit) << text.placeholder();
             for (unsigned char byte : text.text()) EXPECT_FALSE(byte < 0x20 || byte == 0x7f) << text.placeholder();
-            if (text.keyboardType() == TextField::KeyboardType::PhonePad)
+            if (text.keyboardType() == TextField::KeyboardType::PhonePad) {
                 EXPECT_EQ(text.text().find_first_not_of("0123456789+*#"), std::string::npos)
                     << "a phone pad types digits only";
+            }
         }
         ASSERT_TRUE(ui.tap("确  定"));
         ASSERT_TRUE(runUntil([&] { return !hasSpinner(*form.view()); }));

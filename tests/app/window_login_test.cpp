@@ -1,6 +1,7 @@
 // The real app in its window on the X display, driven with xdotool as a
-// person would: the person icon, the phone and password fields, the login
-// button. Runs where a display is (CI starts it under xvfb-run).
+// person would: the person icon, the personal centre's "切换账号", the
+// phone and password fields, the login button. Runs where a display is (CI
+// starts it under xvfb-run).
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,103 +40,17 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/ServiceTest.h"
-
-#ifndef VELKOR_APP_PATH
-#error "VELKOR_APP_PATH must name the app's program"
-#endif
+#include "WindowTestSupport.h"
 
 namespace vk::test {
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-// Polls (real time) until done() holds or the limit passes.
-bool pollUntil(const std::function<bool()>& done, double limit) {
-    const auto end = Steady::now() + std::chrono::duration<double>(limit);
-    while (Steady::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-// Runs a command; its standard output, or nothing when it failed.
-std::optional<std::string> runCommand(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
-    if (!pipe) return std::nullopt;
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-    int status = pclose(pipe.release());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
-}
-
-bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
-
-Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
-bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
+using namespace window;
 
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
 struct Targets {
-    Point personIcon, phoneField, passwordField, logInButton;
-};
-
-// The app's program, started with its own settings, data and snapshot folder.
-class AppProcess {
-public:
-    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
-        // Made before the fork: the child of a threaded process only execs.
-        const std::string s = settings.string(), d = shots.string();
-        // Without the session bus: the app keeps its credentials in memory
-        // and leaves the session's keyring alone.
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            execle(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
-                   "0.2", static_cast<char*>(nullptr), envp.data());
-            _exit(127);
-        }
-        return true;
-    }
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
-        return true;
-    }
-    // SIGTERM, then SIGKILL if it does not end in time; true when it ended on its own.
-    bool stop() {
-        if (pid_ <= 0) return true;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        bool ended = pollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10);
-        if (!ended) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-        return ended;
-    }
-    ~AppProcess() { stop(); }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
+    Point personIcon, switchAccount, phoneField, passwordField, logInButton;
 };
 
 class WindowLoginTest : public ServiceTest {
@@ -180,6 +95,12 @@ protected:
         t.personIcon = centre(ui.visibleRect(*items[0]));
         EXPECT_TRUE(ui.tap(items[0].get()));
         advance(1);
+        View* switchAccount = ui.find("切换账号");
+        EXPECT_NE(switchAccount, nullptr) << "the personal centre did not open";
+        if (!switchAccount) return t;
+        t.switchAccount = centre(ui.visibleRect(*switchAccount));
+        EXPECT_TRUE(ui.tap(switchAccount));
+        advance(1);
 
         std::shared_ptr<LogInViewController> login;
         for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
@@ -200,61 +121,16 @@ protected:
     ServiceDouble appService;
 };
 
-// The newest periodic snapshot's number (0 when none).
-int newestSnapshot(const std::filesystem::path& dir) {
-    static const std::regex name(R"(every-(\d+)\.png)");
-    int newest = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::smatch m;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, m, name)) newest = std::max(newest, std::stoi(m[1]));
-    }
-    return newest;
-}
-
-std::shared_ptr<Image> readSnapshot(const std::filesystem::path& dir, int n) {
-    char file[32];
-    std::snprintf(file, sizeof file, "every-%04d.png", n);
-    auto bytes = readFile(dir / file);
-    return bytes ? Image::decode(*bytes, 1) : nullptr;
-}
-
-// A snapshot taken after now (the app draws what it shows by then).
-std::shared_ptr<Image> nextSnapshot(const std::filesystem::path& dir) {
-    const int after = newestSnapshot(dir) + 1;  // the newest may predate what was just done
-    if (!pollUntil([&] { return newestSnapshot(dir) > after; }, 20)) return nullptr;
-    return readSnapshot(dir, newestSnapshot(dir));
-}
-
-// Waits until two snapshots in a row show the same picture (animations over).
-std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double limit = 30) {
-    std::shared_ptr<Image> last = nextSnapshot(dir);
-    const auto end = Steady::now() + std::chrono::duration<double>(limit);
-    while (last && Steady::now() < end) {
-        auto next = nextSnapshot(dir);
-        if (!next) return nullptr;
-        if (next->pngData() == last->pngData()) return next;
-        last = next;
-    }
-    return nullptr;
-}
-
-// Pixels (in points) of the picture at a screen point.
-Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
-
 TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
     ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
 
     // The window is the screen at its pixel size: the scale that fits the display.
-    auto geometry = runCommand("xdotool getdisplaygeometry");
-    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
-    int displayWidth = 0, displayHeight = 0;
-    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
     const Size screen{320, 568};
-    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
+    auto fits = displayScale(screen);
+    ASSERT_TRUE(fits) << "xdotool cannot reach the display " << display;
+    const int scale = *fits;
 
     const Targets targets = layout(screen);
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
@@ -278,37 +154,11 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         << "the app sent no launch commands";
     ASSERT_TRUE(app.running()) << "the app ended at launch";
 
-    const std::string pidText = std::to_string(app.pid());
-    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + pidText);
-    ASSERT_TRUE(found) << "the app's window did not show";
-    const std::string window = found->substr(0, found->find('\n'));
-    xdo("windowmove --sync " + window + " 0 0");
-    xdo("windowactivate --sync " + window);  // needs a window manager; focus below does without
-    ASSERT_TRUE(xdo("windowfocus --sync " + window));
-
-    auto click = [&](Point p) {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
-    };
-    // One key at a time, each seen on screen before the next: a slow app
-    // (a sanitizer build) must not get a key before it has taken the click
-    // or the key before it.
-    auto changesScreen = [&](const std::function<bool()>& act) {
-        auto before = settledSnapshot(shots);
-        if (!before || !act()) return false;
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && now->pngData() != before->pngData();
-            },
-            30);
-    };
-    auto type = [&](const std::string& text) {
-        for (char c : text) {
-            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
-        }
-        return true;
-    };
+    WindowDriver driver{shots, "", scale};
+    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    auto click = [&](Point p) { return driver.click(p); };
+    auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
+    auto type = [&](const std::string& text) { return driver.type(text); };
 
     const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
     const Point underTitle{4, 40};  // in the navigation bar, clear of its items
@@ -317,8 +167,12 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     ASSERT_NE(shell, nullptr) << "no snapshots from the window in " << shots;
     EXPECT_TRUE(near(at(*shell, scale, underTitle), navigationBar));
 
-    // The person icon: the login screens slide up.
-    ASSERT_TRUE(click(targets.personIcon));
+    // The person icon opens the personal centre; its "切换账号" the login screens.
+    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
+    auto centreShown = settledSnapshot(shots);
+    ASSERT_NE(centreShown, nullptr);
+    EXPECT_TRUE(near(at(*centreShown, scale, underTitle), navigationBar)) << "the personal centre has the bar";
+    ASSERT_TRUE(click(targets.switchAccount));
     auto loginShown = settledSnapshot(shots);
     ASSERT_NE(loginShown, nullptr);
     ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
@@ -349,7 +203,6 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         << "the login screen stayed";
     for (Point p : {targets.phoneField, targets.passwordField, targets.logInButton}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        EXPECT_EQ(at(*after, scale, p), at(*shell, scale, p));
         EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
     }
     EXPECT_TRUE(app.running());

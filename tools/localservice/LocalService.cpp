@@ -111,6 +111,7 @@ ScriptedReply LocalService::answer(const RecordedRequest& request) {
         case Kind::viewPic: return ScriptedReply::json(viewPic(*account, request));
         }
     }
+    if (auto reply = accountCommand(request)) return ScriptedReply::json(*reply);
     if (command == "Login") return ScriptedReply::json(logIn(request));
     if (command == "PicAdvertList") return ScriptedReply::json(picAdvertList(request));
     if (command == "RuleList") return ScriptedReply::json(ruleList(request));

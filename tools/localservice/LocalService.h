@@ -58,10 +58,18 @@ private:
     nlohmann::json picAdvertList(const test::RecordedRequest& request);
     nlohmann::json viewPic(size_t account, const test::RecordedRequest& request);
     nlohmann::json ruleList(const test::RecordedRequest& request);
+    // Verification codes, registration, passwords and the upgrade offer
+    // (AccountCommands.cpp); nothing for any other command.
+    std::optional<nlohmann::json> accountCommand(const test::RecordedRequest& request);
 
     SampleData data_;
     mutable std::mutex mutex_;
     std::vector<AccountState> states_;  // one per account, same order
+    struct IssuedCode {
+        std::string code;
+        double expires = 0;  // seconds on the steady clock
+    };
+    std::map<std::pair<std::string, std::int64_t>, IssuedCode> codes_;  // (phone, Author) -> last code
 };
 
 } // namespace vk::localservice

@@ -78,6 +78,8 @@ SampleData SampleData::load(const std::filesystem::path& folder, const std::stri
         data.accounts.push_back(std::move(account));
     }
 
+    data.registration = readJson(folder / "registration.json", baseUrl);
+
     const auto productsFile = folder / "products.json";
     const json products = readJson(productsFile, baseUrl);
     for (const auto& row : member(products, "rows", &json::is_array, productsFile, "the file"))

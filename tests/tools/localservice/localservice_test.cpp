@@ -345,13 +345,13 @@ TEST_F(LocalServiceTest, ViewingAnAdRewardsItOnceAndMarksItViewed) {
 }
 
 TEST_F(LocalServiceTest, ACommandItDoesNotOfferIsRefusedWithItsName) {
-    Outcome<std::optional<RootModel>> registry;
-    UserModuleData::requestNewAccountWithPhoneNo("13900000000", "secret", "1234", std::nullopt, nullptr,
-                                                 registry.success(), registry.failure());
-    wait(registry);
-    EXPECT_EQ(registry.failures, 1);
-    EXPECT_EQ(registry.code, 0);
-    EXPECT_THAT(registry.message, HasSubstr("Registry"));
+    Outcome<std::optional<RootModel>> withdraw;
+    UserModuleData::requestWithdraw(10, 2, "alipay@example.com", "张三", nullptr, withdraw.success(),
+                                    withdraw.failure());
+    wait(withdraw);
+    EXPECT_EQ(withdraw.failures, 1);
+    EXPECT_EQ(withdraw.code, 0);
+    EXPECT_THAT(withdraw.message, HasSubstr("Withdraw"));
 }
 
 TEST_F(LocalServiceTest, PagesAreServedAndUnknownPagesAre404) {
