@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "localservice/CallCommands.h"
 #include "localservice/SampleData.h"
 #include "support/ServiceDouble.h"
 
@@ -62,6 +63,7 @@ private:
     SampleData data_;
     mutable std::mutex mutex_;
     std::vector<AccountState> states_;  // one per account, same order
+    CallCommands calls_;
 };
 
 } // namespace vk::localservice
