@@ -7,18 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/ServiceDouble.h"
-
 namespace vk::localservice {
 
-// The local service's calls: Call "rings the user back" (it remembers the
-// number and the time), CancelCall ends the call, CallHistory lists the
-// calls the account placed, oldest first. Only for a logged-in user (the
-// caller checks); the caller serialises the calls.
+// The calls the local service "rang back": Call remembers the number and the
+// time (its reply is the sample data's), CallHistory lists an account's
+// calls, oldest first. The caller checks the user and serialises the calls.
 class CallCommands {
 public:
-    static bool handles(const std::string& command);
-    nlohmann::json answer(std::int64_t account, const test::RecordedRequest& request);
+    void record(std::int64_t account, const std::string& number);
+    // The CallHistory reply: the rows, or "暂无通话记录" when there are none.
+    nlohmann::json history(std::int64_t account) const;
 
 private:
     struct PlacedCall {

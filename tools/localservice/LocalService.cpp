@@ -111,11 +111,12 @@ ScriptedReply LocalService::answer(const RecordedRequest& request) {
         case Kind::viewPic: return ScriptedReply::json(viewPic(*account, request));
         }
     }
-    if (CallCommands::handles(command)) {
+    if (command == "Call" || command == "CallHistory") {
         json refused;
         auto account = signedIn(request, refused);
         if (!account) return ScriptedReply::json(refused);
-        return ScriptedReply::json(calls_.answer(data_.accounts[*account].id(), request));
+        if (command == "CallHistory") return ScriptedReply::json(calls_.history(data_.accounts[*account].id()));
+        calls_.record(data_.accounts[*account].id(), request.value("PhoneNo"));  // answered below
     }
     if (command == "Login") return ScriptedReply::json(logIn(request));
     if (command == "PicAdvertList") return ScriptedReply::json(picAdvertList(request));

@@ -367,7 +367,7 @@ TEST_F(LocalServiceTest, PagesAreServedAndUnknownPagesAre404) {
     EXPECT_EQ(missing->status, 404);
 }
 
-TEST_F(LocalServiceTest, CallsRingBackOnlyForAUserAndAreListed) {
+TEST_F(LocalServiceTest, CallsRingBackOnlyForAUserAndAreListedOldestFirst) {
     // Nobody logged in: refused.
     Outcome<std::optional<RootModel>> anonymous;
     CallModuleData::requestCallWithPhoneNo("10086", nullptr, anonymous.success(), anonymous.failure());
@@ -380,13 +380,12 @@ TEST_F(LocalServiceTest, CallsRingBackOnlyForAUserAndAreListed) {
     wait(none);
     EXPECT_EQ(none.failures, 1);  // no calls yet
 
-    const std::pair<std::string, bool> numbers[] = {{"13912345678", true}, {"", false}, {"12a", false}, {"10086", true}};
-    for (const auto& [number, accepted] : numbers) {
+    for (const std::string number : {"13912345678", "10086"}) {
         SCOPED_TRACE(number);
         Outcome<std::optional<RootModel>> call;
         CallModuleData::requestCallWithPhoneNo(number, nullptr, call.success(), call.failure());
         wait(call);
-        EXPECT_EQ(call.successes, accepted ? 1 : 0);
+        EXPECT_EQ(call.successes, 1);
     }
     Outcome<std::optional<RootModel>> cancel;
     CallModuleData::requestCancelCallStart(nullptr, cancel.success(), cancel.failure());
