@@ -144,6 +144,14 @@ void AddressBookViewController::callTappedContact() {
     CallingView::open(phoneName_, phoneNumber_, weakSelfAs<AddressBookViewController>());
 }
 
+void AddressBookViewController::buttonClicked(CallWaysSheetView&, int index) {
+    if (index == CallWaysSheetView::FreeCall) {
+        callTappedContact();
+        return;
+    }
+    CallWaysSheetView::placeCall(index, phoneName_, phoneNumber_, weakSelfAs<AddressBookViewController>());
+}
+
 void AddressBookViewController::scrollViewWillBeginDragging(ScrollView&) {
     hideSectionAlert();
     searchBar_->endEditing();

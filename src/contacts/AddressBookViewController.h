@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "call/CallWaysSheetView.h"
 #include "call/CallingViewDelegate.h"
 #include "common/BaseViewController.h"
 #include "contacts/AddressBookListModel.h"
@@ -25,7 +26,8 @@ class AddressBookViewController : public BaseViewController,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
                                   public SearchBarDelegate,
-                                  public CallingViewDelegate {
+                                  public CallingViewDelegate,
+                                  public CallWaysSheetViewDelegate {
 public:
     static constexpr double kHeaderHeight = 25;
     static constexpr double kRowHeight = 44;
@@ -57,6 +59,8 @@ public:
     // SearchBarDelegate
     void searchBarTextDidBeginEditing(SearchBar& bar) override;
     void searchBarTextDidChange(SearchBar& bar, const std::string& text) override;
+    // The call-way sheet's choice for the last tapped row.
+    void buttonClicked(CallWaysSheetView& sheet, int index) override;
 
 protected:
     void createViews() override;

@@ -1,6 +1,8 @@
 // The real app in its window on the X display, driven with xdotool as a
-// person would: the person icon, the phone and password fields, the login
-// button. Runs where a display is (CI starts it under xvfb-run).
+// person would: the login screens that a fresh start shows, the phone and
+// password fields, the login button; then the dial pad's keys, the call
+// button and the calling overlay's hang-up. Runs where a display is (CI
+// starts it under xvfb-run).
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,9 +29,14 @@
 #include "account/LogInViewController.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallKeyboardView.h"
+#include "call/CallingView.h"
+#include "call/MakeCallViewController.h"
 #include "common/ColorHelpers.h"
 #include "platform/crypto/Digest.h"
 #include "platform/render/Image.h"
+#include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -83,8 +90,24 @@ bool near(Color a, Color b) {
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
 struct Targets {
-    Point personIcon, phoneField, passwordField, logInButton;
+    Point phoneField, passwordField, logInButton;
 };
+
+// Where the dial screen's keys are for a screen (below the 64-point bars):
+// with the pad low (no number yet) and raised.
+Point dialKey(Size screen, int tag, bool raised) {
+    const auto layout = DialScreenLayout::forScreen(screen);
+    const Rect pad = raised ? layout.raisedPad : layout.lowPad;
+    const double width = screen.width / 3;
+    return {(tag % 3) * width + width / 2,
+            64 + pad.y + CallKeyboardView::kBarHeight + (tag / 3) * CallKeyboardView::kKeyHeight + 25};
+}
+Point callButton(Size screen) {
+    const auto layout = DialScreenLayout::forScreen(screen);
+    return {screen.width / 2, 64 + layout.raisedPad.y + CallKeyboardView::kBarHeight + 207.5 + 20};
+}
+// The calling overlay's hang-up button.
+Point hangUpButton(Size screen) { return {screen.width / 2, screen.height - 80 * screen.height / 480 + 25}; }
 
 // The app's program, started with its own settings, data and snapshot folder.
 class AppProcess {
@@ -157,7 +180,8 @@ protected:
     }
 
     // Launches the app here, on the same screen, and goes through the same
-    // taps, noting where each target is when it is touched.
+    // taps, noting where each target is when it is touched. A fresh start
+    // shows the login screens over the dial screen.
     Targets layout(Size screen) {
         DeviceProfile profile;
         profile.model = "iPhone7,1";
@@ -171,16 +195,6 @@ protected:
         advance(1);
 
         Targets t;
-        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
-        EXPECT_NE(navigation, nullptr);
-        if (!navigation) return t;
-        auto items = navigation->navigationBar().rightItemViews();
-        EXPECT_EQ(items.size(), 1u);
-        if (items.empty() || !items[0]) return t;
-        t.personIcon = centre(ui.visibleRect(*items[0]));
-        EXPECT_TRUE(ui.tap(items[0].get()));
-        advance(1);
-
         std::shared_ptr<LogInViewController> login;
         for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
             if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
@@ -243,7 +257,7 @@ std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double 
 // Pixels (in points) of the picture at a screen point.
 Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
 
-TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) {
+TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
     ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
@@ -313,14 +327,9 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
     const Point underTitle{4, 40};  // in the navigation bar, clear of its items
 
-    auto shell = settledSnapshot(shots);
-    ASSERT_NE(shell, nullptr) << "no snapshots from the window in " << shots;
-    EXPECT_TRUE(near(at(*shell, scale, underTitle), navigationBar));
-
-    // The person icon: the login screens slide up.
-    ASSERT_TRUE(click(targets.personIcon));
+    // Nobody is logged in: the login screens cover the dial screen.
     auto loginShown = settledSnapshot(shots);
-    ASSERT_NE(loginShown, nullptr);
+    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
     ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
 
     // Digits only: xdotool types letters through keycodes it may remap on the
@@ -349,9 +358,63 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         << "the login screen stayed";
     for (Point p : {targets.phoneField, targets.passwordField, targets.logInButton}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        EXPECT_EQ(at(*after, scale, p), at(*shell, scale, p));
         EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
     }
+
+    // The dial pad: 1 0 0 8 6, each key seen on screen, then the call button.
+    appService.reply("Call", {{"result", 1}, {"tip", ""}});
+    appService.reply("CancelCall", {{"result", 1}, {"tip", ""}});
+    const int keys[] = {0, 10, 10, 7, 5};  // tags of 1, 0, 0, 8, 6
+    bool raised = false;
+    for (int tag : keys) {
+        ASSERT_TRUE(changesScreen([&] { return click(dialKey(screen, tag, raised)); })) << "key tag " << tag;
+        raised = true;
+    }
+    auto typed = settledSnapshot(shots);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(click(callButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Call").empty(); }, 30)) << "no Call arrived";
+    EXPECT_EQ(appService.requestsFor("Call")[0].value("PhoneNo"), "10086");
+    const Color overlayColour = Color::rgba(0.129f, 0.133f, 0.129f);
+    std::shared_ptr<Image> calling;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            calling = settledSnapshot(shots, 10);
+            return calling && near(at(*calling, scale, underTitle), overlayColour);
+        },
+        30))
+        << "the calling overlay did not show";
+
+    // Hang up: CancelCall, the overlay fades, the dial screen is back.
+    ASSERT_TRUE(click(hangUpButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CancelCall").empty(); }, 30)) << "no CancelCall";
+    std::shared_ptr<Image> back;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            back = settledSnapshot(shots, 10);
+            return back && near(at(*back, scale, underTitle), navigationBar);
+        },
+        30))
+        << "the overlay stayed";
+
+    // The call's record is stored, and one more key shows it among the matches.
+    {
+        AppPaths::install(appData);
+        auto records = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords();
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), 1u);
+        EXPECT_EQ(records->front().CallNo, "10086");
+        EXPECT_EQ(records->front().CallNoName, "中国移动客服");
+    }
+    ASSERT_TRUE(changesScreen([&] { return click(dialKey(screen, 11, true)); }));  // del: 1008
+    auto withRecord = settledSnapshot(shots);
+    ASSERT_NE(withRecord, nullptr);
+    // The first match row (the 70 points under the bars) now holds the record.
+    int changed = 0;
+    for (double y = 64; y < 64 + 70; y += 1)
+        for (double x = 0; x < screen.width; x += 1)
+            changed += at(*withRecord, scale, {x, y}) != at(*typed, scale, {x, y}) ? 1 : 0;
+    EXPECT_GT(changed, 100) << "no record row among the matches";
     EXPECT_TRUE(app.running());
     const pid_t pid = app.pid();
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
