@@ -1,16 +1,21 @@
 #include "call/MakeCallViewController.h"
 
+#include <cstdio>
+
 #include "account/UserInfoMinuteView.h"
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
+#include "common/BaseWebViewController.h"
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
+#include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
 #include "service/UserModuleData.h"
 
@@ -22,6 +27,7 @@ constexpr double kBarsHeight = 64;
 constexpr double kTabBarHeight = 44;
 constexpr double kHeaderHeight = 50;
 constexpr double kLowPadOffset = 245;
+constexpr double kBannerSeconds = 3.0;
 
 MakeCallViewController::ContactsReader& contactsReader() {
     static MakeCallViewController::ContactsReader reader;
@@ -78,6 +84,11 @@ void MakeCallViewController::createViews() {
     const auto layout = DialScreenLayout::forScreen(Screen::main().bounds().size());
     userInfoView_ = UserInfoMinuteView::create(layout.header);
     view()->addSubview(userInfoView_);
+    adView_ = ADScrollView::make(layout.banner, kBannerSeconds);
+    adView_->setTapActionBlock([weak = weakSelfAs<MakeCallViewController>()](std::int64_t index) {
+        if (auto self = weak.lock()) self->bannerTapped(index);
+    });
+    view()->addSubview(adView_);
 
     tableView_ = View::make<TableView>(layout.list, TableView::Style::Plain);
     tableView_->setHidden(true);
@@ -90,10 +101,62 @@ void MakeCallViewController::createViews() {
     view()->addSubview(keyboardView_);
 
     UserModuleData::requestAccountInfo();
+    requestPicAdvertListWithAdvertPosID();
     readAddBookList();
 }
 
-void MakeCallViewController::createEvents() {}
+void MakeCallViewController::createEvents() {
+    auto& center = NotificationCenter::defaultCenter();
+    auto reload = [weak = weakSelfAs<MakeCallViewController>()](const Notification&) {
+        if (auto self = weak.lock()) self->requestPicAdvertListWithAdvertPosID();
+    };
+    loginToken_ = center.addObserver(notification::login, nullptr, reload);
+    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
+}
+
+void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
+        [weak = weakSelfAs<MakeCallViewController>()](const std::vector<PicAdvertModel>& ads) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->ADArray_ = ads;
+            std::vector<ADViewModel> items;
+            items.reserve(ads.size());
+            for (const auto& ad : ads) {
+                ADViewModel item;
+                item.imageUrl = ad.PicFile;
+                item.ViewTime = ad.ViewTime;
+                items.push_back(std::move(item));
+            }
+            self->adView_->reloadCollectionViewWithNewList(std::move(items));
+        },
+        [](const std::string&, std::int32_t) {});
+}
+
+void MakeCallViewController::bannerTapped(std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
+    const PicAdvertModel ad = ADArray_[static_cast<std::size_t>(index)];
+    if (UserGlobal::sharedUserGlobal().getIsLogin()) requestViewPicWithIndex(index);
+    if (ad.URL.empty()) return;
+    auto page = std::make_shared<BaseWebViewController>();
+    page->setUrlString(UserModuleData::getURLStringWithUserInfo(ad.URL) + "&PicID=" + std::to_string(ad.PicID));
+    const Rect screen = Screen::main().bounds();
+    page->setWebViewSize({screen.width, screen.height - kBarsHeight});
+    if (navigationController()) navigationController()->push(page, true);
+}
+
+void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
+    const PicAdvertModel& ad = ADArray_[static_cast<std::size_t>(index)];
+    if (!ad.ViewTime.empty()) return;
+    char reward[64];
+    std::snprintf(reward, sizeof reward, "恭喜，获得%.2f元赏金", ad.Minute);
+    ADShareModuleData::requestViewPicWithPicID(
+        ad.PicID, nullptr,
+        [text = std::string(reward)](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(text); },
+        [](const std::string&, std::int32_t) {});
+}
 
 void MakeCallViewController::viewWillAppear(bool animated) {
     NaviRootViewController::viewWillAppear(animated);
@@ -146,6 +209,7 @@ void MakeCallViewController::movePad(bool raised) {
     tableView_->setFrame(raised ? layout.raisedList : layout.list);
     tableView_->setHidden(!raised);
     userInfoView_->setHidden(raised);
+    adView_->setHidden(raised);
 }
 
 void MakeCallViewController::openCallingView(const std::optional<std::string>& name, const std::string& number) {

@@ -13,6 +13,7 @@
 #include "call/DialMatchList.h"
 #include "common/BaseNavigationController.h"
 #include "common/NaviRootViewController.h"
+#include "model/PicAdvertModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 
@@ -35,11 +36,13 @@ struct DialScreenLayout {
 };
 
 // The root of the dial tab ("Velkor"): the talk-time header and the ad
-// banner over the dial pad; typing raises the pad and shows the call records
+// banner (a tap earns a first view's reward and opens the ad's page) over
+// the dial pad; typing raises the pad and shows the call records
 // and contact numbers that contain the typed digits; the pad's call button
 // or a tap on a match places the call through the calling overlay, and when
 // that overlay closes the records are read again and the account is asked
 // for 3 s later. "通讯录" opens the records and contacts screen.
+class ADScrollView;
 class UserInfoMinuteView;
 
 class MakeCallViewController : public NaviRootViewController,
@@ -86,12 +89,23 @@ public:
     bool isMatchListHidden() const override;
     void setKeypadHidden(bool hidden) override;
 
+    // The dial banner's ads again (at load and after each login or change of
+    // the user's values).
+    void requestPicAdvertListWithAdvertPosID();
+    // A tap on the banner's ad at `index`: a logged-in user's first view of
+    // it earns the reward (ViewPic), then its page opens.
+    void bannerTapped(std::int64_t index);
+    // The reward for viewing the ad, unless the user has viewed it.
+    void requestViewPicWithIndex(std::int64_t index);
+
     // The matches of the typed text among the records and contacts held now.
     void searchDataWithPhoneNum(const std::string& text);
     // Reads every call record again (the matches change at the next key).
     void requestCallHistory();
 
     const std::shared_ptr<UserInfoMinuteView>& userInfoView() const { return userInfoView_; }
+    const std::shared_ptr<ADScrollView>& adView() const { return adView_; }
+    const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
     const std::shared_ptr<CallKeyboardView>& keyboardView() const { return keyboardView_; }
     const std::shared_ptr<TableView>& tableView() const { return tableView_; }
     const DialMatchList& matches() const { return matches_; }
@@ -111,6 +125,8 @@ private:
     std::string phoneNumber_;
     std::string phoneName_;
     std::shared_ptr<UserInfoMinuteView> userInfoView_;
+    std::shared_ptr<ADScrollView> adView_;
+    std::vector<PicAdvertModel> ADArray_;
     std::shared_ptr<TableView> tableView_;
     std::shared_ptr<CallKeyboardView> keyboardView_;
     NotificationCenter::Token loginToken_;

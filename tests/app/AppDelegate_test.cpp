@@ -71,10 +71,10 @@ protected:
         ASSERT_TRUE(Application::shared().launch());
     }
     // Launches and waits until the launch commands have arrived: the three
-    // of the launch and the dial screen's AccountInfo.
+    // of the launch and the dial screen's AccountInfo and banner ads.
     void launchAndWait() {
         launch();
-        ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 4; }));
+        ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 5; }));
     }
 
     MainTabBarViewController& tabs() { return *delegate->tabBarController(); }
@@ -107,14 +107,14 @@ std::vector<std::string> commandsInConnectionOrder(const ServiceDouble& service)
 
 TEST_F(AppLaunchTest, FirstLaunchSendsItsCommandsInOrder) {
     launchAndWait();
-    // The dial screen, made with the tabs, asks for the account too.
+    // The dial screen, made with the tabs, asks for the account and its ads.
     EXPECT_EQ(commandsInConnectionOrder(service),
-              (std::vector<std::string>{"WelcomePic", "AccountInfo", "CheckUpgrade", "AccountInfo"}));
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     auto upgrade = service.requestsFor("CheckUpgrade");
     ASSERT_EQ(upgrade.size(), 1u);
     EXPECT_EQ(upgrade[0].value("Version"), VELKOR_SHORT_VERSION);
     // No picture stored: nothing was fetched besides the commands.
-    EXPECT_EQ(service.requests().size(), 4u);
+    EXPECT_EQ(service.requests().size(), 5u);
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
 }
 
@@ -127,13 +127,13 @@ TEST_F(AppLaunchTest, TheStoredPictureIsFetchedBeforeWelcomePicAndShowsOverTheWi
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->window(), delegate->window().get());
 
-    ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 4; }));
+    ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 5; }));
     auto requests = service.requests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].path, "/pictures/launch.png");
     EXPECT_EQ(commandsInConnectionOrder(service),
-              (std::vector<std::string>{"WelcomePic", "AccountInfo", "CheckUpgrade", "AccountInfo"}));
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     advance(RWLaunchAdMonitor::kFadeDuration + AppDelegate::kLaunchAdSeconds + 1);
 }
 
@@ -143,7 +143,7 @@ TEST_F(AppLaunchTest, AFailedPictureLetsTheLaunchGoOn) {
     launchAndWait();
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
     EXPECT_EQ(commandsInConnectionOrder(service),
-              (std::vector<std::string>{"WelcomePic", "AccountInfo", "CheckUpgrade", "AccountInfo"}));
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     EXPECT_EQ(Application::shared().keyWindow(), delegate->window().get());
 }
 
@@ -153,7 +153,7 @@ TEST_F(AppLaunchTest, TheAddressStoredByThisLaunchShowsOnTheNextOne) {
     launchAndWait();
     ASSERT_TRUE(runUntil([] { return UserDefaults::standard()->textValue(defaults_key::welcomePic).has_value(); }));
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
-    EXPECT_EQ(service.requests().size(), 4u);  // this launch fetched no picture
+    EXPECT_EQ(service.requests().size(), 5u);  // this launch fetched no picture
 
     service.clearRequests();
     launch();

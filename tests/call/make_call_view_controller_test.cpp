@@ -11,6 +11,10 @@
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
 #include "call/MakeCallViewController.h"
+#include "common/BaseWebViewController.h"
+#include "earn/ADScrollView.h"
+#include "platform/render/Image.h"
+#include "service/ServiceNames.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -261,6 +265,83 @@ TEST_F(DialScreenTest, TheContactsKeyOpensTheRecordsAndContactsScreen) {
     EXPECT_EQ(addressListsMade, 1);
     EXPECT_EQ(navigation->topViewController()->title(), "records and contacts");
     EXPECT_EQ(screen->keyboardView()->number(), "1");
+}
+
+TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThePage) {
+    service.file("/ads/a.png", Image::solid(Color::rgba(0.9f, 0.5f, 0.1f), {320, 200})->pngData(), "image/png");
+    auto ad = [&](int id, std::string url, std::string viewed, double reward) {
+        return nlohmann::json{{"ID", id},         {"PicName", "广告"}, {"PicFile", service.baseUrl() + "/ads/a.png"},
+                              {"URL", url},       {"Minute", reward},  {"SellerName", "Seller"},
+                              {"ViewTime", viewed}};
+    };
+    service.reply("PicAdvertList",
+                  nlohmann::json{{"result", 1},
+                                 {"tip", ""},
+                                 {"rows",
+                                  {ad(9, "http://127.0.0.1/ad/9", "", 5),
+                                   ad(10, "http://127.0.0.1/ad/10", "2026-12-01 10:00:00", 1), ad(11, "", "", 2)}}});
+    service.reply("ViewPic", nlohmann::json{{"result", 1}, {"tip", ""}});
+    logIn(sampleUser());
+    open();
+    auto lists = waitForRequests("PicAdvertList");
+    EXPECT_EQ(lists[0].value("AdvertPosID"), "1");
+    ASSERT_TRUE(runUntil([&] { return screen->adView()->dataSource().size() == 3; }));
+    EXPECT_TRUE(sameRect(screen->adView()->frame(), DialScreenLayout::forScreen({320, 568}).banner));
+    // The ad's picture shows in the banner, between the header and the pad.
+    const Color orange = Color::rgba(0.9f, 0.5f, 0.1f);
+    auto showsAd = [&] {
+        advance(0.05);
+        auto image = ui.screenImage();
+        if (!image) return false;
+        const Color c = image->pixel(160 * 2, (64 + 50 + 80) * 2);
+        return std::abs(c.red - orange.red) < 0.05 && std::abs(c.green - orange.green) < 0.05 &&
+               std::abs(c.blue - orange.blue) < 0.05;
+    };
+    ASSERT_TRUE(runUntil(showsAd));
+    ASSERT_FALSE(ui.snapshot("dial_screen_banner").empty());
+
+    struct Case {
+        int index;
+        bool loggedIn;
+        bool viewPic;       // ViewPic sent with the ad's id
+        std::string page;   // "" for none
+    };
+    const Case cases[] = {
+        {0, true, true, "/ad/9?UserId=42"},
+        {1, true, false, "/ad/10?UserId=42"},  // viewed before: no reward asked
+        {2, true, true, ""},                   // no page to open
+        {0, false, false, "/ad/9?UserId=0"},   // logged out: only the page
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        if (!c.loggedIn) UserGlobal::sharedUserGlobal().reset();
+        const std::size_t viewPicsBefore = service.requestsFor("ViewPic").size();
+        screen->bannerTapped(c.index);
+        advance(1);
+        if (c.viewPic) {
+            auto views = waitForRequests("ViewPic", viewPicsBefore + 1);
+            EXPECT_EQ(views.back().value("PicID"), std::to_string(9 + c.index));
+        } else {
+            settle();
+            EXPECT_EQ(service.requestsFor("ViewPic").size(), viewPicsBefore);
+        }
+        auto* top = navigation->topViewController();
+        auto* page = dynamic_cast<BaseWebViewController*>(top);
+        EXPECT_EQ(page != nullptr, !c.page.empty());
+        if (page) {
+            EXPECT_NE(page->urlString().find(c.page), std::string::npos) << page->urlString();
+            EXPECT_NE(page->urlString().find("&PicID=" + std::to_string(9 + c.index)), std::string::npos);
+            navigation->pop(false);
+            advance(1);
+        }
+    }
+    // The first view's reward shows as the message.
+    ASSERT_TRUE(runUntil([&] { return ui.find("恭喜，获得5.00元赏金") != nullptr || ui.find("恭喜，获得2.00元赏金") != nullptr; }));
+
+    // A login loads the ads again.
+    const std::size_t before = service.requestsFor("PicAdvertList").size();
+    NotificationCenter::defaultCenter().post(notification::login);
+    EXPECT_EQ(waitForRequests("PicAdvertList", before + 1).size(), before + 1);
 }
 
 } // namespace
