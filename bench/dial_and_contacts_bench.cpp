@@ -131,6 +131,24 @@ void BM_ReadAndGroupPeople(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndGroupPeople)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The part of the reading above that is the address book's own: opening the
+// file and sorting the people by name, without making models or groups.
+void BM_OpenAndSortPeople(benchmark::State& state) {
+    books().use(static_cast<int>(state.range(0)));
+    std::size_t people = 0;
+    for (auto _ : state) {
+        auto book = AddressBookStore::open();
+        if (!book) {
+            state.SkipWithError("no book");
+            break;
+        }
+        people = book->peopleSortedByName().size();
+    }
+    state.counters["people"] = static_cast<double>(people);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenAndSortPeople)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // The contact list in a window of the phone's size.
 struct ContactScreen {
     std::shared_ptr<Window> window;
