@@ -9,6 +9,9 @@
 #include "contacts/MailAndCallRecordViewController.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/device/AddressBookStore.h"
+#include "common/ColorHelpers.h"
+#include "common/ImageHelpers.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
@@ -35,6 +38,13 @@ protected:
             model.CallTime = "2026-12-01 09:00:00";
             ASSERT_TRUE(CallHistoryDBHelper::sharedCallHistoryDBHelper().insertRecordIntoTableWith(model));
         }
+        // The app's bars: the switch stands white on the primary colour.
+        NavigationBar::Appearance bars = NavigationBar::appearance();
+        bars.backgroundImage = ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+        bars.shadowHidden = true;
+        bars.tintColor = Color::whiteColor();
+        bars.titleColor = Color::whiteColor();
+        NavigationBar::setAppearance(bars);
         screen = std::make_shared<MailAndCallRecordViewController>();
         navigation = std::make_shared<NavigationController>(screen);
         window = View::make<Window>();
