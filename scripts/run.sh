@@ -62,6 +62,12 @@ if [ -n "$address" ]; then
   fi
 fi
 
+# A data folder without an address book gets the sample one (an existing
+# address book is never touched), so there are contacts to see and call.
+if [ -f "$settings" ]; then
+  "$service" --settings "$settings" --seed-address-book || echo "run.sh: the sample address book was not written" >&2
+fi
+
 status=0
 build/src/velkor "$@" || status=$?
 exit "$status"

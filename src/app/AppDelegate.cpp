@@ -5,12 +5,16 @@
 #include "account/PersonalCenterViewController.h"
 #include "app/FirstInstallPageView.h"
 #include "common/UpgradePrompt.h"
+#include "app/GlobalData.h"
+#include "call/MakeCallViewController.h"
 #include "common/AppInfo.h"
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/NaviRootViewController.h"
 #include "common/UIViewHelper.h"
+#include "contacts/ABDataManager.h"
+#include "contacts/MailAndCallRecordViewController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "platform/clients/AnalyticsClient.h"
@@ -81,6 +85,11 @@ void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate>
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
     const auto& info = MainTabBarViewController::tabInfo().at(tab);
+    if (tab == MainTabBarViewController::DialTab) {
+        auto dial = std::make_shared<MakeCallNaviController>();
+        dial->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
+        return dial;
+    }
     auto root = std::make_shared<NaviRootViewController>();
     root->setTitle(info.title);
     auto navigation = std::make_shared<BaseNavigationController>(root);
@@ -116,7 +125,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     SystemModuleData::requestWelcomePic(nullptr, [](const std::optional<WelcomePicModel>&) {},
                                         [](const std::string&, std::int32_t) {});
 
-    // 8. The four tabs.
+    // 8. The four tabs; the dial screen reads the address book, opens the
+    // records and contacts screen and hides its pad through the app.
+    installDialScreenHooks();
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (size_t i = 0; i < MainTabBarViewController::kTabCount; ++i) {
         tabs.push_back(makeTab(MainTabBarViewController::Tab(i)));
@@ -154,6 +165,26 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // 14. Analytics and push.
     startClients(options);
     return true;
+}
+
+void AppDelegate::installDialScreenHooks() {
+    MakeCallViewController::setContactsReader([](std::function<void(std::vector<DialContact>)> done) {
+        auto manager = std::make_shared<ABDataManager>();
+        manager->readAddBookList(
+            [manager, done = std::move(done)](const std::vector<ABGroup>& groups) {
+                std::vector<DialContact> contacts;
+                for (const auto& group : groups) {
+                    for (const auto& person : group.people) {
+                        if (person.phoneNumber) contacts.push_back({person.compositeName, *person.phoneNumber});
+                    }
+                }
+                done(std::move(contacts));
+            },
+            [manager](const std::optional<std::string>&) {});
+    });
+    MakeCallViewController::setAddressListFactory([] { return std::make_shared<MailAndCallRecordViewController>(); });
+    MakeCallViewController::setPadHiddenByDragHandler(
+        [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); });
 }
 
 void AppDelegate::startLaunchAd(const std::string& address) {

@@ -76,6 +76,10 @@ public:
     static void setAlipayReturnHandler(UrlHandler handler);
     static void setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate> delegate);
 
+    // What the dial screen needs of the rest of the app: the address book's
+    // numbers, the records and contacts screen, the pad flag of the tabs.
+    static void installDialScreenHooks();
+
 private:
     void startLaunchAd(const std::string& address);
     void startClients(const nlohmann::json& options);

@@ -1,6 +1,6 @@
 #include "app/MainTabBarViewController.h"
 
-#include "app/DialKeypadHost.h"
+#include "call/DialKeypadHost.h"
 #include "app/GlobalData.h"
 #include "common/AnalyticsHelper.h"
 #include "platform/render/Image.h"

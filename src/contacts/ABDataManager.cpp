@@ -218,71 +218,69 @@ std::string ABDataManager::groupKey(const std::optional<std::string>& compositeN
     return std::string(1, static_cast<char>(upper));
 }
 
-namespace {
-
-// Fills groups in order: a model whose key differs from the group being
-// filled closes that group and opens a new one. The group being filled
-// starts as "A" without members; a group joins the result only when it has
-// members.
-class GroupFiller {
-public:
-    void add(const std::string& key, ABPersonModel model) {
-        if (key != filling_.key) close(key);
-        filling_.people.push_back(std::move(model));
-    }
-    std::vector<ABGroup> finish() {
-        close("");
-        return std::move(groups_);
-    }
-
-private:
-    void close(const std::string& nextKey) {
-        if (!filling_.people.empty()) groups_.push_back(std::move(filling_));
-        filling_ = ABGroup{nextKey, {}};
-    }
-    std::vector<ABGroup> groups_;
-    ABGroup filling_{"A", {}};
-};
-
-} // namespace
-
 std::vector<ABGroup> ABDataManager::groupPeople(std::vector<ABPersonModel> models) {
-    GroupFiller filler;
-    for (auto& model : models) {
-        const std::string key = groupKey(model.compositeName);
-        filler.add(key, std::move(model));
-    }
-    return filler.finish();
+    std::vector<std::string> keys;
+    keys.reserve(models.size());
+    for (const auto& model : models) keys.push_back(groupKey(model.compositeName));
+    return groupByKeys(std::move(models), keys);
 }
 
 void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup>&)> success, Failure failure) {
     withAccess(
         [success = std::move(success)](const std::shared_ptr<AddressBookStore>& book, const std::string&) {
-            GroupFiller filler;
-            if (book) {
-                for (const AddressBookPerson* person : book->peopleSortedByName()) {
-                    ABPersonModel model = ABPersonModel::initWithRecord(*person, *book);
-                    // Every model of one person has the person's key.
-                    const std::string key = groupKey(model.compositeName);
-                    if (model.phone.size() < 2) {
-                        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.front().phoneNumber);
-                        filler.add(key, std::move(model));
-                        continue;
-                    }
-                    // One model per number, each with all the person's fields.
-                    for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
-                        ABPersonModel each = model;
-                        each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
-                        filler.add(key, std::move(each));
-                    }
-                    model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
-                    filler.add(key, std::move(model));
-                }
-            }
-            const std::vector<ABGroup> groups = filler.finish();
+            std::vector<ABGroup> groups;
+            if (book) groups = readGroups(*book);
             if (success) success(groups);
         },
         std::move(failure));
+}
+
+std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
+    const std::vector<const AddressBookPerson*> people = book.peopleSortedByName();
+    // Every model, with the key of its person, made once in one pass; then
+    // each group is made at its final size, so nothing grows or moves twice.
+    std::size_t modelCount = 0;
+    for (const AddressBookPerson* person : people) modelCount += std::max<std::size_t>(1, person->phones.size());
+    std::vector<ABPersonModel> models;
+    models.reserve(modelCount);
+    std::vector<std::string> keys;
+    keys.reserve(modelCount);
+    for (const AddressBookPerson* person : people) {
+        ABPersonModel model = ABPersonModel::initWithRecord(*person, book);
+        std::string key = groupKey(model.compositeName);
+        if (model.phone.size() < 2) {
+            if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.front().phoneNumber);
+            models.push_back(std::move(model));
+            keys.push_back(std::move(key));
+            continue;
+        }
+        // One model per number, each with all the person's fields.
+        for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
+            ABPersonModel& each = models.emplace_back(model);
+            each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
+            keys.push_back(key);
+        }
+        model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
+        models.push_back(std::move(model));
+        keys.push_back(std::move(key));
+    }
+    return groupByKeys(std::move(models), keys);
+}
+
+std::vector<ABGroup> ABDataManager::groupByKeys(std::vector<ABPersonModel> models, const std::vector<std::string>& keys) {
+    // Runs of equal keys, each a group; a key can recur.
+    std::vector<ABGroup> groups;
+    std::size_t start = 0;
+    while (start < models.size()) {
+        std::size_t end = start + 1;
+        while (end < models.size() && keys[end] == keys[start]) ++end;
+        ABGroup& group = groups.emplace_back();
+        group.key = keys[start];
+        group.people.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) group.people.push_back(std::move(models[i]));
+        start = end;
+    }
+    return groups;
 }
 
 void ABDataManager::addPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure) {

@@ -86,9 +86,13 @@ public:
     static std::string groupKey(const std::optional<std::string>& compositeName);
     // Consecutive models with the same key form one group; a key can recur.
     static std::vector<ABGroup> groupPeople(std::vector<ABPersonModel> models);
+    // The people of the book in its name order as models, grouped.
+    static std::vector<ABGroup> readGroups(const AddressBookStore& book);
 
 private:
     struct Shared;
+    // Groups the models by the key at the same position.
+    static std::vector<ABGroup> groupByKeys(std::vector<ABPersonModel> models, const std::vector<std::string>& keys);
     // Runs `work` with a view of the book once access is granted (nullptr,
     // with the reason, when the book cannot be read); else `failure` with
     // "没有权限".

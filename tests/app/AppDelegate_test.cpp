@@ -71,10 +71,11 @@ protected:
         Application::shared().setDelegate(delegate);
         ASSERT_TRUE(Application::shared().launch());
     }
-    // Launches and waits until the three launch commands have arrived.
+    // Launches and waits until the launch commands have arrived: the three
+    // of the launch and the dial screen's AccountInfo and banner ads.
     void launchAndWait() {
         launch();
-        ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 3; }));
+        ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 5; }));
     }
 
     MainTabBarViewController& tabs() { return *delegate->tabBarController(); }
@@ -107,12 +108,14 @@ std::vector<std::string> commandsInConnectionOrder(const ServiceDouble& service)
 
 TEST_F(AppLaunchTest, FirstLaunchSendsItsCommandsInOrder) {
     launchAndWait();
-    EXPECT_EQ(commandsInConnectionOrder(service), (std::vector<std::string>{"WelcomePic", "CheckUpgrade", "AccountInfo"}));
+    // The dial screen, made with the tabs, asks for the account and its ads.
+    EXPECT_EQ(commandsInConnectionOrder(service),
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     auto upgrade = service.requestsFor("CheckUpgrade");
     ASSERT_EQ(upgrade.size(), 1u);
     EXPECT_EQ(upgrade[0].value("Version"), VELKOR_SHORT_VERSION);
     // No picture stored: nothing was fetched besides the commands.
-    EXPECT_EQ(service.requests().size(), 3u);
+    EXPECT_EQ(service.requests().size(), 5u);
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
 }
 
@@ -125,13 +128,13 @@ TEST_F(AppLaunchTest, TheStoredPictureIsFetchedBeforeWelcomePicAndShowsOverTheWi
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->window(), delegate->window().get());
 
-    ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 3; }));
+    ASSERT_TRUE(runUntil([&] { return service.commands().size() >= 5; }));
     auto requests = service.requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].path, "/pictures/launch.png");
     EXPECT_EQ(commandsInConnectionOrder(service),
-              (std::vector<std::string>{"WelcomePic", "CheckUpgrade", "AccountInfo"}));
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     advance(RWLaunchAdMonitor::kFadeDuration + AppDelegate::kLaunchAdSeconds + 1);
 }
 
@@ -141,7 +144,7 @@ TEST_F(AppLaunchTest, AFailedPictureLetsTheLaunchGoOn) {
     launchAndWait();
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
     EXPECT_EQ(commandsInConnectionOrder(service),
-              (std::vector<std::string>{"WelcomePic", "CheckUpgrade", "AccountInfo"}));
+              (std::vector<std::string>{"WelcomePic", "AccountInfo", "PicAdvertList", "CheckUpgrade", "AccountInfo"}));
     EXPECT_EQ(Application::shared().keyWindow(), delegate->window().get());
 }
 
@@ -151,7 +154,7 @@ TEST_F(AppLaunchTest, TheAddressStoredByThisLaunchShowsOnTheNextOne) {
     launchAndWait();
     ASSERT_TRUE(runUntil([] { return UserDefaults::standard()->textValue(defaults_key::welcomePic).has_value(); }));
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
-    EXPECT_EQ(service.requests().size(), 3u);  // this launch fetched no picture
+    EXPECT_EQ(service.requests().size(), 5u);  // this launch fetched no picture
 
     service.clearRequests();
     launch();
@@ -168,12 +171,15 @@ TEST_F(AppLaunchTest, TheStoredUserIsRestoredBeforeAccountInfoIsSent) {
     ASSERT_NE(UserGlobal::sharedUserGlobal().userModel(), nullptr);
     EXPECT_EQ(UserGlobal::sharedUserGlobal().userModel()->userId, 42);
     auto account = service.requestsFor("AccountInfo");
-    ASSERT_EQ(account.size(), 1u);
-    EXPECT_EQ(account[0].value("UserID"), "42");
-    EXPECT_EQ(account[0].value("Password"), "cred-xyz");
+    ASSERT_EQ(account.size(), 2u);  // the dial screen's and the launch's
+    for (const auto& request : account) {
+        EXPECT_EQ(request.value("UserID"), "42");
+        EXPECT_EQ(request.value("Password"), "cred-xyz");
+    }
 }
 
 TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
+    UserModuleData::saveLoginUserToDisk(sampleUser(42));  // no login screens over the tabs
     launchAndWait();
     auto window = delegate->window();
     ASSERT_NE(window, nullptr);
@@ -186,6 +192,7 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
     const auto& children = tabs().viewControllers();
     ASSERT_EQ(children.size(), 4u);
     const char* titles[] = {"拨号盘", "商城", "分享", "赚赏金"};
+    const char* screenTitles[] = {"Velkor", "商城", "分享", "赚赏金"};
     const char* images[][2] = {{"vlk_tab_kb", "vlk_tab_kb_click"},
                                {"vlk_tab_shop", "vlk_tab_shop_click"},
                                {"vlk_tab_share", "vlk_tab_share_click"},
@@ -194,7 +201,7 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
         auto* navigation = dynamic_cast<NavigationController*>(children[i].get());
         ASSERT_NE(navigation, nullptr) << i;
         ASSERT_NE(navigation->topViewController(), nullptr);
-        EXPECT_EQ(navigation->topViewController()->title(), titles[i]);
+        EXPECT_EQ(navigation->topViewController()->title(), screenTitles[i]);
         const auto& item = tabs().tabBar().items().at(i);
         EXPECT_EQ(item->title(), titles[i]);
         EXPECT_EQ(item->image(), Image::named(images[i][0]));
@@ -227,6 +234,7 @@ TEST_F(AppLaunchTest, BarsAreStyledAndDrawnInTheirColours) {
 }
 
 TEST_F(AppLaunchTest, GalleryOfEachTabsBars) {
+    UserModuleData::saveLoginUserToDisk(sampleUser(42));  // no login screens over the tabs
     launchAndWait();
     const char* names[] = {"dial", "mall", "share", "earn"};
     for (size_t i = 0; i < MainTabBarViewController::kTabCount; ++i) {
@@ -241,10 +249,11 @@ TEST_F(AppLaunchTest, GalleryOfEachTabsBars) {
 
 TEST_F(AppLaunchTest, EveryReturnToTheForegroundSendsAccountInfo) {
     launchAndWait();
+    // Two at launch (the dial screen's and the launch's), one per return.
     ui.leaveAndReturn();
-    ASSERT_EQ(waitForRequests("AccountInfo", 2).size(), 2u);
+    ASSERT_EQ(waitForRequests("AccountInfo", 3).size(), 3u);
     ui.leaveAndReturn();
-    EXPECT_EQ(waitForRequests("AccountInfo", 3).size(), 3u);
+    EXPECT_EQ(waitForRequests("AccountInfo", 4).size(), 4u);
     EXPECT_EQ(service.requestsFor("WelcomePic").size(), 1u);
     EXPECT_EQ(service.requestsFor("CheckUpgrade").size(), 1u);
 }
@@ -463,6 +472,11 @@ TEST_F(AppLaunchTest, ThePersonIconOpensThePersonalCentreForEveryone) {
     for (const Case& c : {Case{"visitor", false, ""}, Case{"logged-in user", true, "13800138000"}}) {
         SCOPED_TRACE(c.who);
         launchAndWait();
+        // A visitor's launch shows the login screens over the dial screen:
+        // closed first, so that the icon can be reached.
+        advance(1);
+        if (tabs().presentedViewController()) tabs().dismiss(false);
+        advance(1);
         if (c.loggedIn) logIn(sampleUser(42));
         auto* navigation = dynamic_cast<NavigationController*>(tabs().selectedViewController());
         ASSERT_NE(navigation, nullptr);

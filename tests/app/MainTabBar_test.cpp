@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
-#include "app/DialKeypadHost.h"
+#include "call/DialKeypadHost.h"
 #include "app/GlobalData.h"
 #include "app/MainTabBarViewController.h"
 #include "common/BaseNavigationController.h"

@@ -1,6 +1,7 @@
 // The real app in its window on the X display, driven with xdotool as a
-// person would: the person icon, the personal centre's "切换账号", the
-// phone and password fields, the login button. Runs where a display is (CI
+// person would: the login screens that a fresh start shows, the phone and
+// password fields, the login button; then the dial pad's keys, the call
+// button and the calling overlay's hang-up. Runs where a display is (CI
 // starts it under xvfb-run).
 
 #include <signal.h>
@@ -28,9 +29,14 @@
 #include "account/LogInViewController.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallKeyboardView.h"
+#include "call/CallingView.h"
+#include "call/MakeCallViewController.h"
 #include "common/ColorHelpers.h"
 #include "platform/crypto/Digest.h"
 #include "platform/render/Image.h"
+#include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -40,17 +46,119 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/ServiceTest.h"
-#include "WindowTestSupport.h"
+
+#ifndef VELKOR_APP_PATH
+#error "VELKOR_APP_PATH must name the app's program"
+#endif
 
 namespace vk::test {
 namespace {
 
-using namespace window;
+using Steady = std::chrono::steady_clock;
+
+// Polls (real time) until done() holds or the limit passes.
+bool pollUntil(const std::function<bool()>& done, double limit) {
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (Steady::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// Runs a command; its standard output, or nothing when it failed.
+std::optional<std::string> runCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+    if (!pipe) return std::nullopt;
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+    int status = pclose(pipe.release());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
+
+Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+bool near(Color a, Color b) {
+    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
+    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
 
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
 struct Targets {
-    Point personIcon, switchAccount, phoneField, passwordField, logInButton;
+    Point phoneField, passwordField, logInButton;
+};
+
+// Where the dial screen's keys are for a screen (below the 64-point bars):
+// with the pad low (no number yet) and raised.
+Point dialKey(Size screen, int tag, bool raised) {
+    const auto layout = DialScreenLayout::forScreen(screen);
+    const Rect pad = raised ? layout.raisedPad : layout.lowPad;
+    const double width = screen.width / 3;
+    return {(tag % 3) * width + width / 2,
+            64 + pad.y + CallKeyboardView::kBarHeight + (tag / 3) * CallKeyboardView::kKeyHeight + 25};
+}
+Point callButton(Size screen) {
+    const auto layout = DialScreenLayout::forScreen(screen);
+    return {screen.width / 2, 64 + layout.raisedPad.y + CallKeyboardView::kBarHeight + 207.5 + 20};
+}
+// The calling overlay's hang-up button.
+Point hangUpButton(Size screen) { return {screen.width / 2, screen.height - 80 * screen.height / 480 + 25}; }
+
+// The app's program, started with its own settings, data and snapshot folder.
+class AppProcess {
+public:
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+        // Made before the fork: the child of a threaded process only execs.
+        const std::string s = settings.string(), d = shots.string();
+        // Without the session bus: the app keeps its credentials in memory
+        // and leaves the session's keyring alone.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            execle(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
+                   "0.2", static_cast<char*>(nullptr), envp.data());
+            _exit(127);
+        }
+        return true;
+    }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // SIGTERM, then SIGKILL if it does not end in time; true when it ended on its own.
+    bool stop() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        bool ended = pollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10);
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+        return ended;
+    }
+    ~AppProcess() { stop(); }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
 };
 
 class WindowLoginTest : public ServiceTest {
@@ -72,7 +180,8 @@ protected:
     }
 
     // Launches the app here, on the same screen, and goes through the same
-    // taps, noting where each target is when it is touched.
+    // taps, noting where each target is when it is touched. A fresh start
+    // shows the login screens over the dial screen.
     Targets layout(Size screen) {
         DeviceProfile profile;
         profile.model = "iPhone7,1";
@@ -86,22 +195,6 @@ protected:
         advance(1);
 
         Targets t;
-        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
-        EXPECT_NE(navigation, nullptr);
-        if (!navigation) return t;
-        auto items = navigation->navigationBar().rightItemViews();
-        EXPECT_EQ(items.size(), 1u);
-        if (items.empty() || !items[0]) return t;
-        t.personIcon = centre(ui.visibleRect(*items[0]));
-        EXPECT_TRUE(ui.tap(items[0].get()));
-        advance(1);
-        View* switchAccount = ui.find("切换账号");
-        EXPECT_NE(switchAccount, nullptr) << "the personal centre did not open";
-        if (!switchAccount) return t;
-        t.switchAccount = centre(ui.visibleRect(*switchAccount));
-        EXPECT_TRUE(ui.tap(switchAccount));
-        advance(1);
-
         std::shared_ptr<LogInViewController> login;
         for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
             if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
@@ -121,16 +214,61 @@ protected:
     ServiceDouble appService;
 };
 
-TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) {
+// The newest periodic snapshot's number (0 when none).
+int newestSnapshot(const std::filesystem::path& dir) {
+    static const std::regex name(R"(every-(\d+)\.png)");
+    int newest = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name)) newest = std::max(newest, std::stoi(m[1]));
+    }
+    return newest;
+}
+
+std::shared_ptr<Image> readSnapshot(const std::filesystem::path& dir, int n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "every-%04d.png", n);
+    auto bytes = readFile(dir / file);
+    return bytes ? Image::decode(*bytes, 1) : nullptr;
+}
+
+// A snapshot taken after now (the app draws what it shows by then).
+std::shared_ptr<Image> nextSnapshot(const std::filesystem::path& dir) {
+    const int after = newestSnapshot(dir) + 1;  // the newest may predate what was just done
+    if (!pollUntil([&] { return newestSnapshot(dir) > after; }, 20)) return nullptr;
+    return readSnapshot(dir, newestSnapshot(dir));
+}
+
+// Waits until two snapshots in a row show the same picture (animations over).
+std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double limit = 30) {
+    std::shared_ptr<Image> last = nextSnapshot(dir);
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (last && Steady::now() < end) {
+        auto next = nextSnapshot(dir);
+        if (!next) return nullptr;
+        if (next->pngData() == last->pngData()) return next;
+        last = next;
+    }
+    return nullptr;
+}
+
+// Pixels (in points) of the picture at a screen point.
+Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
+
+TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
     ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
 
     // The window is the screen at its pixel size: the scale that fits the display.
+    auto geometry = runCommand("xdotool getdisplaygeometry");
+    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
     const Size screen{320, 568};
-    auto fits = displayScale(screen);
-    ASSERT_TRUE(fits) << "xdotool cannot reach the display " << display;
-    const int scale = *fits;
+    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
 
     const Targets targets = layout(screen);
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
@@ -154,27 +292,44 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         << "the app sent no launch commands";
     ASSERT_TRUE(app.running()) << "the app ended at launch";
 
-    WindowDriver driver{shots, "", scale};
-    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
-    auto click = [&](Point p) { return driver.click(p); };
-    auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
-    auto type = [&](const std::string& text) { return driver.type(text); };
+    const std::string pidText = std::to_string(app.pid());
+    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + pidText);
+    ASSERT_TRUE(found) << "the app's window did not show";
+    const std::string window = found->substr(0, found->find('\n'));
+    xdo("windowmove --sync " + window + " 0 0");
+    xdo("windowactivate --sync " + window);  // needs a window manager; focus below does without
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+
+    auto click = [&](Point p) {
+        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
+                   std::to_string(int(p.y * scale)) + " click 1");
+    };
+    // One key at a time, each seen on screen before the next: a slow app
+    // (a sanitizer build) must not get a key before it has taken the click
+    // or the key before it.
+    auto changesScreen = [&](const std::function<bool()>& act) {
+        auto before = settledSnapshot(shots);
+        if (!before || !act()) return false;
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && now->pngData() != before->pngData();
+            },
+            30);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text) {
+            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+        }
+        return true;
+    };
 
     const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
     const Point underTitle{4, 40};  // in the navigation bar, clear of its items
 
-    auto shell = settledSnapshot(shots);
-    ASSERT_NE(shell, nullptr) << "no snapshots from the window in " << shots;
-    EXPECT_TRUE(near(at(*shell, scale, underTitle), navigationBar));
-
-    // The person icon opens the personal centre; its "切换账号" the login screens.
-    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
-    auto centreShown = settledSnapshot(shots);
-    ASSERT_NE(centreShown, nullptr);
-    EXPECT_TRUE(near(at(*centreShown, scale, underTitle), navigationBar)) << "the personal centre has the bar";
-    ASSERT_TRUE(click(targets.switchAccount));
+    // Nobody is logged in: the login screens cover the dial screen.
     auto loginShown = settledSnapshot(shots);
-    ASSERT_NE(loginShown, nullptr);
+    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
     ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
 
     // Digits only: xdotool types letters through keycodes it may remap on the
@@ -205,6 +360,61 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
     }
+
+    // The dial pad: 1 0 0 8 6, each key seen on screen, then the call button.
+    appService.reply("Call", {{"result", 1}, {"tip", ""}});
+    appService.reply("CancelCall", {{"result", 1}, {"tip", ""}});
+    const int keys[] = {0, 10, 10, 7, 5};  // tags of 1, 0, 0, 8, 6
+    bool raised = false;
+    for (int tag : keys) {
+        ASSERT_TRUE(changesScreen([&] { return click(dialKey(screen, tag, raised)); })) << "key tag " << tag;
+        raised = true;
+    }
+    auto typed = settledSnapshot(shots);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(click(callButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Call").empty(); }, 30)) << "no Call arrived";
+    EXPECT_EQ(appService.requestsFor("Call")[0].value("PhoneNo"), "10086");
+    const Color overlayColour = Color::rgba(0.129f, 0.133f, 0.129f);
+    std::shared_ptr<Image> calling;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            calling = settledSnapshot(shots, 10);
+            return calling && near(at(*calling, scale, underTitle), overlayColour);
+        },
+        30))
+        << "the calling overlay did not show";
+
+    // Hang up: CancelCall, the overlay fades, the dial screen is back.
+    ASSERT_TRUE(click(hangUpButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CancelCall").empty(); }, 30)) << "no CancelCall";
+    std::shared_ptr<Image> back;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            back = settledSnapshot(shots, 10);
+            return back && near(at(*back, scale, underTitle), navigationBar);
+        },
+        30))
+        << "the overlay stayed";
+
+    // The call's record is stored, and one more key shows it among the matches.
+    {
+        AppPaths::install(appData);
+        auto records = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords();
+        ASSERT_TRUE(records);
+        ASSERT_EQ(records->size(), 1u);
+        EXPECT_EQ(records->front().CallNo, "10086");
+        EXPECT_EQ(records->front().CallNoName, "中国移动客服");
+    }
+    ASSERT_TRUE(changesScreen([&] { return click(dialKey(screen, 11, true)); }));  // del: 1008
+    auto withRecord = settledSnapshot(shots);
+    ASSERT_NE(withRecord, nullptr);
+    // The first match row (the 70 points under the bars) now holds the record.
+    int changed = 0;
+    for (double y = 64; y < 64 + 70; y += 1)
+        for (double x = 0; x < screen.width; x += 1)
+            changed += at(*withRecord, scale, {x, y}) != at(*typed, scale, {x, y}) ? 1 : 0;
+    EXPECT_GT(changed, 100) << "no record row among the matches";
     EXPECT_TRUE(app.running());
     const pid_t pid = app.pid();
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";

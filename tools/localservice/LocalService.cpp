@@ -112,6 +112,13 @@ ScriptedReply LocalService::answer(const RecordedRequest& request) {
         }
     }
     if (auto reply = accountCommand(request)) return ScriptedReply::json(*reply);
+    if (command == "Call" || command == "CallHistory") {
+        json refused;
+        auto account = signedIn(request, refused);
+        if (!account) return ScriptedReply::json(refused);
+        if (command == "CallHistory") return ScriptedReply::json(calls_.history(data_.accounts[*account].id()));
+        calls_.record(data_.accounts[*account].id(), request.value("PhoneNo"));  // answered below
+    }
     if (command == "Login") return ScriptedReply::json(logIn(request));
     if (command == "PicAdvertList") return ScriptedReply::json(picAdvertList(request));
     if (command == "RuleList") return ScriptedReply::json(ruleList(request));

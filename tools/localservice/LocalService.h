@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "localservice/CallCommands.h"
 #include "localservice/SampleData.h"
 #include "support/ServiceDouble.h"
 
@@ -70,6 +71,7 @@ private:
         double expires = 0;  // seconds on the steady clock
     };
     std::map<std::pair<std::string, std::int64_t>, IssuedCode> codes_;  // (phone, Author) -> last code
+    CallCommands calls_;
 };
 
 } // namespace vk::localservice

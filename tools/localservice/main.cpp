@@ -4,11 +4,14 @@
 //
 //   velkor-localservice --settings FILE [--data DIR] [--address-only]
 //   velkor-localservice --port N [--data DIR]
+//   velkor-localservice --settings FILE --seed-address-book
 //
 // With settings it serves on the port of the settings' service when that
 // service is this machine over plain http, and exits with code 3 when the
 // settings name another service. --address-only prints "HOST PORT" and
-// exits. --port 0 takes any free port. Usage and data errors exit with 2,
+// exits. --seed-address-book writes the sample address book into the data
+// folder of the settings when it has none, and exits. --port 0 takes any
+// free port. Usage and data errors exit with 2,
 // a port that cannot be had with 1.
 
 #include <csignal>
@@ -18,10 +21,12 @@
 #include <optional>
 #include <string>
 
+#include "localservice/AddressBookSeed.h"
 #include "localservice/LocalAddress.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AppPaths.h"
 #include "platform/storage/Settings.h"
 #include "support/ServiceDouble.h"
 
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
     std::optional<int> port;
     std::filesystem::path dataDir = VELKOR_LOCALSERVICE_DATA_DIR;
     bool addressOnly = false;
+    bool seed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::optional<std::string> {
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
             auto value = next();
             if (!value) return usage("--data needs a folder");
             dataDir = *value;
+        } else if (arg == "--seed-address-book") {
+            seed = true;
         } else if (arg == "--address-only") {
             addressOnly = true;
         } else {
@@ -75,6 +83,7 @@ int main(int argc, char** argv) {
     }
     if (settingsFile.has_value() == port.has_value()) return usage("give either --settings or --port");
     if (addressOnly && !settingsFile) return usage("--address-only goes with --settings");
+    if (seed && !settingsFile) return usage("--seed-address-book goes with --settings");
 
     std::string host = "127.0.0.1";
     if (settingsFile) {
@@ -84,6 +93,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string why;
+        if (seed) {
+            vk::Settings::install(settings.value());
+            if (vk::localservice::seedAddressBook(dataDir, vk::AppPaths::current().addressBookFile(), &why)) return 0;
+            std::cerr << "velkor-localservice: " << why << "\n";
+            return 2;
+        }
         auto address = vk::localservice::localAddressFor(*settings.value(), &why);
         if (!address) {
             std::cerr << "velkor-localservice: no local stand-in: " << why << "\n";

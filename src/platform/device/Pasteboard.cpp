@@ -7,30 +7,35 @@ Pasteboard& Pasteboard::general() {
     return *board;
 }
 
+void Pasteboard::setSystemClipboard(SystemClipboard clipboard) {
+    std::lock_guard lock(mutex_);
+    system_ = std::move(clipboard);
+}
+
 std::vector<std::string> Pasteboard::strings() const {
     std::lock_guard lock(mutex_);
+    if (system_.read) {
+        auto text = system_.read();
+        if (!text || text->empty()) return {};
+        return {std::move(*text)};
+    }
     return strings_;
 }
 
 void Pasteboard::setStrings(std::vector<std::string> strings) {
     std::lock_guard lock(mutex_);
     strings_ = std::move(strings);
+    if (system_.write) system_.write(strings_.empty() ? std::string() : strings_.front());
 }
 
 std::optional<std::string> Pasteboard::string() const {
-    std::lock_guard lock(mutex_);
-    if (strings_.empty()) return std::nullopt;
-    return strings_.front();
+    auto all = strings();
+    if (all.empty()) return std::nullopt;
+    return std::move(all.front());
 }
 
-void Pasteboard::setString(std::string text) {
-    std::lock_guard lock(mutex_);
-    strings_.assign(1, std::move(text));
-}
+void Pasteboard::setString(std::string text) { setStrings({std::move(text)}); }
 
-void Pasteboard::clear() {
-    std::lock_guard lock(mutex_);
-    strings_.clear();
-}
+void Pasteboard::clear() { setStrings({}); }
 
 } // namespace vk

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
+#include "platform/device/Pasteboard.h"
 #include "platform/render/Renderer.h"
 #include "platform/shell/ScreenCapture.h"
 #include "platform/ui/Application.h"
@@ -38,6 +39,7 @@ SdlShell::SdlShell(ShellOptions options)
 
 SdlShell::~SdlShell() {
     RunLoop::main().setWakeHandler(nullptr);
+    if (window_) Pasteboard::general().setSystemClipboard({});
     if (surface_) cairo_surface_destroy(surface_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -95,6 +97,17 @@ bool SdlShell::open() {
         return false;
     }
     SDL_StartTextInput();
+    // Copy and paste go through the desktop's clipboard while the window is open.
+    Pasteboard::general().setSystemClipboard(
+        {[]() -> std::optional<std::string> {
+             if (!SDL_HasClipboardText()) return std::nullopt;
+             char* text = SDL_GetClipboardText();
+             if (!text) return std::nullopt;
+             std::string copy(text);
+             SDL_free(text);
+             return copy;
+         },
+         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
 
     wakeEvent_ = SDL_RegisterEvents(1);
     uint32_t wake = wakeEvent_;

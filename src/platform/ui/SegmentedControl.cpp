@@ -81,11 +81,16 @@ void SegmentedControl::draw(Painter& painter, const Rect& bounds) {
         Rect r = segmentRect(i, bounds).insetBy(4, 0);
         TextStyle style;
         style.font = font_;
-        style.color = i == selected_ ? Color::whiteColor() : tint;
+        style.color = i == selected_ ? selectedTitle_ : tint;
         style.alignment = TextAlignment::Center;
         auto layout = TextLayout::make(titles_[size_t(i)], style, r.width);
         painter.drawText(*layout, {r.x, r.midY() - layout->size().height / 2});
     }
+}
+
+void SegmentedControl::setSelectedTitleColor(Color color) {
+    selectedTitle_ = color;
+    setNeedsDisplay();
 }
 
 std::string SegmentedControl::displayedText() const {

@@ -28,6 +28,9 @@ public:
     void setTintColor(Color color);
     Font font() const { return font_; }
     void setFont(const Font& font);
+    // The title of the selected segment, over the tint (white by default).
+    Color selectedTitleColor() const { return selectedTitle_; }
+    void setSelectedTitleColor(Color color);
 
     Rect segmentRect(int index, const Rect& bounds) const;
     int segmentAt(Point p) const;
@@ -45,6 +48,7 @@ private:
     int selected_ = noSegment;
     Color tint_ = Color::rgba(0, 0.48f, 1);
     Font font_ = Font::system(13);
+    Color selectedTitle_ = Color::whiteColor();
 };
 
 } // namespace vk

@@ -367,5 +367,42 @@ TEST_F(LocalServiceTest, PagesAreServedAndUnknownPagesAre404) {
     EXPECT_EQ(missing->status, 404);
 }
 
+TEST_F(LocalServiceTest, CallsRingBackOnlyForAUserAndAreListedOldestFirst) {
+    // Nobody logged in: refused.
+    Outcome<std::optional<RootModel>> anonymous;
+    CallModuleData::requestCallWithPhoneNo("10086", nullptr, anonymous.success(), anonymous.failure());
+    wait(anonymous);
+    EXPECT_EQ(anonymous.failures, 1);
+
+    logInAs(kOneAccountPhone);
+    Outcome<std::vector<CallHistoryModel>> none;
+    CallModuleData::requestCallHistory(nullptr, none.success(), none.failure());
+    wait(none);
+    EXPECT_EQ(none.failures, 1);  // no calls yet
+
+    for (const std::string number : {"13912345678", "10086"}) {
+        SCOPED_TRACE(number);
+        Outcome<std::optional<RootModel>> call;
+        CallModuleData::requestCallWithPhoneNo(number, nullptr, call.success(), call.failure());
+        wait(call);
+        EXPECT_EQ(call.successes, 1);
+    }
+    Outcome<std::optional<RootModel>> cancel;
+    CallModuleData::requestCancelCallStart(nullptr, cancel.success(), cancel.failure());
+    wait(cancel);
+    EXPECT_EQ(cancel.successes, 1);
+
+    Outcome<std::vector<CallHistoryModel>> history;
+    CallModuleData::setAddressBookReader([] { return std::vector<CallModuleData::AddressBookEntry>{}; });
+    CallModuleData::requestCallHistory(nullptr, history.success(), history.failure());
+    wait(history);
+    ASSERT_EQ(history.successes, 1) << history.message;
+    ASSERT_TRUE(history.value);
+    ASSERT_EQ(history.value->size(), 2u);
+    EXPECT_EQ((*history.value)[0].CallNo, "13912345678");
+    EXPECT_EQ((*history.value)[1].CallNo, "10086");
+    EXPECT_EQ((*history.value)[1].CallTime.size(), 19u);
+}
+
 } // namespace
 } // namespace vk::test

@@ -9,14 +9,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/StringHelpers.h"
+#include "localservice/AddressBookSeed.h"
 #include "localservice/LocalAddress.h"
 #include "localservice/SampleData.h"
+#include "platform/device/AddressBookStore.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
 #include "support/ServiceDouble.h"
@@ -206,6 +211,56 @@ TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
 
     EXPECT_EQ(stop(), 0);
     EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/h5/help")) << "still serving after it was stopped";
+}
+
+} // namespace
+} // namespace vk::test
+
+namespace vk::test {
+namespace {
+
+class SeedTest : public TestEnvironment {
+protected:
+    void TearDown() override {
+        AddressBookStore::resetConfiguration();
+        TestEnvironment::TearDown();
+    }
+};
+
+TEST_F(SeedTest, TheSampleAddressBookGoesOnlyWhereThereIsNone) {
+    const auto target = dataRoot / "seeded" / "AddressBook.vcf";
+    std::filesystem::create_directories(target.parent_path());
+    std::string why;
+    ASSERT_TRUE(localservice::seedAddressBook(VELKOR_LOCALSERVICE_DATA_DIR, target, &why)) << why;
+    AddressBookConfiguration configuration;
+    configuration.file = target;
+    configuration.authorization = AddressBookAuthorization::Authorized;
+    AddressBookStore::configure(configuration);
+    auto book = AddressBookStore::open();
+    ASSERT_NE(book, nullptr);
+    const auto people = book->people();
+    EXPECT_GE(people.size(), 24u);
+    bool chinese = false;
+    bool latin = false;
+    for (const auto& person : people) {
+        chinese = chinese || (!person.lastName.empty() && static_cast<unsigned char>(person.lastName[0]) >= 0xE0);
+        latin = latin || (!person.lastName.empty() && std::isalpha(static_cast<unsigned char>(person.lastName[0])));
+        EXPECT_FALSE(person.phones.empty()) << person.lastName << person.firstName;
+    }
+    EXPECT_TRUE(chinese);
+    EXPECT_TRUE(latin);
+
+    // An address book of the user's own stays as it is.
+    ASSERT_TRUE(writeFileAtomically(target, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Own;Person;;;\r\nEND:VCARD\r\n"));
+    ASSERT_TRUE(localservice::seedAddressBook(VELKOR_LOCALSERVICE_DATA_DIR, target, &why)) << why;
+    std::ifstream in(target);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Own;Person;;;\r\nEND:VCARD\r\n");
+
+    // A data folder without the sample is a reason, not a crash.
+    const auto elsewhere = dataRoot / "other" / "AddressBook.vcf";
+    EXPECT_FALSE(localservice::seedAddressBook(dataRoot / "no-such-data", elsewhere, &why));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call/CallHistoryModel.h"
+
+namespace vk {
+
+// One number of the address book as the dial screen matches it.
+struct DialContact {
+    std::optional<std::string> compositeName;
+    std::string phoneNumber;
+};
+
+// The dial screen's matches for the typed digits: first every call record
+// whose number contains them, oldest first, then every contact number that
+// contains them, in the address book's order. Duplicates stay. The rows
+// refer to the records and contacts held here, so a search allocates
+// nothing once the lists have been searched before.
+class DialMatchList {
+public:
+    void setRecords(std::vector<CallHistoryModel> records);
+    void setContacts(std::vector<DialContact> contacts);
+    const std::vector<CallHistoryModel>& records() const { return records_; }
+    const std::vector<DialContact>& contacts() const { return contacts_; }
+
+    // Replaces the rows with the matches of `text` (none for an empty text).
+    void search(std::string_view text);
+
+    std::size_t count() const { return rows_.size(); }
+    // The row as a call record: a record as stored, or a contact's name and
+    // number without a call time. An empty record when out of range.
+    CallHistoryModel rowAt(std::size_t index) const;
+    // Whether the row is a contact (no call time).
+    bool isContactRow(std::size_t index) const;
+
+private:
+    struct Row {
+        bool contact = false;
+        std::uint32_t index = 0;
+    };
+    std::vector<CallHistoryModel> records_;
+    std::vector<DialContact> contacts_;
+    std::vector<Row> rows_;
+};
+
+} // namespace vk

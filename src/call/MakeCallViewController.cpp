@@ -1,0 +1,264 @@
+#include "call/MakeCallViewController.h"
+
+#include <cstdio>
+
+#include "account/UserInfoMinuteView.h"
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallRecordCell.h"
+#include "call/CallingView.h"
+#include "common/BaseWebViewController.h"
+#include "common/StringHelpers.h"
+#include "common/UIViewHelper.h"
+#include "common/ViewHelpers.h"
+#include "earn/ADScrollView.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Queue.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
+#include "service/ServiceNames.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+
+constexpr double kBarsHeight = 64;
+constexpr double kTabBarHeight = 44;
+constexpr double kHeaderHeight = 50;
+constexpr double kLowPadOffset = 245;
+constexpr double kBannerSeconds = 3.0;
+
+MakeCallViewController::ContactsReader& contactsReader() {
+    static MakeCallViewController::ContactsReader reader;
+    return reader;
+}
+
+MakeCallViewController::ScreenFactory& addressListFactory() {
+    static MakeCallViewController::ScreenFactory factory;
+    return factory;
+}
+
+std::function<void()>& padHiddenByDragHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+DialScreenLayout DialScreenLayout::forScreen(Size screen) {
+    const double h = screen.height;
+    const double w = screen.width;
+    DialScreenLayout layout;
+    layout.header = {0, 0, w, kHeaderHeight};
+    layout.banner = {0, kHeaderHeight, w, h - kLowPadOffset - kTabBarHeight - kTabBarHeight};
+    layout.list = {0, kHeaderHeight, w, h - kBarsHeight - kHeaderHeight - kTabBarHeight};
+    layout.raisedList = {0, 0, w, h - kBarsHeight - kHeaderHeight - kTabBarHeight + kHeaderHeight};
+    layout.lowPad = {0, h - kLowPadOffset - kTabBarHeight - kBarsHeight, w, CallKeyboardView::kHeight};
+    layout.raisedPad = {0, h - CallKeyboardView::kHeight - kTabBarHeight - kBarsHeight, w, CallKeyboardView::kHeight};
+    return layout;
+}
+
+void MakeCallViewController::setContactsReader(ContactsReader reader) { contactsReader() = std::move(reader); }
+
+void MakeCallViewController::setAddressListFactory(ScreenFactory factory) {
+    addressListFactory() = std::move(factory);
+}
+
+void MakeCallViewController::setPadHiddenByDragHandler(std::function<void()> handler) {
+    padHiddenByDragHandler() = std::move(handler);
+}
+
+MakeCallViewController::MakeCallViewController() { setTitle(kTitle); }
+
+void MakeCallViewController::createViews() {
+    view()->setBackgroundColor(Color::whiteColor());
+    if (!UserGlobal::sharedUserGlobal().getIsLogin()) {
+        // Once this screen stands in its window, which presents them.
+        Queue::main().async([weak = weakSelfAs<MakeCallViewController>()] {
+            if (weak.lock() && !UserGlobal::sharedUserGlobal().getIsLogin())
+                UIViewHelper::showLoginViewControllerWithShowBackItem(false, nullptr);
+        });
+    }
+
+    const auto layout = DialScreenLayout::forScreen(Screen::main().bounds().size());
+    userInfoView_ = UserInfoMinuteView::create(layout.header);
+    view()->addSubview(userInfoView_);
+    adView_ = ADScrollView::make(layout.banner, kBannerSeconds);
+    adView_->setTapActionBlock([weak = weakSelfAs<MakeCallViewController>()](std::int64_t index) {
+        if (auto self = weak.lock()) self->bannerTapped(index);
+    });
+    view()->addSubview(adView_);
+
+    tableView_ = View::make<TableView>(layout.list, TableView::Style::Plain);
+    tableView_->setHidden(true);
+    tableView_->setDataSource(weakSelfAs<MakeCallViewController>());
+    tableView_->setDelegate(weakSelfAs<MakeCallViewController>());
+    view()->addSubview(tableView_);
+
+    keyboardView_ = CallKeyboardView::create(layout.lowPad);
+    keyboardView_->setDelegate(weakSelfAs<MakeCallViewController>());
+    view()->addSubview(keyboardView_);
+
+    UserModuleData::requestAccountInfo();
+    requestPicAdvertListWithAdvertPosID();
+    readAddBookList();
+}
+
+void MakeCallViewController::createEvents() {
+    auto& center = NotificationCenter::defaultCenter();
+    auto reload = [weak = weakSelfAs<MakeCallViewController>()](const Notification&) {
+        if (auto self = weak.lock()) self->requestPicAdvertListWithAdvertPosID();
+    };
+    loginToken_ = center.addObserver(notification::login, nullptr, reload);
+    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
+}
+
+void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
+        [weak = weakSelfAs<MakeCallViewController>()](const std::vector<PicAdvertModel>& ads) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->ADArray_ = ads;
+            std::vector<ADViewModel> items;
+            items.reserve(ads.size());
+            for (const auto& ad : ads) {
+                ADViewModel item;
+                item.imageUrl = ad.PicFile;
+                item.ViewTime = ad.ViewTime;
+                items.push_back(std::move(item));
+            }
+            self->adView_->reloadCollectionViewWithNewList(std::move(items));
+        },
+        [](const std::string&, std::int32_t) {});
+}
+
+void MakeCallViewController::bannerTapped(std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
+    const PicAdvertModel ad = ADArray_[static_cast<std::size_t>(index)];
+    if (UserGlobal::sharedUserGlobal().getIsLogin()) requestViewPicWithIndex(index);
+    if (ad.URL.empty()) return;
+    auto page = std::make_shared<BaseWebViewController>();
+    page->setUrlString(UserModuleData::getURLStringWithUserInfo(ad.URL) + "&PicID=" + std::to_string(ad.PicID));
+    const Rect screen = Screen::main().bounds();
+    page->setWebViewSize({screen.width, screen.height - kBarsHeight});
+    if (navigationController()) navigationController()->push(page, true);
+}
+
+void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
+    const PicAdvertModel& ad = ADArray_[static_cast<std::size_t>(index)];
+    if (!ad.ViewTime.empty()) return;
+    char reward[64];
+    std::snprintf(reward, sizeof reward, "恭喜，获得%.2f元赏金", ad.Minute);
+    ADShareModuleData::requestViewPicWithPicID(
+        ad.PicID, nullptr,
+        [text = std::string(reward)](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(text); },
+        [](const std::string&, std::int32_t) {});
+}
+
+void MakeCallViewController::viewWillAppear(bool animated) {
+    NaviRootViewController::viewWillAppear(animated);
+    requestCallHistory();
+}
+
+void MakeCallViewController::requestCallHistory() {
+    // A database that cannot be read gives no records here.
+    matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(
+        std::vector<CallHistoryModel>{}));
+}
+
+void MakeCallViewController::readAddBookList() {
+    auto& reader = contactsReader();
+    if (!reader) return;
+    reader([weak = weakSelfAs<MakeCallViewController>()](std::vector<DialContact> contacts) {
+        if (auto self = weak.lock()) self->matches_.setContacts(std::move(contacts));
+    });
+}
+
+void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) { matches_.search(text); }
+
+void MakeCallViewController::keyButtonClicked(CallKeyboardView&, const std::string& numStr,
+                                              const std::string& clickedNumStr) {
+    if (clickedNumStr == CallKeyboardView::kContactsTitle) {
+        auto& factory = addressListFactory();
+        auto screen = factory ? factory() : nullptr;
+        if (screen && navigationController()) navigationController()->push(screen, true);
+        return;
+    }
+    if (clickedNumStr == CallKeyboardView::kCallTitle) {
+        phoneNumber_ = numStr;
+        openCallingView(std::nullopt, numStr);
+        return;
+    }
+    if (StringHelpers::isNullOrEmpty(numStr)) {
+        movePad(false);
+        return;
+    }
+    movePad(true);
+    searchDataWithPhoneNum(numStr);
+    tableView_->reloadData();
+}
+
+void MakeCallViewController::movePad(bool raised) {
+    const auto layout = DialScreenLayout::forScreen(Screen::main().bounds().size());
+    auto pad = keyboardView_;
+    const Rect target = raised ? layout.raisedPad : layout.lowPad;
+    View::animate(kPadSeconds, [pad, target] { pad->setFrame(target); });
+    tableView_->setFrame(raised ? layout.raisedList : layout.list);
+    tableView_->setHidden(!raised);
+    userInfoView_->setHidden(raised);
+    adView_->setHidden(raised);
+}
+
+void MakeCallViewController::openCallingView(const std::optional<std::string>& name, const std::string& number) {
+    CallingView::open(name, number, weakSelfAs<MakeCallViewController>());
+}
+
+void MakeCallViewController::removeCallingViewAfterRequest() {
+    requestCallHistory();
+    Queue::main().after(kAccountInfoDelay, [weak = weakSelfAs<MakeCallViewController>()] {
+        if (weak.lock()) UserModuleData::requestAccountInfo();
+    });
+}
+
+void MakeCallViewController::buttonClicked(CallWaysSheetView&, int index) {
+    CallWaysSheetView::placeCall(index, phoneName_, phoneNumber_, weakSelfAs<MakeCallViewController>());
+}
+
+int MakeCallViewController::numberOfRows(TableView&, int) { return static_cast<int>(matches_.count()); }
+
+std::shared_ptr<TableViewCell> MakeCallViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<CallRecordCell>(tableView.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = View::make<CallRecordCell>(kCellIdentifier);
+    if (indexPath.row >= 0) cell->showRecord(matches_.rowAt(static_cast<std::size_t>(indexPath.row)));
+    return cell;
+}
+
+double MakeCallViewController::heightForRow(TableView&, const IndexPath&) { return CallRecordCell::kHeight; }
+
+void MakeCallViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= matches_.count()) return;
+    const CallHistoryModel row = matches_.rowAt(static_cast<std::size_t>(indexPath.row));
+    phoneName_ = row.CallNoName.value_or("");
+    phoneNumber_ = row.CallNo;
+    openCallingView(row.CallNoName, row.CallNo);
+}
+
+void MakeCallViewController::scrollViewWillBeginDragging(ScrollView&) {
+    setKeypadHidden(true);
+    if (auto& handler = padHiddenByDragHandler()) handler();
+}
+
+bool MakeCallViewController::isMatchListHidden() const { return !tableView_ || tableView_->isHidden(); }
+
+void MakeCallViewController::setKeypadHidden(bool hidden) {
+    if (keyboardView_) keyboardView_->setHidden(hidden);
+}
+
+MakeCallNaviController::MakeCallNaviController()
+    : BaseNavigationController(std::make_shared<MakeCallViewController>()) {}
+
+} // namespace vk

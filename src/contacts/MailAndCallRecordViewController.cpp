@@ -1,0 +1,51 @@
+#include "contacts/MailAndCallRecordViewController.h"
+
+#include "call/CallRecordViewController.h"
+#include "common/AnalyticsHelper.h"
+#include "common/ColorHelpers.h"
+#include "contacts/AddressBookViewController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
+
+namespace vk {
+
+namespace {
+constexpr const char* kBarColor = "#28a0ec";
+} // namespace
+
+void MailAndCallRecordViewController::initNavigation() {
+    segment_ = View::make<SegmentedControl>(std::vector<std::string>{kRecordsTitle, kContactsTitle});
+    segment_->setFrame(Rect{0, 0, 150, 30});
+    segment_->setTintColor(Color::whiteColor());
+    segment_->setSelectedTitleColor(ColorHelpers::colorFromHexCode(kBarColor));
+    segment_->setFont(Font::bold(12));
+    segment_->setCornerRadius(15);
+    segment_->setClipsToBounds(true);
+    segment_->setBorder(1, Color::whiteColor());
+    segment_->setSelectedIndex(0);
+    auto weak = weakSelfAs<MailAndCallRecordViewController>();
+    segment_->addAction(ControlEvent::ValueChanged, [weak](Control&) {
+        if (auto self = weak.lock()) self->doSomethingInSegment();
+    });
+    navigationItem().setTitleView(segment_);
+}
+
+void MailAndCallRecordViewController::createViews() {
+    initNavigation();
+    callRecordVC_ = std::make_shared<CallRecordViewController>();
+    addChild(callRecordVC_);
+    view()->addSubview(callRecordVC_->view());
+    addressBookVC_ = std::make_shared<AddressBookViewController>();
+    addChild(addressBookVC_);
+    view()->addSubview(addressBookVC_->view());
+    addressBookVC_->view()->setHidden(true);
+    AnalyticsHelper::event(kOpenEvent);
+}
+
+void MailAndCallRecordViewController::doSomethingInSegment() {
+    const bool contacts = segment_->selectedIndex() == 1;
+    addressBookVC_->view()->setHidden(!contacts);
+    callRecordVC_->view()->setHidden(contacts);
+}
+
+} // namespace vk

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/LogInNaviViewController.h"
+#include "account/UserInfoMinuteView.h"
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallKeyboardView.h"
+#include "call/CallRecordCell.h"
+#include "call/CallingView.h"
+#include "call/MakeCallViewController.h"
+#include "common/BaseWebViewController.h"
+#include "earn/ADScrollView.h"
+#include "platform/render/Image.h"
+#include "service/ServiceNames.h"
+#include "platform/device/Pasteboard.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "support/ServiceTest.h"
+
+using namespace vk;
+
+namespace {
+
+bool sameRect(const Rect& a, const Rect& b) {
+    return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6 && std::abs(a.width - b.width) < 1e-6 &&
+           std::abs(a.height - b.height) < 1e-6;
+}
+
+TEST(DialScreenLayoutTest, ThreeScreenHeights) {
+    struct Case {
+        double height;
+        Rect banner, list, raisedList, lowPad, raisedPad;
+    };
+    const Case cases[] = {
+        {480, {0, 50, 320, 147}, {0, 50, 320, 322}, {0, 0, 320, 372}, {0, 127, 320, 300}, {0, 72, 320, 300}},
+        {568, {0, 50, 320, 235}, {0, 50, 320, 410}, {0, 0, 320, 460}, {0, 215, 320, 300}, {0, 160, 320, 300}},
+        {667, {0, 50, 320, 334}, {0, 50, 320, 509}, {0, 0, 320, 559}, {0, 314, 320, 300}, {0, 259, 320, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const auto layout = DialScreenLayout::forScreen({320, c.height});
+        EXPECT_TRUE(sameRect(layout.header, {0, 0, 320, 50}));
+        EXPECT_TRUE(sameRect(layout.banner, c.banner));
+        EXPECT_TRUE(sameRect(layout.list, c.list));
+        EXPECT_TRUE(sameRect(layout.raisedList, c.raisedList));
+        EXPECT_TRUE(sameRect(layout.lowPad, c.lowPad));
+        EXPECT_TRUE(sameRect(layout.raisedPad, c.raisedPad));
+        // Low, the call button lies under the tab bar; raised, above it.
+        const double contentBottom = c.height - 64 - 44;
+        EXPECT_GT(c.lowPad.y + 40 + 207.5, contentBottom - 1);
+        EXPECT_LE(c.raisedPad.y + 40 + 207.5 + 40, contentBottom);
+    }
+}
+
+class DialScreenTest : public vk::test::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        service.reply("Call", nlohmann::json{{"result", 1}, {"tip", ""}});
+        service.reply("CancelCall", nlohmann::json{{"result", 1}, {"tip", ""}});
+        service.reply("AccountInfo", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(sampleUser())}}});
+        service.reply("PicAdvertList", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", nlohmann::json::array()}});
+        MakeCallViewController::setContactsReader([](std::function<void(std::vector<DialContact>)> done) {
+            done({{"李四", "13812345678"}, {"王五", "13900000000"}});
+        });
+        MakeCallViewController::setAddressListFactory([this] {
+            ++addressListsMade;
+            auto screen = ViewController::make();
+            screen->setTitle("records and contacts");
+            return screen;
+        });
+        MakeCallViewController::setPadHiddenByDragHandler([this] { ++padHiddenByDrag; });
+        Pasteboard::general().clear();
+    }
+    void TearDown() override {
+        window.reset();
+        navigation.reset();
+        MakeCallViewController::setContactsReader(nullptr);
+        MakeCallViewController::setAddressListFactory(nullptr);
+        MakeCallViewController::setPadHiddenByDragHandler(nullptr);
+        Pasteboard::general().clear();
+        ServiceTest::TearDown();
+    }
+
+    void open() {
+        navigation = std::make_shared<MakeCallNaviController>();
+        window = View::make<Window>();
+        window->makeKeyAndVisible();  // as the app does: the window is key before it has a root
+        window->setRootViewController(navigation);
+        advance(0.5);
+        screen = std::dynamic_pointer_cast<MakeCallViewController>(navigation->topViewController()->shared_from_this());
+        ASSERT_NE(screen, nullptr);
+    }
+
+    void press(const std::string& keys) {
+        for (char key : keys) {
+            const int tag = key == '0' ? 10 : key - '1';
+            ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(tag).get())) << key;
+        }
+        advance(MakeCallViewController::kPadSeconds);
+    }
+
+    std::vector<std::string> shownRows() {
+        std::vector<std::string> rows;
+        auto& table = *screen->tableView();
+        table.layoutIfNeeded();
+        for (int row = 0; row < table.numberOfRows(0); ++row) {
+            auto cell = std::dynamic_pointer_cast<CallRecordCell>(table.cellForRow({0, row}));
+            if (!cell) {
+                rows.push_back("<off screen>");
+                continue;
+            }
+            rows.push_back(cell->nameLabel()->text() + "/" + cell->phoneNumberLabel()->text() + "/" +
+                           cell->dateLabel()->text());
+        }
+        return rows;
+    }
+
+    CallingView* overlay() {
+        for (const auto& view : window->subviews())
+            if (auto* calling = dynamic_cast<CallingView*>(view.get())) return calling;
+        return nullptr;
+    }
+
+    static void storeRecord(const std::string& name, const std::string& number, const std::string& time) {
+        CallHistoryModel model;
+        model.CallNoName = name;
+        model.CallNo = number;
+        model.CallTime = time;
+        ASSERT_TRUE(CallHistoryDBHelper::sharedCallHistoryDBHelper().insertRecordIntoTableWith(model));
+    }
+
+    std::shared_ptr<MakeCallNaviController> navigation;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<MakeCallViewController> screen;
+    int addressListsMade = 0;
+    int padHiddenByDrag = 0;
+};
+
+TEST_F(DialScreenTest, LoggedOutTheLoginScreensShowWithoutABackItem) {
+    open();
+    advance(1);
+    auto* presented = navigation->presentedViewController();
+    auto login = presented ? std::dynamic_pointer_cast<LogInNaviViewController>(presented->shared_from_this()) : nullptr;
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->showBackItem());
+}
+
+TEST_F(DialScreenTest, TypingRaisesThePadAndShowsRecordsThenContacts) {
+    logIn(sampleUser());
+    storeRecord("张三", "13800138000", "2026-12-01 09:00:00");
+    storeRecord("中国移动客服", "10086", "2026-12-02 09:00:00");
+    storeRecord("张三", "13800138000", "2026-12-03 09:00:00");
+    open();
+    const auto layout = DialScreenLayout::forScreen({320, 568});
+    EXPECT_TRUE(sameRect(screen->keyboardView()->frame(), layout.lowPad));
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_TRUE(sameRect(screen->userInfoView()->frame(), layout.header));
+    EXPECT_NE(ui.find("剩余话费: 100分钟"), nullptr);
+    ASSERT_FALSE(ui.snapshot("dial_screen_empty").empty());
+
+    ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(0).get()));
+    advance(0.1);
+    EXPECT_TRUE(screen->keyboardView()->isAnimating());  // rising over 0.2 s
+    advance(0.1);
+    EXPECT_TRUE(sameRect(screen->keyboardView()->frame(), layout.raisedPad));
+    EXPECT_TRUE(sameRect(screen->tableView()->frame(), layout.raisedList));
+    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_TRUE(screen->userInfoView()->isHidden());
+    press("38");
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"张三/13800138000/2026-12-01 09:00:00",
+                                                     "张三/13800138000/2026-12-03 09:00:00", "李四/13812345678/"}));
+    ASSERT_FALSE(ui.snapshot("dial_screen_matches").empty());
+
+    // Deleting the last digit lowers the pad and hides the list.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(11).get()));
+    advance(0.3);
+    EXPECT_TRUE(sameRect(screen->keyboardView()->frame(), layout.lowPad));
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_FALSE(screen->userInfoView()->isHidden());
+
+    // A paste behaves like typing.
+    Pasteboard::general().setString("+86 100-86");
+    ASSERT_TRUE(ui.longPress(screen->keyboardView()->phoneNum().get(), 0.5));
+    advance(0.3);
+    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"中国移动客服/10086/2026-12-02 09:00:00"}));
+}
+
+TEST_F(DialScreenTest, TheRoadOfOneCall) {
+    logIn(sampleUser());
+    storeRecord("中国移动客服", "10086", "2026-12-02 09:00:00");
+    open();
+    waitForRequests("AccountInfo");
+    const std::size_t accountInfosBefore = service.requestsFor("AccountInfo").size();
+    press("13912345678");
+    ASSERT_TRUE(ui.tap("呼叫"));
+    auto calls = waitForRequests("Call");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].value("PhoneNo"), "13912345678");
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->phoneName(), "陌生人");
+    ASSERT_TRUE(runUntil([&] { return overlay()->state() == CallingView::State::Waiting; }));
+    ASSERT_TRUE(ui.tap("挂断"));
+    waitForRequests("CancelCall");
+    advance(CallingView::kAnimationSeconds + 0.01);
+    EXPECT_EQ(overlay(), nullptr);
+
+    // AccountInfo 3 s after the overlay closed, not before.
+    settle();
+    EXPECT_EQ(service.requestsFor("AccountInfo").size(), accountInfosBefore);
+    advance(2.9);
+    settle();
+    EXPECT_EQ(service.requestsFor("AccountInfo").size(), accountInfosBefore);
+    advance(0.2);
+    EXPECT_EQ(waitForRequests("AccountInfo", accountInfosBefore + 1).size(), accountInfosBefore + 1);
+
+    // The new record is the last; the list on screen changes at the next key.
+    ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(CallKeyboardView::kDeleteTag).get()));
+    advance(MakeCallViewController::kPadSeconds);
+    const auto rows = shownRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().substr(0, std::string("陌生人/13912345678/").size()), "陌生人/13912345678/");
+}
+
+TEST_F(DialScreenTest, AMatchTapCallsWithItsNameAndADragHidesThePad) {
+    logIn(sampleUser());
+    open();
+    press("139");
+    ASSERT_EQ(shownRows(), (std::vector<std::string>{"王五/13900000000/"}));
+    ASSERT_TRUE(ui.tap("王五"));
+    auto calls = waitForRequests("Call");
+    EXPECT_EQ(calls.back().value("PhoneNo"), "13900000000");
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->phoneName(), "王五");
+    EXPECT_EQ(screen->phoneName(), "王五");
+    overlay()->enterBackgroundNotification();
+
+    // Many matches to drag through.
+    std::vector<DialContact> many;
+    for (int i = 0; i < 30; ++i) many.push_back({"联系人" + std::to_string(i), "1390000" + std::to_string(1000 + i)});
+    MakeCallViewController::setContactsReader([many](auto done) { done(many); });
+    open();
+    press("1");
+    const Rect list = ui.visibleRect(*screen->tableView());
+    ASSERT_TRUE(ui.drag({list.x + 100, list.y + 120}, {list.x + 100, list.y + 20}));
+    EXPECT_TRUE(screen->keyboardView()->isHidden());
+    EXPECT_EQ(padHiddenByDrag, 1);
+    screen->setKeypadHidden(false);
+    EXPECT_FALSE(screen->keyboardView()->isHidden());
+}
+
+TEST_F(DialScreenTest, TheContactsKeyOpensTheRecordsAndContactsScreen) {
+    logIn(sampleUser());
+    open();
+    press("1");
+    ASSERT_TRUE(ui.tap("通讯录"));
+    advance(1);
+    EXPECT_EQ(addressListsMade, 1);
+    EXPECT_EQ(navigation->topViewController()->title(), "records and contacts");
+    EXPECT_EQ(screen->keyboardView()->number(), "1");
+}
+
+TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThePage) {
+    service.file("/ads/a.png", Image::solid(Color::rgba(0.9f, 0.5f, 0.1f), {320, 200})->pngData(), "image/png");
+    auto ad = [&](int id, std::string url, std::string viewed, double reward) {
+        return nlohmann::json{{"ID", id},         {"PicName", "广告"}, {"PicFile", service.baseUrl() + "/ads/a.png"},
+                              {"URL", url},       {"Minute", reward},  {"SellerName", "Seller"},
+                              {"ViewTime", viewed}};
+    };
+    service.reply("PicAdvertList",
+                  nlohmann::json{{"result", 1},
+                                 {"tip", ""},
+                                 {"rows",
+                                  {ad(9, "http://127.0.0.1/ad/9", "", 5),
+                                   ad(10, "http://127.0.0.1/ad/10", "2026-12-01 10:00:00", 1), ad(11, "", "", 2)}}});
+    service.reply("ViewPic", nlohmann::json{{"result", 1}, {"tip", ""}});
+    logIn(sampleUser());
+    open();
+    auto lists = waitForRequests("PicAdvertList");
+    EXPECT_EQ(lists[0].value("AdvertPosID"), "1");
+    ASSERT_TRUE(runUntil([&] { return screen->adView()->dataSource().size() == 3; }));
+    EXPECT_TRUE(sameRect(screen->adView()->frame(), DialScreenLayout::forScreen({320, 568}).banner));
+    // The ad's picture shows in the banner, between the header and the pad.
+    const Color orange = Color::rgba(0.9f, 0.5f, 0.1f);
+    auto showsAd = [&] {
+        advance(0.05);
+        auto image = ui.screenImage();
+        if (!image) return false;
+        const Color c = image->pixel(160 * 2, (64 + 50 + 80) * 2);
+        return std::abs(c.red - orange.red) < 0.05 && std::abs(c.green - orange.green) < 0.05 &&
+               std::abs(c.blue - orange.blue) < 0.05;
+    };
+    ASSERT_TRUE(runUntil(showsAd));
+    ASSERT_FALSE(ui.snapshot("dial_screen_banner").empty());
+
+    struct Case {
+        int index;
+        bool loggedIn;
+        bool viewPic;       // ViewPic sent with the ad's id
+        std::string page;   // "" for none
+    };
+    const Case cases[] = {
+        {0, true, true, "/ad/9?UserId=42"},
+        {1, true, false, "/ad/10?UserId=42"},  // viewed before: no reward asked
+        {2, true, true, ""},                   // no page to open
+        {0, false, false, "/ad/9?UserId=0"},   // logged out: only the page
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        if (!c.loggedIn) UserGlobal::sharedUserGlobal().reset();
+        const std::size_t viewPicsBefore = service.requestsFor("ViewPic").size();
+        screen->bannerTapped(c.index);
+        advance(1);
+        if (c.viewPic) {
+            auto views = waitForRequests("ViewPic", viewPicsBefore + 1);
+            EXPECT_EQ(views.back().value("PicID"), std::to_string(9 + c.index));
+        } else {
+            settle();
+            EXPECT_EQ(service.requestsFor("ViewPic").size(), viewPicsBefore);
+        }
+        auto* top = navigation->topViewController();
+        auto* page = dynamic_cast<BaseWebViewController*>(top);
+        EXPECT_EQ(page != nullptr, !c.page.empty());
+        if (page) {
+            EXPECT_NE(page->urlString().find(c.page), std::string::npos) << page->urlString();
+            EXPECT_NE(page->urlString().find("&PicID=" + std::to_string(9 + c.index)), std::string::npos);
+            navigation->pop(false);
+            advance(1);
+        }
+    }
+    // The first view's reward shows as the message.
+    ASSERT_TRUE(runUntil([&] { return ui.find("恭喜，获得5.00元赏金") != nullptr || ui.find("恭喜，获得2.00元赏金") != nullptr; }));
+
+    // A login loads the ads again.
+    const std::size_t before = service.requestsFor("PicAdvertList").size();
+    NotificationCenter::defaultCenter().post(notification::login);
+    EXPECT_EQ(waitForRequests("PicAdvertList", before + 1).size(), before + 1);
+}
+
+} // namespace

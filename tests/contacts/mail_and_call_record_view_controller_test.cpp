@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallRecordViewController.h"
+#include "contacts/AddressBookViewController.h"
+#include "contacts/MailAndCallRecordViewController.h"
+#include "platform/clients/AnalyticsClient.h"
+#include "platform/device/AddressBookStore.h"
+#include "common/ColorHelpers.h"
+#include "common/ImageHelpers.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Window.h"
+#include "support/AddressBookFixture.h"
+#include "support/ServiceTest.h"
+
+using namespace vk;
+
+namespace {
+
+class RecordsAndContactsTest : public vk::test::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        AnalyticsClient::shared().reset();
+        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf",
+                                  {vk::test::bookPerson("张", "三", {"13800138000"}),
+                                   vk::test::bookPerson("李", "四", {"13700000001"})});
+        for (int i = 0; i < 12; ++i) {
+            CallHistoryModel model;
+            model.CallNoName = "记录" + std::to_string(i);
+            model.CallNo = "1380000" + std::to_string(1000 + i);
+            model.CallTime = "2026-12-01 09:00:00";
+            ASSERT_TRUE(CallHistoryDBHelper::sharedCallHistoryDBHelper().insertRecordIntoTableWith(model));
+        }
+        // The app's bars: the switch stands white on the primary colour.
+        NavigationBar::Appearance bars = NavigationBar::appearance();
+        bars.backgroundImage = ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+        bars.shadowHidden = true;
+        bars.tintColor = Color::whiteColor();
+        bars.titleColor = Color::whiteColor();
+        NavigationBar::setAppearance(bars);
+        screen = std::make_shared<MailAndCallRecordViewController>();
+        navigation = std::make_shared<NavigationController>(screen);
+        window = View::make<Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        advance(0.5);
+    }
+    void TearDown() override {
+        window.reset();
+        navigation.reset();
+        screen.reset();
+        AddressBookStore::resetConfiguration();
+        AnalyticsClient::shared().reset();
+        ServiceTest::TearDown();
+    }
+
+    std::shared_ptr<MailAndCallRecordViewController> screen;
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(RecordsAndContactsTest, TheSwitchShowsOnePartAndBothKeepTheirState) {
+    const auto events = AnalyticsClient::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "AddressList"), 1);
+    auto segment = screen->segment();
+    EXPECT_EQ(screen->navigationItem().titleView(), segment);
+    EXPECT_EQ(segment->titles(), (std::vector<std::string>{"通话记录", "联系人"}));
+    EXPECT_EQ(segment->selectedIndex(), 0);
+    EXPECT_EQ(segment->frame().width, 150);
+    // Both lists have loaded; the records show.
+    EXPECT_EQ(screen->callRecordVC()->tableView()->numberOfRows(0), 12);
+    EXPECT_EQ(screen->addressBookVC()->model().personCount(), 2u);
+    EXPECT_TRUE(screen->addressBookVC()->view()->isHidden());
+    EXPECT_NE(ui.find("记录0"), nullptr);
+
+    auto& records = *screen->callRecordVC()->tableView();
+    records.setContentOffset({0, 150});
+    const Rect bar = ui.visibleRect(*segment);
+    ASSERT_TRUE(ui.tapAt({bar.x + bar.width - 40, bar.y + 15}));  // "联系人"
+    EXPECT_FALSE(screen->addressBookVC()->view()->isHidden());
+    EXPECT_TRUE(screen->callRecordVC()->view()->isHidden());
+    EXPECT_NE(ui.find("13700000001"), nullptr);
+    ASSERT_FALSE(ui.snapshot("records_and_contacts_contacts").empty());
+
+    ASSERT_TRUE(ui.tapAt({bar.x + 40, bar.y + 15}));  // "通话记录"
+    EXPECT_EQ(segment->selectedIndex(), 0);
+    EXPECT_FALSE(screen->callRecordVC()->view()->isHidden());
+    EXPECT_EQ(records.contentOffset().y, 150);
+}
+
+} // namespace
