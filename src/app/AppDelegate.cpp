@@ -12,6 +12,9 @@
 #include "common/UIViewHelper.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
+#include "pay/AliPayManager.h"
+#include "pay/PrepayViewController.h"
+#include "pay/WechatPayManager.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
@@ -122,11 +125,16 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     }
     tabBar_->setViewControllers(std::move(tabs));
     // The personal centre is not built yet: its button opens the login
-    // screens for a visitor and nothing for a logged-in user.
+    // screens for a visitor and, standing in for the personal centre's
+    // talk-time row, the recharge screen for a logged-in user.
     NaviRootViewController::setPersonalCenterFactory([]() -> std::shared_ptr<ViewController> {
-        UIViewHelper::needLoginFunctionWithAction(nullptr, nullptr);
-        return nullptr;
+        if (!UIViewHelper::needLoginFunctionWithAction(nullptr, nullptr)) return nullptr;
+        return ViewController::make<PrepayViewController>();
     });
+
+    // The payment apps come back to the payment managers.
+    setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
+    setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
 
     // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
     NavigationBar::Appearance bars = NavigationBar::appearance();

@@ -16,6 +16,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
+#include "pay/PrepayViewController.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/render/Image.h"
 #include "platform/storage/UserDefaults.h"
@@ -453,7 +454,7 @@ TEST_F(AppLaunchTest, AnAlipayReturnWithNobodyToTakeItIsNotHandled) {
 
 // ---- the person icon of the tab roots ----
 
-TEST_F(AppLaunchTest, ThePersonIconOpensTheLoginScreensOnlyForAVisitor) {
+TEST_F(AppLaunchTest, ThePersonIconOpensTheLoginScreensForAVisitorAndTheRechargeForAUser) {
     struct Case {
         const char* who;
         bool loggedIn;
@@ -472,8 +473,12 @@ TEST_F(AppLaunchTest, ThePersonIconOpensTheLoginScreensOnlyForAVisitor) {
         auto* presented = tabs().presentedViewController();
         EXPECT_EQ(presented != nullptr && dynamic_cast<LogInNaviViewController*>(presented) != nullptr, c.loginShown);
         EXPECT_EQ(ui.find("登 录") != nullptr, c.loginShown);
-        // Nothing was pushed either.
-        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        // A visitor gets nothing pushed; a user the recharge screen.
+        EXPECT_EQ(navigation->viewControllers().size(), c.loggedIn ? 2u : 1u);
+        if (c.loggedIn) {
+            EXPECT_NE(dynamic_cast<PrepayViewController*>(navigation->viewControllers().back().get()), nullptr);
+            navigation->pop(false);
+        }
         UserGlobal::sharedUserGlobal().reset();
     }
 }
