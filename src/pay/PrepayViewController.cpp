@@ -13,12 +13,14 @@
 #include "pay/AliPayManager.h"
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
+#include "pay/PayRecordViewController.h"
 #include "platform/render/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -167,7 +169,10 @@ PaySelectWayView& PrepayViewController::selectPayWayView() { return (view(), *se
 Button& PrepayViewController::confirmBtnInThirdPay() { return (view(), *confirmBtnInThirdPay_); }
 Button& PrepayViewController::confirmBtnInCardPay() { return (view(), *confirmBtnInCardPay_); }
 
-void PrepayViewController::rightItemClicked() {}
+void PrepayViewController::rightItemClicked() {
+    if (auto* navigation = navigationController())
+        navigation->push(ViewController::make<PayRecordViewController>(), true);
+}
 
 void PrepayViewController::pageSelectViewDidChangeSelectIndex(KZTPageSelectView&, int selectIndex) {
     const bool first = selectIndex == 1;
