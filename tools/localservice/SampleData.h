@@ -67,6 +67,7 @@ struct SampleData {
     std::vector<SamplePicture> pictures;
     std::map<std::string, std::string> pages;     // path -> HTML
     double signInReward = 0;                      // yuan
+    nlohmann::json payments;                      // pay.json: minutes, cards, records
 
     // Throws SampleDataError.
     static SampleData load(const std::filesystem::path& folder, const std::string& baseUrl);
