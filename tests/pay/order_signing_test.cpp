@@ -285,9 +285,9 @@ TEST(RsaSigner, BadKeysFailWithoutTheKeyInTheLog) {
         bool unreadable = false;
         for (const auto& line : logged) {
             unreadable = unreadable || line.find("rsa_private read error : private key is NULL") != std::string::npos;
-            if (c.key.size() > 16) EXPECT_EQ(line.find(c.key.substr(8, 16)), std::string::npos) << line;
+            if (c.key.size() > 16) { EXPECT_EQ(line.find(c.key.substr(8, 16)), std::string::npos) << line; }
         }
-        if (c.logsUnreadable) EXPECT_TRUE(unreadable);
+        if (c.logsUnreadable) { EXPECT_TRUE(unreadable); }
     }
     log::setListener(nullptr);
 }

@@ -42,7 +42,7 @@ protected:
         auto item = screen->navigationItem().rightBarButtonItems().at(0);
         auto views = navigation->navigationBar().rightItemViews();
         EXPECT_EQ(views.size(), 1u);
-        if (!views.empty()) EXPECT_TRUE(ui.tap(views[0].get()));
+        if (!views.empty()) { EXPECT_TRUE(ui.tap(views[0].get())); }
         ui.advance(0.5);
         auto* top = navigation->viewControllers().back().get();
         auto records = std::dynamic_pointer_cast<PayRecordViewController>(top->shared_from_this());
@@ -104,7 +104,7 @@ TEST_F(PaymentRecordsTest, PagesArriveInTurnUntilTheLastAndAFailureKeepsThePlace
         EXPECT_EQ(records->currentPage(), s.nextPage);
         EXPECT_EQ(table.refreshFooter()->state() == RefreshControl::State::NoMoreData, s.noMore);
         EXPECT_FALSE(table.refreshHeader()->isRefreshing());
-        if (!s.message.empty()) EXPECT_EQ(message(), s.message);
+        if (!s.message.empty()) { EXPECT_EQ(message(), s.message); }
     }
     EXPECT_EQ(records->dataSource().back().OrderNo, "LS24");
 

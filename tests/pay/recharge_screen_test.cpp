@@ -35,7 +35,7 @@ protected:
         TextField& field = *screen->cardNumViewInCardPay().textField();
         field.clear();
         ASSERT_TRUE(ui.tap(&field));
-        if (!number.empty()) ASSERT_TRUE(ui.type(number));
+        if (!number.empty()) { ASSERT_TRUE(ui.type(number)); }
     }
 };
 
@@ -118,8 +118,8 @@ TEST_F(RechargeScreenTest, ConfirmSendsByPageWayAndProduct) {
         AnalyticsClient::install(nullptr);
         open();
         service.clearRequests();
-        if (c.product) ASSERT_TRUE(ui.tap(c.product));
-        if (c.way) ASSERT_TRUE(ui.tap(c.way));
+        if (c.product) { ASSERT_TRUE(ui.tap(c.product)); }
+        if (c.way) { ASSERT_TRUE(ui.tap(c.way)); }
         if (c.cardPage) {
             ASSERT_TRUE(ui.tap("充值卡支付"));
             ui.advance(0.4);
@@ -139,7 +139,7 @@ TEST_F(RechargeScreenTest, ConfirmSendsByPageWayAndProduct) {
         runUntil([&] { return !spinning(); });
         settle();
         for (const char* other : {"MoneyPay", "CardPay", "QueryOrder"})
-            if (!c.command || std::string(other) != c.command) EXPECT_TRUE(service.requestsFor(other).empty()) << other;
+            if (!c.command || std::string(other) != c.command) { EXPECT_TRUE(service.requestsFor(other).empty()) << other; }
         EXPECT_EQ(events(), c.events);
         closeAlert();
         AlipayClient::shared().reset();
@@ -182,12 +182,12 @@ TEST_F(RechargeScreenTest, RewardAndCardAnswersShowTheResult) {
         ASSERT_TRUE(runUntil([&] { return !spinning(); }));
         settle();
         EXPECT_EQ(resultAlert(), c.alert);
-        if (!c.message.empty()) EXPECT_EQ(message(), c.message);
+        if (!c.message.empty()) { EXPECT_EQ(message(), c.message); }
         if (c.accountAsked) waitForRequests("AccountInfo");
         settle();
         EXPECT_EQ(service.requestsFor("AccountInfo").size(), c.accountAsked ? 1u : 0u);
-        if (card) EXPECT_EQ(screen->cardNumViewInCardPay().textField()->text(), c.cardEmptied ? "" : "123456789");
-        if (c.alert == "充值成功" && card) ASSERT_FALSE(shot("recharge_result_card_paid").empty());
+        if (card) { EXPECT_EQ(screen->cardNumViewInCardPay().textField()->text(), c.cardEmptied ? "" : "123456789"); }
+        if (c.alert == "充值成功" && card) { ASSERT_FALSE(shot("recharge_result_card_paid").empty()); }
         closeAlert();
     }
 }
@@ -304,7 +304,7 @@ TEST_F(AlipayRechargeTest, StatusesOtherThanPaidShowTheClientsMessage) {
         EXPECT_EQ(message(), c.memo);
         EXPECT_TRUE(service.requestsFor("CheckOrder").empty()) << "nothing is checked";
         EXPECT_TRUE(screen->order()) << "the order stays held";
-        if (std::string(c.status) == "6001") ASSERT_FALSE(shot("recharge_alipay_cancelled").empty());
+        if (std::string(c.status) == "6001") { ASSERT_FALSE(shot("recharge_alipay_cancelled").empty()); }
         ui.advance(3);
     }
 }
@@ -338,9 +338,9 @@ TEST_F(AlipayRechargeTest, CheckOrderStatesShowTheirAlert) {
         waitForRequests("CheckOrder");
         ASSERT_TRUE(runUntil([&] { return !spinning(); }));
         EXPECT_EQ(resultAlert(), c.alert);
-        if (!c.message.empty()) EXPECT_EQ(message(), c.message);
+        if (!c.message.empty()) { EXPECT_EQ(message(), c.message); }
         EXPECT_EQ(screen->order().has_value(), c.held);
-        if (c.alert == "订单未支付") ASSERT_FALSE(shot("recharge_result_unpaid").empty());
+        if (c.alert == "订单未支付") { ASSERT_FALSE(shot("recharge_result_unpaid").empty()); }
         closeAlert();
         screen.reset();
     }
@@ -452,7 +452,7 @@ TEST_F(RechargeScreenTest, NoProductAtTheSelectedPlaceSendsNothing) {
         SCOPED_TRACE(c.name);
         service.reply("ProductList", productsReply(c.first));
         open();
-        if (c.tapped) ASSERT_TRUE(ui.tap(c.tapped));
+        if (c.tapped) { ASSERT_TRUE(ui.tap(c.tapped)); }
         service.reply("ProductList", productsReply(c.second));
         screen->requestProductList();
         runUntil([&] { return !spinning(); });
@@ -499,7 +499,7 @@ TEST_F(RechargeScreenTest, ProductListsOfAnySizeOrShape) {
         open();
         EXPECT_FALSE(spinning());
         EXPECT_EQ(screen->selectMoneyView().mainCollectionView()->numberOfItems(0), c.shown);
-        if (!c.message.empty()) EXPECT_EQ(message(), c.message);
+        if (!c.message.empty()) { EXPECT_EQ(message(), c.message); }
         if (c.shown == 500) {
             // The grid scrolls inside its 130 points.
             EXPECT_GT(screen->selectMoneyView().mainCollectionView()->contentSize().height, 130);
