@@ -103,7 +103,7 @@ TEST_F(LocalPaymentsTest, EachSampleCardWorksOnce) {
     auto first = cardPay("8800000000000030");
     EXPECT_EQ(first.successes, 1) << first.message;
     EXPECT_EQ(account().SMinute, "440分钟");
-    for (const char* card : {"8800000000000030", "1234", std::string(10000, '7').c_str()}) {
+    for (const std::string& card : {std::string("8800000000000030"), std::string("1234"), std::string(10000, '7')}) {
         auto again = cardPay(card);
         EXPECT_EQ(again.failures, 1);
         EXPECT_FALSE(again.message.empty());
