@@ -17,6 +17,9 @@
 #include "contacts/MailAndCallRecordViewController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
+#include "pay/AliPayManager.h"
+#include "pay/PrepayViewController.h"
+#include "pay/WechatPayManager.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
@@ -136,6 +139,12 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // The person icon opens the personal centre, logged in or not.
     NaviRootViewController::setPersonalCenterFactory(
         []() -> std::shared_ptr<ViewController> { return ViewController::make<PersonalCenterViewController>(); });
+    PersonalCenterViewController::setPrepayFactory(
+        []() -> std::shared_ptr<ViewController> { return ViewController::make<PrepayViewController>(); });
+
+    // The payment apps come back to the payment managers.
+    setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
+    setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
 
     // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
     NavigationBar::Appearance bars = NavigationBar::appearance();

@@ -17,6 +17,7 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
+#include "pay/PrepayViewController.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/render/Image.h"
 #include "platform/storage/UserDefaults.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/render/Geometry.h"
+#include "platform/render/Color.h"
 #include "platform/render/Image.h"
 #include "platform/storage/FileIO.h"
 

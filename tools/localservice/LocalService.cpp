@@ -80,6 +80,7 @@ LocalService::LocalService(SampleData data) : data_(std::move(data)) {
         AccountState state;
         state.money = account.user.at("Money").get<double>();
         state.selfMoney = account.user.at("SelfMoney").get<double>();
+        state.minutes = account.talkMinutes;
         states_.push_back(std::move(state));
     }
 }
@@ -97,6 +98,7 @@ void LocalService::install(test::ServiceDouble& service) {
 ScriptedReply LocalService::answer(const RecordedRequest& request) {
     const std::string& command = request.command;
     std::lock_guard lock(mutex_);
+    if (auto payment = answerPayment(request)) return *payment;
 
     if (auto kind = signedInCommands().find(command); kind != signedInCommands().end()) {
         json refused;
@@ -156,6 +158,7 @@ json LocalService::userRow(size_t account) const {
     row["Password"] = data_.accounts[account].passwordMd5;
     row["Money"] = cents(states_[account].money);
     row["SelfMoney"] = cents(states_[account].selfMoney);
+    row["SMinute"] = std::to_string(states_[account].minutes) + "分钟";
     return row;
 }
 
@@ -182,7 +185,7 @@ json LocalService::minuteSummary(size_t account) {
     auto whole = [](double yuan) { return static_cast<std::int64_t>(std::floor(yuan)); };
     return {{"result", 1},
             {"tip", ""},
-            {"Minute", data_.accounts[account].talkMinutes},
+            {"Minute", state.minutes},
             {"Money", cents(state.money)},
             {"DayMoney", whole(user.value("DayMoney", 0.0))},
             {"SelfMoney", whole(state.selfMoney)},

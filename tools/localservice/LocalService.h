@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -41,6 +42,7 @@ private:
     struct AccountState {
         double money = 0;
         double selfMoney = 0;
+        std::int64_t minutes = 0;                      // talk time
         bool notify = false;
         std::set<std::string> signInDates;             // "yyyy-MM-dd"
         std::map<std::int64_t, std::string> viewedAds;  // ad id -> "yyyy-MM-dd HH:mm:ss"
@@ -63,7 +65,13 @@ private:
     // (AccountCommands.cpp); nothing for any other command.
     std::optional<nlohmann::json> accountCommand(const test::RecordedRequest& request);
 
+    // Recharge and the payment records (PayCommands.cpp): the reply to a
+    // payment command, nothing for any other.
+    struct PayState;
+    std::optional<test::ScriptedReply> answerPayment(const test::RecordedRequest& request);
+
     SampleData data_;
+    std::shared_ptr<PayState> pay_;
     mutable std::mutex mutex_;
     std::vector<AccountState> states_;  // one per account, same order
     struct IssuedCode {

@@ -115,6 +115,8 @@ SampleData SampleData::load(const std::filesystem::path& folder, const std::stri
         data.replies[command] = std::move(fixed);
     }
 
+    data.payments = readJson(folder / "pay.json", baseUrl);
+
     const auto picturesFile = folder / "pictures.json";
     const json pictures = readJson(picturesFile, baseUrl);
     for (const auto& entry : member(pictures, "pictures", &json::is_array, picturesFile, "the file")) {

@@ -68,6 +68,7 @@ struct SampleData {
     std::map<std::string, std::string> pages;     // path -> HTML
     double signInReward = 0;                      // yuan
     nlohmann::json registration;                  // registration.json: codes, new accounts, upgrade offer
+    nlohmann::json payments;                      // pay.json: minutes, cards, records
 
     // Throws SampleDataError.
     static SampleData load(const std::filesystem::path& folder, const std::string& baseUrl);

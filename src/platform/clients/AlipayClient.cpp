@@ -6,6 +6,7 @@
 #include "platform/clients/SharedInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 
 namespace vk {
@@ -19,6 +20,23 @@ SharedInstance<AlipayClient>& instance() {
 
 constexpr const char* returnHost = "safepay";
 constexpr const char* resultKey = "result=";
+
+// The value of a key="value" pair of an order text; "" when absent.
+std::string orderValue(const std::string& orderText, const std::string& key) {
+    const std::string start = key + "=\"";
+    size_t at = 0;
+    while ((at = orderText.find(start, at)) != std::string::npos) {
+        if (at == 0 || orderText[at - 1] == '&') {
+            size_t from = at + start.size();
+            size_t end = orderText.find('"', from);
+            return end == std::string::npos ? std::string() : orderText.substr(from, end - from);
+        }
+        at += start.size();
+    }
+    return {};
+}
+
+constexpr double kNotifyTimeout = 10;
 
 nlohmann::json resultOf(const std::string& status, const std::string& memo) {
     return {{"resultStatus", status}, {"memo", memo}};
@@ -86,21 +104,43 @@ void AlipayClient::setNextResult(std::string status, std::string memo, Route rou
 
 void AlipayClient::finish(Waiting waiting, const Outcome& outcome) {
     nlohmann::json result = resultOf(outcome.status, outcome.memo);
-    std::string scheme;
+    std::string scheme, orderText;
     {
         std::lock_guard lock(mutex_);
         if (waiting.payment < payments_.size()) {
             payments_[waiting.payment].result = result;
             scheme = payments_[waiting.payment].returnScheme;
+            orderText = payments_[waiting.payment].orderText;
         }
     }
     log::info("alipay: payment finished with status " + outcome.status);
-    if (outcome.route == Route::ReturnUrl) {
-        AppReturn::open(returnUrl(scheme, outcome.status, outcome.memo));
+    auto deliver = [route = outcome.route, url = returnUrl(scheme, outcome.status, outcome.memo),
+                    callback = std::move(waiting.callback), result] {
+        if (route == Route::ReturnUrl) {
+            AppReturn::open(url);
+            return;
+        }
+        if (!callback) return;
+        Queue::main().async([callback, result] { callback(result); });
+    };
+    // As Alipay's server does, a paid order is first reported to the
+    // merchant's notification address (notify_url), then the app hears
+    // the result, whatever became of the notification.
+    const std::string notifyUrl = orderValue(orderText, "notify_url");
+    const std::string tradeNo = orderValue(orderText, "out_trade_no");
+    if (outcome.status != paid || notifyUrl.empty() || tradeNo.empty()) {
+        deliver();
         return;
     }
-    if (!waiting.callback) return;
-    Queue::main().async([callback = std::move(waiting.callback), result] { callback(result); });
+    const std::string body = Url::formBody({{"out_trade_no", tradeNo},
+                                            {"trade_status", "TRADE_SUCCESS"},
+                                            {"total_fee", orderValue(orderText, "total_fee")}});
+    HttpClient::shared().post(notifyUrl, {{"Content-Type", "application/x-www-form-urlencoded"}}, body,
+                              kNotifyTimeout, [deliver = std::move(deliver)](const HttpResponse& response) {
+                                  if (!response.hasSuccessStatus())
+                                      log::warning("alipay: the merchant's notification address did not take it");
+                                  deliver();
+                              });
 }
 
 void AlipayClient::processOrderWithPaymentResult(const std::string& url, ResultCallback standbyCallback) {

@@ -18,7 +18,10 @@ namespace vk {
 // finished the payment, through the return URL that the app opens in ours
 // (AppReturn), which the app hands to processOrderWithPaymentResult.
 // Results are {"resultStatus": "9000", "memo": "..."} (9000: paid) and reach
-// the callbacks on the main queue. The order text is kept in memory only and
+// the callbacks on the main queue. As Alipay's server does, a paid order
+// is first reported to the order's notify_url (a form POST of out_trade_no,
+// trade_status "TRADE_SUCCESS" and total_fee); the result follows once that
+// exchange is over, whatever its outcome. The order text is kept in memory only and
 // never logged.
 class AlipayClient {
 public:

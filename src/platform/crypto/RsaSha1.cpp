@@ -47,35 +47,54 @@ std::optional<std::string> failWith(SignError* error, SignError reason) {
 
 } // namespace
 
-std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
-                                             SignError* error) {
+struct RsaSha1PrivateKey::Key {
+    Owned<EVP_PKEY> pkey;
+};
+
+std::optional<RsaSha1PrivateKey> RsaSha1PrivateKey::read(std::string_view pemPrivateKey, SignError* error) {
     ErrorQueueGuard guard;
+    auto fail = [error](SignError reason) -> std::optional<RsaSha1PrivateKey> {
+        if (error) *error = reason;
+        return std::nullopt;
+    };
     auto bio = memoryBio(pemPrivateKey);
-    if (!bio) return failWith(error, SignError::KeyUnreadable);
+    if (!bio) return fail(SignError::KeyUnreadable);
     Owned<EVP_PKEY> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
     bio.reset();
-    if (!key || !isRsa(key.get())) return failWith(error, SignError::KeyUnreadable);
+    if (!key || !isRsa(key.get())) return fail(SignError::KeyUnreadable);
 
     Owned<EVP_PKEY_CTX> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
-    if (!check || EVP_PKEY_check(check.get()) != 1) return failWith(error, SignError::KeyCheckFailed);
+    if (!check || EVP_PKEY_check(check.get()) != 1) return fail(SignError::KeyCheckFailed);
+    auto held = std::make_shared<Key>();
+    held->pkey = std::move(key);
+    return RsaSha1PrivateKey(std::move(held));
+}
 
+std::optional<std::string> RsaSha1PrivateKey::signBase64(std::string_view bytes) const {
+    ErrorQueueGuard guard;
     Owned<EVP_MD_CTX> md(EVP_MD_CTX_new());
     EVP_PKEY_CTX* signing = nullptr;
-    if (!md || EVP_DigestSignInit(md.get(), &signing, EVP_sha1(), nullptr, key.get()) != 1 ||
+    if (!md || EVP_DigestSignInit(md.get(), &signing, EVP_sha1(), nullptr, key_->pkey.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(signing, RSA_PKCS1_PADDING) != 1) {
-        return failWith(error, SignError::SignFailed);
+        return std::nullopt;
     }
     std::size_t length = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (EVP_DigestSign(md.get(), nullptr, &length, data, bytes.size()) != 1) {
-        return failWith(error, SignError::SignFailed);
-    }
+    if (EVP_DigestSign(md.get(), nullptr, &length, data, bytes.size()) != 1) return std::nullopt;
     std::string signature(length, '\0');
-    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data, bytes.size()) != 1) {
-        return failWith(error, SignError::SignFailed);
-    }
+    if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data, bytes.size()) != 1)
+        return std::nullopt;
     signature.resize(length);
     return base64Encode(signature);
+}
+
+std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
+                                             SignError* error) {
+    auto key = RsaSha1PrivateKey::read(pemPrivateKey, error);
+    if (!key) return std::nullopt;
+    auto signature = key->signBase64(bytes);
+    if (!signature) return failWith(error, SignError::SignFailed);
+    return signature;
 }
 
 bool rsaSha1VerifyBase64(std::string_view bytes, std::string_view signatureBase64, std::string_view pemPublicKey) {

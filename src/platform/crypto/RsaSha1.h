@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,23 @@ enum class SignError {
 // Nothing here logs, stores or copies the key text.
 std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
                                              SignError* error = nullptr);
+
+// An RSA private key read from unencrypted PEM text and checked once, kept
+// in memory for repeated RSASSA-PKCS1-v1_5 SHA-1 signatures. Copies share
+// the key.
+class RsaSha1PrivateKey {
+public:
+    // Nothing, with `error` (when given) set, for a key that cannot be read
+    // or fails its check.
+    static std::optional<RsaSha1PrivateKey> read(std::string_view pemPrivateKey, SignError* error = nullptr);
+    // The signature of `bytes` as standard Base64 (no line breaks).
+    std::optional<std::string> signBase64(std::string_view bytes) const;
+
+private:
+    struct Key;
+    explicit RsaSha1PrivateKey(std::shared_ptr<const Key> key) : key_(std::move(key)) {}
+    std::shared_ptr<const Key> key_;
+};
 
 // Whether `signatureBase64` is a valid RSASSA-PKCS1-v1_5 SHA-1 signature of
 // `bytes` under the public key in PEM text ("PUBLIC KEY", SubjectPublicKeyInfo).

@@ -38,6 +38,7 @@ inline constexpr const char* alipayReturnScheme = "alipay.returnScheme";
 
 // WeChat Pay's order interface (optional group: read only when used).
 inline constexpr const char* wechatPayApiHost = "wechatPay.apiHost";
+inline constexpr const char* wechatPayScheme = "wechatPay.scheme";  // optional; "https" when absent
 inline constexpr const char* wechatPayMerchantId = "wechatPay.merchantId";
 inline constexpr const char* wechatPayApiKey = "wechatPay.apiKey";
 inline constexpr const char* wechatPayClientIp = "wechatPay.clientIp";

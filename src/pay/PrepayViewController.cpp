@@ -1,0 +1,361 @@
+#include "pay/PrepayViewController.h"
+
+#include <utility>
+
+#include "common/AnalyticsHelper.h"
+#include "common/ColorHelpers.h"
+#include "common/ImageHelpers.h"
+#include "common/KZTPageSelectView.h"
+#include "common/QVValueImageView.h"
+#include "common/UIViewHelper.h"
+#include "common/ViewHelpers.h"
+#include "model/UserGlobal.h"
+#include "pay/AliPayManager.h"
+#include "pay/PaySelectMoneyView.h"
+#include "pay/PaySelectWayView.h"
+#include "pay/PayRecordViewController.h"
+#include "platform/render/Image.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "service/PayModuleData.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+
+constexpr const char* kPrimaryHex = "#28a0ec";
+constexpr double kBarsHeight = 64;
+constexpr double kSelectorHeight = 44;
+constexpr double kRowTop = 10;
+constexpr double kRowHeight = 45;
+constexpr double kLabelX = 15;
+constexpr double kGridHeight = 130;
+constexpr double kWaysHeight = 99;
+constexpr double kButtonGap = 40;
+constexpr double kButtonSide = 10;
+constexpr double kButtonHeight = 50;
+constexpr double kScrollTail = 100;
+
+Color primary() { return ColorHelpers::colorFromHexCode(kPrimaryHex); }
+
+// A read-only row with the logged-in user's phone number.
+std::shared_ptr<QVValueImageView> makePhoneRow(double width) {
+    auto row = View::make<QVValueImageView>(Rect{0, kRowTop, width, kRowHeight}, "", [] {});
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    row->textField()->setText(user ? user->ConsumerNo : std::string());
+    row->textField()->setTextColor(Color::gray());
+    row->textField()->setEnabled(false);
+    return row;
+}
+
+std::shared_ptr<Button> makeConfirmButton(double width, double y, int tag) {
+    auto button = View::make<Button>(Rect{kButtonSide, y, width - 2 * kButtonSide, kButtonHeight});
+    button->setTitle("确定充值");
+    button->setTitleColor(Color::whiteColor());
+    button->setBackgroundImage(ImageHelpers::imageWithColor(primary()));
+    button->setCornerRadius(5);
+    button->setClipsToBounds(true);
+    button->setTag(tag);
+    return button;
+}
+
+std::shared_ptr<Label> makeSectionLabel(double width, double y, const char* text) {
+    auto label = View::make<Label>(Rect{kLabelX, y, width - kLabelX, kRowHeight});
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+PrepayViewController::PrepayViewController() { setTitle(kTitle); }
+
+PrepayViewController::~PrepayViewController() {
+    if (paymentCallback_) AliPayManager::shareAliPayManager().dropCallback(*paymentCallback_);
+}
+
+void PrepayViewController::createViews() {
+    view()->setBackgroundColor(TableView::groupedBackgroundColor());
+    auto weak = weakSelfAs<PrepayViewController>();
+    navigationItem().setRightBarButtonItem(
+        BarButtonItem::withImage(Image::named("payRecord"), BarButtonItem::Style::Plain, [weak] {
+            if (auto self = weak.lock()) self->rightItemClicked();
+        }));
+
+    AnalyticsHelper::event("FeeBalance");
+
+    activeObserver_ = NotificationCenter::defaultCenter().addObserver(
+        Application::DidBecomeActiveNotification, nullptr, [weak](const Notification&) {
+            if (auto self = weak.lock()) self->requestCheckOrderState();
+        });
+
+    View& root = *view();
+    // The screen below the status and navigation bars (pushed, no tab bar).
+    const Rect screen = Screen::main().bounds();
+    const double W = screen.width;
+    const double H = screen.height - kBarsHeight;
+
+    pageSelectView_ = View::make<KZTPageSelectView>(Rect{0, 0, W, kSelectorHeight});
+    pageSelectView_->setBackgroundColor(Color::whiteColor());
+    pageSelectView_->setIndicatorColor(primary());
+    pageSelectView_->setSelectedTitleColor(primary());
+    pageSelectView_->setNormalTitleColor(Color::black());
+    pageSelectView_->setTitlesArray({"充值交费", "充值卡支付"});
+    pageSelectView_->setDelegate(std::dynamic_pointer_cast<KZTPageSelectViewDelegate>(shared_from_this()));
+    root.addSubview(pageSelectView_);
+
+    const Rect pageFrame{0, kSelectorHeight, W, H - kSelectorHeight};
+
+    // The first page: phone, products, ways and the button, scrolling.
+    thirdPayContainerView_ = View::make<ScrollView>(pageFrame);
+    thirdPayContainerView_->setShowsHorizontalScrollIndicator(false);
+    root.addSubview(thirdPayContainerView_);
+    phoneViewInThirdPay_ = makePhoneRow(W);
+    thirdPayContainerView_->addSubview(phoneViewInThirdPay_);
+    paySelectMoneyLbl_ = makeSectionLabel(W, ViewHelpers::getEndYwith(*phoneViewInThirdPay_, 0), "充值金额");
+    thirdPayContainerView_->addSubview(paySelectMoneyLbl_);
+    selectMoneyView_ = PaySelectMoneyView::create({0, ViewHelpers::getEndYwith(*paySelectMoneyLbl_, 0), W, kGridHeight});
+    thirdPayContainerView_->addSubview(selectMoneyView_);
+    payWayLbl_ = makeSectionLabel(W, ViewHelpers::getEndYwith(*selectMoneyView_, 0), "支付方式");
+    thirdPayContainerView_->addSubview(payWayLbl_);
+    selectPayWayView_ = PaySelectWayView::create({0, ViewHelpers::getEndYwith(*payWayLbl_, 0), W, kWaysHeight});
+    thirdPayContainerView_->addSubview(selectPayWayView_);
+    confirmBtnInThirdPay_ = makeConfirmButton(W, ViewHelpers::getEndYwith(*selectPayWayView_, kButtonGap), kThirdPayTag);
+    thirdPayContainerView_->addSubview(confirmBtnInThirdPay_);
+    thirdPayContainerView_->setContentSize({W, ViewHelpers::getEndYwith(*confirmBtnInThirdPay_, kScrollTail)});
+
+    // The card page, hidden at first.
+    cardPayContainerView_ = View::make(pageFrame);
+    cardPayContainerView_->setHidden(true);
+    root.addSubview(cardPayContainerView_);
+    phoneViewInCardPay_ = makePhoneRow(W);
+    cardPayContainerView_->addSubview(phoneViewInCardPay_);
+    cardNumViewInCardPay_ = View::make<QVValueImageView>(
+        Rect{0, ViewHelpers::getEndYwith(*phoneViewInCardPay_, -1), W, kRowHeight}, "", [] {});
+    cardNumViewInCardPay_->textField()->setPlaceholder("请输入充值卡号");
+    cardPayContainerView_->addSubview(cardNumViewInCardPay_);
+    confirmBtnInCardPay_ = makeConfirmButton(W, ViewHelpers::getEndYwith(*cardNumViewInCardPay_, kButtonGap), kCardPayTag);
+    cardPayContainerView_->addSubview(confirmBtnInCardPay_);
+
+    requestProductList();
+}
+
+void PrepayViewController::createEvents() {
+    auto weak = weakSelfAs<PrepayViewController>();
+    auto confirm = [weak](Control& sender) {
+        if (auto self = weak.lock()) self->confirmBtnClicked(sender.tag());
+    };
+    confirmBtnInThirdPay_->addAction(ControlEvent::TouchUpInside, confirm);
+    confirmBtnInCardPay_->addAction(ControlEvent::TouchUpInside, confirm);
+}
+
+KZTPageSelectView& PrepayViewController::pageSelectView() { return (view(), *pageSelectView_); }
+ScrollView& PrepayViewController::thirdPayContainerView() { return (view(), *thirdPayContainerView_); }
+View& PrepayViewController::cardPayContainerView() { return (view(), *cardPayContainerView_); }
+QVValueImageView& PrepayViewController::phoneViewInThirdPay() { return (view(), *phoneViewInThirdPay_); }
+QVValueImageView& PrepayViewController::phoneViewInCardPay() { return (view(), *phoneViewInCardPay_); }
+QVValueImageView& PrepayViewController::cardNumViewInCardPay() { return (view(), *cardNumViewInCardPay_); }
+PaySelectMoneyView& PrepayViewController::selectMoneyView() { return (view(), *selectMoneyView_); }
+PaySelectWayView& PrepayViewController::selectPayWayView() { return (view(), *selectPayWayView_); }
+Button& PrepayViewController::confirmBtnInThirdPay() { return (view(), *confirmBtnInThirdPay_); }
+Button& PrepayViewController::confirmBtnInCardPay() { return (view(), *confirmBtnInCardPay_); }
+
+void PrepayViewController::rightItemClicked() {
+    if (auto* navigation = navigationController())
+        navigation->push(ViewController::make<PayRecordViewController>(), true);
+}
+
+void PrepayViewController::pageSelectViewDidChangeSelectIndex(KZTPageSelectView&, int selectIndex) {
+    const bool first = selectIndex == 1;
+    thirdPayContainerView_->setHidden(!first);
+    cardPayContainerView_->setHidden(first);
+}
+
+void PrepayViewController::hideLoading() {
+    if (auto* root = viewIfLoaded()) UIViewHelper::hideProgressHudInView(*root);
+}
+
+void PrepayViewController::requestProductList() {
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<PrepayViewController>();
+    PayModuleData::requestProductListStart(
+        nullptr,
+        [weak](const std::vector<ProductModel>& products) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            self->productList_ = products;
+            self->selectMoneyView_->reloadDataWithData(self->productList_);
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+std::optional<ProductModel> PrepayViewController::selectedProduct() const {
+    const int row = selectMoneyView_->selectedRow();
+    if (row < 0 || static_cast<size_t>(row) >= productList_.size()) return std::nullopt;
+    return productList_[static_cast<size_t>(row)];
+}
+
+void PrepayViewController::confirmBtnClicked(int tag) {
+    view();
+    if (tag != kThirdPayTag) {
+        if (cardNumViewInCardPay_->textField()->text().empty()) {
+            UIViewHelper::showWarningWithStatus(kEmptyCardWarning);
+            return;
+        }
+        AnalyticsHelper::event("CardPay");
+        requestCardPay();
+        return;
+    }
+    const int way = selectPayWayView_->selectedIndex();
+    if (way != PaySelectWayView::kRewardBalance && way != PaySelectWayView::kAlipay) return;
+    if (!selectedProduct()) {
+        UIViewHelper::showWarningWithStatus(kNoProductWarning);
+        return;
+    }
+    if (way == PaySelectWayView::kRewardBalance) {
+        AnalyticsHelper::event("SJPay");
+        requestMoneyPay();
+    } else {
+        AnalyticsHelper::event("WechatPay");
+        requestCreateOrder();
+    }
+}
+
+void PrepayViewController::showResult(const std::string& message) {
+    auto alert = View::make<AlertView>(kResultTitle, message, kResultButton);
+    alert->show();
+}
+
+void PrepayViewController::requestMoneyPay() {
+    auto product = selectedProduct();
+    if (!product) return;
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<PrepayViewController>();
+    PayModuleData::requestMoneyPay(
+        product->ProductId, nullptr,
+        [weak](const std::optional<RootModel>& reply) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            if (!reply) return;
+            if (reply->result == 1) {
+                self->showResult(kRechargeSucceeded);
+                UserModuleData::requestAccountInfo();
+            } else {
+                self->showResult(kRechargeFailed);
+            }
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            if (auto self = weak.lock()) self->hideLoading();
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void PrepayViewController::requestCardPay() {
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<PrepayViewController>();
+    PayModuleData::requestCardPay(
+        cardNumViewInCardPay_->textField()->text(), nullptr,
+        [weak](const std::optional<RootModel>& reply) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            if (!reply) return;
+            if (reply->result == 1) {
+                self->showResult(kRechargeSucceeded);
+                self->cardNumViewInCardPay_->textField()->setText("");
+                UserModuleData::requestAccountInfo();
+            } else {
+                self->showResult(kRechargeFailed);
+            }
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            if (auto self = weak.lock()) self->hideLoading();
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void PrepayViewController::requestCreateOrder() {
+    auto product = selectedProduct();
+    if (!product) return;
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<PrepayViewController>();
+    PayModuleData::requestCreateOrder(
+        product->ProductId, nullptr,
+        [weak](const std::optional<OrderModel>& order) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!order) {
+                self->hideLoading();
+                return;
+            }
+            self->order_ = *order;
+            if (self->selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
+                // The way changed while the order was on its way: no payment.
+                self->hideLoading();
+                return;
+            }
+            self->paymentCallback_ = AliPayManager::shareAliPayManager().payWithOrder(
+                *order, [weak](int status, const std::optional<std::string>& message) {
+                    if (auto strong = weak.lock()) strong->paymentFinished(status, message);
+                });
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            if (auto self = weak.lock()) self->hideLoading();
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void PrepayViewController::paymentFinished(int status, const std::optional<std::string>& message) {
+    if (status == AliPayManager::kPaid) {
+        requestCheckOrderState();
+        return;
+    }
+    hideLoading();
+    UIViewHelper::showErrorWithStatus(message.value_or(""));
+}
+
+void PrepayViewController::requestCheckOrderState() {
+    if (!order_) return;
+    auto weak = weakSelfAs<PrepayViewController>();
+    const std::string orderNo = order_->OrderNo;
+    PayModuleData::requestCheckOrder(
+        orderNo, [] {},
+        [weak, orderNo](const std::optional<OrderModel>& reply) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->hideLoading();
+            // Only the held order's answer counts: a second answer for an
+            // order already reported paid shows nothing again.
+            if (!reply || !self->order_ || self->order_->OrderNo != orderNo) return;
+            if (reply->State == OrderModel::kStatePaid) {
+                // Paid: let the order go, so later returns ask nothing.
+                self->order_.reset();
+                self->showResult(kRechargeSucceeded);
+                UserModuleData::requestAccountInfo();
+            } else {
+                self->showResult(kOrderUnpaid);
+            }
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            if (auto self = weak.lock()) self->hideLoading();
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+} // namespace vk

@@ -1,0 +1,287 @@
+// The whole road of an Alipay recharge in the real app's window on the X
+// display, driven with xdotool: log in, open the recharge screen from the
+// person icon, pay with Alipay, press the key that makes the payment
+// succeed, and see the result. Runs where a display is (CI starts it under
+// xvfb-run).
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../pay/PayKeys.h"
+#include "WindowTestSupport.h"
+#include "account/LogInNaviViewController.h"
+#include "account/LogInViewController.h"
+#include "app/AppDelegate.h"
+#include "common/ColorHelpers.h"
+#include "pay/PrepayViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/ServiceTest.h"
+
+namespace vk::test {
+namespace {
+
+using namespace window;
+
+struct Targets {
+    Point personIcon, phoneField, passwordField, logInButton;
+    Point alipayRow, confirmButton;
+    Rect alertPanel;
+    Point alertButton;
+};
+
+class WindowRechargeTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        user = sampleUser(42);
+        user.ShopURL.reset();
+        user.SMinute = "100分钟";
+        for (ServiceDouble* s : {&service, &appService}) {
+            s->reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
+            s->reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
+            s->reply("ProductList",
+                     {{"result", 1}, {"tip", ""},
+                      {"rows", {{{"ID", "P10"}, {"Name", "10元话费"}, {"AppName", "10元"}, {"Describe", "100分钟"}, {"Price", 10}},
+                                {{"ID", "P30"}, {"Name", "30元话费"}, {"AppName", "30元"}, {"Describe", "320分钟"}, {"Price", 30}}}}});
+        }
+        service.reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+        appService.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(user)}}});
+        // The service's side of an Alipay order: paid once Alipay's server
+        // reports it to the notification address.
+        appService.reply("QueryOrder", {{"result", 1}, {"tip", ""}, {"OrderNo", "VK20261214"}, {"Name", "10元话费"},
+                                        {"Describe", "100分钟"}, {"Price", 10}, {"State", 0}});
+        appService.handle("ZFBNotify", [this](const RecordedRequest& r) {
+            if (r.value("out_trade_no") == "VK20261214" && r.value("trade_status") == "TRADE_SUCCESS") paid = true;
+            return ScriptedReply{"success", 200, "text/plain"};
+        });
+        appService.handle("CheckOrder", [this](const RecordedRequest&) {
+            return ScriptedReply::json({{"result", 1}, {"tip", ""}, {"OrderNo", "VK20261214"}, {"Price", 10},
+                                        {"State", paid ? 1 : 0}});
+        });
+        appService.handle("AccountInfo", [this](const RecordedRequest&) {
+            UserModel now = user;
+            if (paid) now.SMinute = "200分钟";
+            return ScriptedReply::json({{"result", 1}, {"tip", ""}, {"rows", {userJson(now)}}});
+        });
+    }
+    void TearDown() override {
+        delegate.reset();
+        ServiceTest::TearDown();
+    }
+
+    // The same app in this process on the same screen, through the same
+    // taps, noting where each target is.
+    Targets layout(Size screen) {
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.screenSize = screen;
+        profile.screenScale = 2;
+        Device::configure(profile);
+        Application::shared().resetForTesting();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        EXPECT_TRUE(Application::shared().launch());
+        advance(1);
+
+        Targets t;
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        if (!navigation || navigation->navigationBar().rightItemViews().empty()) {
+            ADD_FAILURE() << "no person icon";
+            return t;
+        }
+        View* icon = navigation->navigationBar().rightItemViews()[0].get();
+        t.personIcon = centre(ui.visibleRect(*icon));
+        EXPECT_TRUE(ui.tap(icon));
+        advance(1);
+        std::shared_ptr<LogInViewController> login;
+        for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
+            if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
+        if (!login) {
+            ADD_FAILURE() << "no login screen";
+            return t;
+        }
+        t.phoneField = centre(ui.visibleRect(login->userTextField()));
+        EXPECT_TRUE(ui.tap(&login->userTextField()));
+        advance(1);
+        t.passwordField = centre(ui.visibleRect(login->pwdTextField()));
+        EXPECT_TRUE(ui.tap(&login->pwdTextField()));
+        advance(1);
+        t.logInButton = centre(ui.visibleRect(login->logInButton()));
+        login->setUser(user);
+        advance(1);
+        settle();
+
+        EXPECT_TRUE(ui.tap(icon));
+        advance(1);
+        waitForRequests("ProductList");
+        settle();
+        advance(1);
+        auto* recharge = dynamic_cast<PrepayViewController*>(navigation->viewControllers().back().get());
+        if (!recharge) {
+            ADD_FAILURE() << "the person icon opened no recharge screen";
+            return t;
+        }
+        View* alipay = ui.find("支付宝充值");
+        EXPECT_NE(alipay, nullptr);
+        if (alipay) t.alipayRow = centre(ui.visibleRect(*alipay));
+        t.confirmButton = centre(ui.visibleRect(recharge->confirmBtnInThirdPay()));
+
+        auto alert = View::make<AlertView>(PrepayViewController::kResultTitle, PrepayViewController::kRechargeSucceeded,
+                                           PrepayViewController::kResultButton);
+        alert->show();
+        advance(1);
+        if (View* button = alert->buttonView(0)) t.alertButton = centre(ui.visibleRect(*button));
+        if (View* panel = alert->buttonView(0) ? alert->buttonView(0)->superview() : nullptr)
+            t.alertPanel = ui.visibleRect(*panel);
+        alert->dismiss();
+        return t;
+    }
+
+    UserModel user;
+    std::atomic<bool> paid{false};
+    std::shared_ptr<AppDelegate> delegate;
+    ServiceDouble appService;
+};
+
+TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
+    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
+    auto geometry = runCommand("xdotool getdisplaygeometry");
+    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
+    const Size screen{320, 568};
+    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
+
+    const Targets targets = layout(screen);
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+
+    const auto shots = dataRoot / "shots";
+    const auto appData = dataRoot / "app-data";
+    std::filesystem::create_directories(appData);
+    auto settings = testSettings();
+    settings["service"]["host"] = appService.host();
+    settings["service"]["port"] = appService.port();
+    settings["reachability"]["probeHost"] = appService.hostAndPort();
+    settings["storage"]["dataRoot"] = appData.string();
+    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
+    settings["alipay"]["privateKey"] = testKey().privateBody;
+    const auto settingsFile = dataRoot / "settings.json";
+    std::ofstream(settingsFile) << settings.dump(2);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
+        << "the app sent no launch commands";
+    ASSERT_TRUE(app.running()) << "the app ended at launch";
+    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+    ASSERT_TRUE(found) << "the app's window did not show";
+    const std::string window = found->substr(0, found->find('\n'));
+    xdo("windowmove --sync " + window + " 0 0");
+    xdo("windowactivate --sync " + window);
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+
+    auto click = [&](Point p) {
+        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
+                   std::to_string(int(p.y * scale)) + " click 1");
+    };
+    auto changesScreen = [&](const std::function<bool()>& act) {
+        auto before = settledSnapshot(shots);
+        if (!before || !act()) return false;
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && now->pngData() != before->pngData();
+            },
+            30);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text)
+            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+        return true;
+    };
+
+    // Log in.
+    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the login screen did not show";
+    ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); }));
+    ASSERT_TRUE(type("13912345678"));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); }));
+    ASSERT_TRUE(type("20261214"));
+    ASSERT_TRUE(click(targets.logInButton));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
+    const Point underTitle{4, 40};
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto now = settledSnapshot(shots, 10);
+            return now && near(at(*now, scale, underTitle), navigationBar);
+        },
+        40))
+        << "the login screen stayed";
+
+    // The recharge screen, Alipay, "确定充值".
+    const size_t productsBefore = appService.requestsFor("ProductList").size();
+    ASSERT_TRUE(click(targets.personIcon));
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("ProductList").size() > productsBefore; }, 30))
+        << "the recharge screen asked for no products";
+    ASSERT_TRUE(settledSnapshot(shots));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.alipayRow); })) << "the Alipay row took no tap";
+    ASSERT_TRUE(click(targets.confirmButton));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("QueryOrder").empty(); }, 30)) << "no order asked";
+    EXPECT_EQ(appService.requestsFor("QueryOrder")[0].value("ProductID"), "P10");
+    // The spinner turns while the payment waits: a snapshot shows it, none settles.
+    ASSERT_TRUE(nextSnapshot(shots));
+
+    // The key that makes the payment succeed: Alipay's server reports the
+    // order, the Alipay app returns to ours, the screen checks the order.
+    const size_t accountsBefore = appService.requestsFor("AccountInfo").size();
+    ASSERT_TRUE(xdo("key F5"));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CheckOrder").empty(); }, 30)) << "no CheckOrder";
+    EXPECT_EQ(appService.requestsFor("ZFBNotify").size(), 1u);
+    EXPECT_EQ(appService.requestsFor("CheckOrder")[0].value("OrderNo"), "VK20261214");
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("AccountInfo").size() > accountsBefore; }, 30))
+        << "the account was not asked again";
+
+    // "充值结果": the screen dims behind the alert panel.
+    std::shared_ptr<Image> result;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            result = settledSnapshot(shots, 10);
+            return result && !near(at(*result, scale, underTitle), navigationBar);
+        },
+        30))
+        << "no alert showed";
+    const Point panelCentre = centre(targets.alertPanel);
+    const Color panel = at(*result, scale, {panelCentre.x, targets.alertPanel.y + 8});
+    EXPECT_GT(panel.red, 0.9f);
+    EXPECT_GT(panel.green, 0.9f);
+    EXPECT_GT(panel.blue, 0.9f);
+    std::filesystem::create_directories(UiDriver::galleryDir());
+    EXPECT_TRUE(result->writePng((UiDriver::galleryDir() / "window_recharge_result.png").string()));
+
+    // The alert goes with "确定"; the talk time the service now reports is held.
+    ASSERT_TRUE(click(targets.alertButton));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto now = settledSnapshot(shots, 10);
+            return now && near(at(*now, scale, underTitle), navigationBar);
+        },
+        30))
+        << "the alert stayed";
+    EXPECT_TRUE(paid.load());
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+}
+
+} // namespace
+} // namespace vk::test
