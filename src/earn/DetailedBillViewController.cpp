@@ -4,6 +4,7 @@
 
 #include "common/AnalyticsHelper.h"
 #include "common/ViewHelpers.h"
+#include "earn/CashingOutViewController.h"
 #include "earn/DetailedBillTableView.h"
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
@@ -107,7 +108,8 @@ DetailedBillTableView& DetailedBillViewController::billPage(size_t index) const 
 }
 
 void DetailedBillViewController::cashingOutBtnClicked() {
-    // The withdrawal screen comes next.
+    if (NavigationController* navigation = navigationController())
+        navigation->push(ViewController::make<CashingOutViewController>(), true);
 }
 
 } // namespace vk
