@@ -2,8 +2,9 @@
 
 #include <optional>
 
+#include "account/PersonalCenterViewController.h"
 #include "app/FirstInstallPageView.h"
-#include "app/UpgradePrompt.h"
+#include "common/UpgradePrompt.h"
 #include "common/AppInfo.h"
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
@@ -121,12 +122,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
         tabs.push_back(makeTab(MainTabBarViewController::Tab(i)));
     }
     tabBar_->setViewControllers(std::move(tabs));
-    // The personal centre is not built yet: its button opens the login
-    // screens for a visitor and nothing for a logged-in user.
-    NaviRootViewController::setPersonalCenterFactory([]() -> std::shared_ptr<ViewController> {
-        UIViewHelper::needLoginFunctionWithAction(nullptr, nullptr);
-        return nullptr;
-    });
+    // The person icon opens the personal centre, logged in or not.
+    NaviRootViewController::setPersonalCenterFactory(
+        []() -> std::shared_ptr<ViewController> { return ViewController::make<PersonalCenterViewController>(); });
 
     // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
     NavigationBar::Appearance bars = NavigationBar::appearance();

@@ -18,6 +18,8 @@ std::string AppInfo::versionBuild() {
 
 std::string AppInfo::appId() { return VELKOR_APP_ID; }
 
+std::string AppInfo::displayName() { return "Velkor"; }
+
 std::string AppInfo::sysVersion() { return Device::current().systemVersion(); }
 
 std::string AppInfo::deviceType() { return deviceTypeFor(Device::current().model()); }

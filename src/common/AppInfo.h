@@ -8,6 +8,8 @@ namespace vk {
 struct AppInfo {
     // The short version text ("1.0.0"), sent to the service.
     static std::string appVersion();
+    // The name the app shows for itself ("Velkor").
+    static std::string displayName();
     // The build number.
     static std::string build();
     // "v<short version>", followed by "(<build>)" when the build differs.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "account/LogInNaviViewController.h"
+#include "account/PersonalCenterViewController.h"
 #include "app/AppDelegate.h"
 #include "app/GlobalData.h"
 #include "app/MainTabBarViewController.h"
@@ -453,13 +454,13 @@ TEST_F(AppLaunchTest, AnAlipayReturnWithNobodyToTakeItIsNotHandled) {
 
 // ---- the person icon of the tab roots ----
 
-TEST_F(AppLaunchTest, ThePersonIconOpensTheLoginScreensOnlyForAVisitor) {
+TEST_F(AppLaunchTest, ThePersonIconOpensThePersonalCentreForEveryone) {
     struct Case {
         const char* who;
         bool loggedIn;
-        bool loginShown;
+        const char* phoneShown;  // the value of the "切换账号" row
     };
-    for (const Case& c : {Case{"visitor", false, true}, Case{"logged-in user", true, false}}) {
+    for (const Case& c : {Case{"visitor", false, ""}, Case{"logged-in user", true, "13800138000"}}) {
         SCOPED_TRACE(c.who);
         launchAndWait();
         if (c.loggedIn) logIn(sampleUser(42));
@@ -469,11 +470,14 @@ TEST_F(AppLaunchTest, ThePersonIconOpensTheLoginScreensOnlyForAVisitor) {
         ASSERT_EQ(items.size(), 1u);
         ASSERT_TRUE(ui.tap(items[0].get()));
         advance(1);
-        auto* presented = tabs().presentedViewController();
-        EXPECT_EQ(presented != nullptr && dynamic_cast<LogInNaviViewController*>(presented) != nullptr, c.loginShown);
-        EXPECT_EQ(ui.find("登 录") != nullptr, c.loginShown);
-        // Nothing was pushed either.
-        EXPECT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_EQ(tabs().presentedViewController(), nullptr) << "no login screens come up";
+        ASSERT_EQ(navigation->viewControllers().size(), 2u);
+        auto* centre = dynamic_cast<PersonalCenterViewController*>(navigation->topViewController());
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(centre->title(), "个人中心");
+        EXPECT_EQ(centre->getModelWithIndexPath({1, 0}).value, c.phoneShown);
+        EXPECT_NE(ui.find("切换商家"), nullptr);
+        navigation->popToRoot(false);
         UserGlobal::sharedUserGlobal().reset();
     }
 }

@@ -61,10 +61,13 @@ TextStyle TextView::style(Color color) const {
 void TextView::insertText(const std::string& typed) {
     if (!editable_ || !isEnabled()) return;
     std::string added;
+    size_t count = maxLength_ ? utf8::length(text_) : 0;
     for (const auto& c : utf8::characters(typed)) {
         unsigned char b = static_cast<unsigned char>(c[0]);
         if (c.size() == 1 && c != "\n" && (b < 0x20 || b == 0x7f)) continue;
+        if (maxLength_ && count >= *maxLength_) break;
         added += c;
+        ++count;
     }
     if (added.empty()) return;
     auto keep = weak_from_this().lock();

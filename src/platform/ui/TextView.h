@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/render/TextLayout.h"
@@ -32,6 +33,11 @@ public:
     EdgeInsets textInsets() const { return insets_; }
     void setTextInsets(const EdgeInsets& insets);
 
+    // The most characters typing may bring the text to (none: no limit).
+    // Text set from code is taken as it is.
+    std::optional<size_t> maxLength() const { return maxLength_; }
+    void setMaxLength(std::optional<size_t> length) { maxLength_ = length; }
+
     void insertText(const std::string& typed) override;
     void deleteBackward() override;
 
@@ -55,6 +61,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     EdgeInsets insets_{8, 5, 8, 5};
+    std::optional<size_t> maxLength_;
     bool destroying_ = false;
 };
 

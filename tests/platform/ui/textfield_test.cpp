@@ -78,6 +78,35 @@ TEST_F(TextFieldTest, MaxLengthStopsTypingButNotTextSetFromCode) {
     EXPECT_EQ(f->text(), "123456");
 }
 
+TEST_F(TextFieldTest, TextViewMaxLengthStopsTypingButNotTextSetFromCode) {
+    struct Case {
+        std::optional<size_t> max;
+        std::vector<std::string> typed;
+        std::string expected;
+        int changes;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"第一行\n第二行"}, "第一行\n第二行", 1},
+        {5, {"意见", "反馈内容"}, "意见反馈内", 2},        // characters, not bytes
+        {3, {"ab\x01\x7f", "cd"}, "abc", 2},             // control characters count for nothing
+        {2, {"😀😀😀"}, "😀😀", 1},
+        {2, {"ab", "c"}, "ab", 1},                       // the full view reports nothing
+    };
+    for (const auto& c : cases) {
+        auto view = View::make<TextView>(Rect{0, 0, 320, 200});
+        view->setMaxLength(c.max);
+        int changes = 0;
+        view->addAction(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
+        for (const auto& t : c.typed) view->insertText(t);
+        EXPECT_EQ(view->text(), c.expected);
+        EXPECT_EQ(changes, c.changes);
+    }
+    auto view = View::make<TextView>(Rect{0, 0, 320, 200});
+    view->setMaxLength(3);
+    view->setText("123456");
+    EXPECT_EQ(view->text(), "123456");
+}
+
 TEST_F(TextFieldTest, SecureEntryNeverShowsOrReportsItsText) {
     field->setSecureTextEntry(true);
     field->setPlaceholder("请输入密码");

@@ -1,4 +1,4 @@
-#include "app/UpgradePrompt.h"
+#include "common/UpgradePrompt.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ bool UpgradePrompt::openUpdateAddress(const std::string& address) {
     return Application::shared().openExternalURL(address);
 }
 
-std::shared_ptr<BaseAlertView> UpgradePrompt::show(const UpdateVersionModel& update) {
+std::shared_ptr<BaseAlertView> UpgradePrompt::show(const UpdateVersionModel& update, Force force) {
     const Rect screen = Screen::main().bounds();
     const Font font = Font::system(kFontSize);
     const std::string text = update.tip.value_or("");
@@ -37,7 +37,7 @@ std::shared_ptr<BaseAlertView> UpgradePrompt::show(const UpdateVersionModel& upd
 
     auto openUpdate = [address = update.URL] { openUpdateAddress(address); };
     std::shared_ptr<BaseAlertView> alert;
-    if (update.Force) {
+    if (update.Force && force == Force::honoured) {
         alert = View::make<BaseAlertView>(std::string(kTitle), content, AlertButtonItem{kUpdateButton, openUpdate});
         alert->setManualDisMiss(true);
     } else {

@@ -1,0 +1,207 @@
+#include "account/PersonalCenterViewController.h"
+
+#include <utility>
+
+#include "account/SelectRoleView.h"
+#include "account/ServicePageScreen.h"
+#include "account/SettingRowCell.h"
+#include "common/BaseWebViewController.h"
+#include "account/SettingViewController.h"
+#include "account/UserPwdViewController.h"
+#include "common/AnalyticsHelper.h"
+#include "common/UIViewHelper.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/core/Queue.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "service/ServiceNames.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+
+struct Factories {
+    PersonalCenterViewController::Factory prepay, detailedBill, myTask;
+};
+
+Factories& factories() {
+    static Factories all;
+    return all;
+}
+
+// The status and navigation bars above the list.
+constexpr double kBarsHeight = 64;
+
+} // namespace
+
+void PersonalCenterViewController::setPrepayFactory(Factory factory) { factories().prepay = std::move(factory); }
+void PersonalCenterViewController::setDetailedBillFactory(Factory factory) {
+    factories().detailedBill = std::move(factory);
+}
+void PersonalCenterViewController::setMyTaskFactory(Factory factory) { factories().myTask = std::move(factory); }
+
+PersonalCenterViewController::PersonalCenterViewController() = default;
+PersonalCenterViewController::~PersonalCenterViewController() = default;
+
+void PersonalCenterViewController::viewDidLoad() {
+    setTitle(kTitle);
+    AnalyticsHelper::event("PersonalCenter");
+    auto weak = weakSelfAs<PersonalCenterViewController>();
+    auto refresh = [weak](const Notification&) {
+        if (auto self = weak.lock()) self->updateUIByUserInfoChanged();
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    // The logout too: a user who is gone is not shown.
+    for (const char* name : {notification::login, notification::userInfoChanged, notification::logout})
+        observers_.push_back(center.addObserver(name, nullptr, refresh));
+    BaseViewController::viewDidLoad();
+}
+
+void PersonalCenterViewController::createViews() {
+    const Rect screen = Screen::main().bounds();
+    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - kBarsHeight}, TableView::Style::Grouped);
+    tableView_->setRowHeight(SettingRowCell::kRowHeight);
+    auto self = weakSelfAs<PersonalCenterViewController>();
+    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self.lock()));
+    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self.lock()));
+    view()->addSubview(tableView_);
+}
+
+void PersonalCenterViewController::updateUIByUserInfoChanged() {
+    dataSource_.clear();
+    built_ = false;
+    if (tableView_) tableView_->reloadData();
+}
+
+const std::vector<std::vector<SettingModel>>& PersonalCenterViewController::dataSource() {
+    if (!built_) {
+        auto user = UserGlobal::sharedUserGlobal().userModel();
+        dataSource_ = PersonalCenterRows::make(user.get());
+        built_ = true;
+    }
+    return dataSource_;
+}
+
+const SettingModel& PersonalCenterViewController::getModelWithIndexPath(const IndexPath& indexPath) {
+    return dataSource().at(size_t(indexPath.section)).at(size_t(indexPath.row));
+}
+
+int PersonalCenterViewController::numberOfSections(TableView&) { return int(dataSource().size()); }
+
+int PersonalCenterViewController::numberOfRows(TableView&, int section) {
+    const auto& sections = dataSource();
+    return section >= 0 && size_t(section) < sections.size() ? int(sections[size_t(section)].size()) : 0;
+}
+
+std::shared_ptr<TableViewCell> PersonalCenterViewController::cellForRow(TableView& tableView,
+                                                                       const IndexPath& indexPath) {
+    return SettingRowCell::make(tableView, getModelWithIndexPath(indexPath));
+}
+
+double PersonalCenterViewController::heightForRow(TableView&, const IndexPath&) { return SettingRowCell::kRowHeight; }
+double PersonalCenterViewController::heightForHeader(TableView&, int) { return SettingRowCell::kHeaderHeight; }
+double PersonalCenterViewController::heightForFooter(TableView&, int) { return SettingRowCell::kFooterHeight; }
+
+void PersonalCenterViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    perform(PersonalCenterRows::Action(getModelWithIndexPath(indexPath).settingStyle));
+}
+
+void PersonalCenterViewController::pushFrom(const Factory& factory, const char* what) {
+    NavigationController* navigation = navigationController();
+    if (!factory || !navigation) {
+        log::info(std::string("personal centre: no ") + what + " screen to open");
+        return;
+    }
+    if (auto screen = factory()) navigation->push(std::move(screen), true);
+}
+
+void PersonalCenterViewController::perform(PersonalCenterRows::Action action) {
+    NavigationController* navigation = navigationController();
+    switch (action) {
+    case PersonalCenterRows::kTalkTime:
+        if (!UserGlobal::sharedUserGlobal().getIsTestUser()) pushFrom(factories().prepay, "recharge");
+        return;
+    case PersonalCenterRows::kRewardBalance: pushFrom(factories().detailedBill, "balance"); return;
+    case PersonalCenterRows::kLevel:
+        if (navigation) navigation->push(ServicePageScreen::make(kLevelPage), true);
+        AnalyticsHelper::event("AccountLevle");
+        return;
+    case PersonalCenterRows::kMyTasks: pushFrom(factories().myTask, "task"); return;
+    case PersonalCenterRows::kSwitchAccount:
+        AnalyticsHelper::event("ChangeAccount");
+        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+        return;
+    case PersonalCenterRows::kSwitchMerchant:
+        AnalyticsHelper::event("ChangeBusiness");
+        requestLogIn();
+        return;
+    case PersonalCenterRows::kChangePassword: {
+        auto weak = weakSelfAs<PersonalCenterViewController>();
+        UIViewHelper::needLoginFunctionWithAction(
+            [weak] {
+                auto self = weak.lock();
+                NavigationController* navigation = self ? self->navigationController() : nullptr;
+                if (!navigation) return;
+                auto form = ViewController::make<UserPwdViewController>();
+                form->setVcType(UserPwdForm::kChangePassword);
+                navigation->push(std::move(form), true);
+            },
+            nullptr);
+        return;
+    }
+    case PersonalCenterRows::kSettings:
+        if (navigation) navigation->push(ViewController::make<SettingViewController>(), true);
+        return;
+    }
+}
+
+void PersonalCenterViewController::requestLogIn() {
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    if (!user) {
+        // No phone number or credential to ask with: log in first.
+        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+        return;
+    }
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<PersonalCenterViewController>();
+    UserModuleData::requestLogIn(
+        user->ConsumerNo, user->Password, nullptr,
+        [weak](const std::vector<UserModel>& accounts) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (accounts.empty()) {  // the request road reports no rows as a failure
+                UIViewHelper::hideProgressHudInView(*self->view());
+                return;
+            }
+            SelectRoleView::create()->showSelectRoleViewWithRoles(accounts, [weak, accounts](std::int64_t row) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (row < 0 || size_t(row) >= accounts.size()) {
+                    UIViewHelper::hideProgressHudInView(*self->view());
+                    return;
+                }
+                self->setUser(accounts[size_t(row)]);
+            });
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void PersonalCenterViewController::setUser(UserModel user) {
+    auto held = std::make_shared<const UserModel>(std::move(user));
+    UserModuleData::cleanUserFromDisk();
+    UserGlobal::sharedUserGlobal().setUserModel(held);
+    UserModuleData::saveLoginUserToDisk(*held);
+    UIViewHelper::hideProgressHudInView(*view());
+    Queue::main().async([] { NotificationCenter::defaultCenter().post(notification::login); });
+}
+
+} // namespace vk
