@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/SelectRoleView.h"
+#include "account/UserPwdViewController.h"
 #include "common/ColorHelpers.h"
 #include "common/RealLineView.h"
 #include "common/ImageHelpers.h"
@@ -44,16 +45,9 @@ constexpr double kLineHeight = 2;
 constexpr double kRowGap = 20;
 constexpr double kButtonHeight = 40;
 
-LogInViewController::UserPwdFactory& userPwdFactory() {
-    static LogInViewController::UserPwdFactory factory;
-    return factory;
-}
-
 Color primary() { return ColorHelpers::colorFromHexCode(kPrimaryHex); }
 
 } // namespace
-
-void LogInViewController::setUserPwdFactory(UserPwdFactory factory) { userPwdFactory() = std::move(factory); }
 
 LogInViewController::LogInViewController() = default;
 LogInViewController::~LogInViewController() = default;
@@ -254,14 +248,9 @@ void LogInViewController::requestLogIn() {
 }
 
 void LogInViewController::navigationToUserPwdViewController(const Button& sender) {
-    int vcType = sender.tag() != kFindPasswordTag ? kRegistrationForm : kNewPasswordForm;
-    const auto& factory = userPwdFactory();
-    if (!factory) {
-        log::info("login: the registration and password forms are not available");
-        return;
-    }
-    auto form = factory(vcType, userTextField().text());
-    if (!form) return;
+    auto form = ViewController::make<UserPwdViewController>();
+    form->setVcType(sender.tag() != kFindPasswordTag ? UserPwdForm::kRegistration : UserPwdForm::kNewPassword);
+    form->setPhoneNumber(userTextField().text());
     if (NavigationController* navigation = navigationController()) navigation->push(std::move(form), true);
 }
 

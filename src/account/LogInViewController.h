@@ -20,14 +20,6 @@ class TextField;
 // every vertical position scales with the screen's height.
 class LogInViewController : public BaseViewController {
 public:
-    // The form "找回密码" and "注 册" push: made by the factory registered
-    // for it with the form's kind and the phone number as typed.
-    enum FormKind : int { kRegistrationForm = 1, kNewPasswordForm = 3 };
-    using UserPwdFactory = std::function<std::shared_ptr<ViewController>(int vcType, const std::string& phoneNumber)>;
-    // The registration and password-reset screens are registered here (set
-    // once at start-up); without a factory the two buttons push nothing.
-    static void setUserPwdFactory(UserPwdFactory factory);
-
     // Button tags: "找回密码" 0, "注 册" 1.
     static constexpr int kFindPasswordTag = 0;
     static constexpr int kRegisterTag = 1;
@@ -57,8 +49,8 @@ public:
     // phone number as typed and the MD5 hex of the password; one account
     // is stored at once, several open the merchant picker.
     void requestLogIn();
-    // "找回密码" / "注 册": pushes the password-reset (tag 0) or the
-    // registration form (any other tag) with the phone number.
+    // "找回密码" / "注 册": pushes the new-password (tag 0) or the
+    // registration form (any other tag) with the phone number as typed.
     void navigationToUserPwdViewController(const Button& sender);
     // The back button: the login screens leave, animated.
     void dismissViewController();

@@ -53,6 +53,9 @@ struct UIViewHelper {
     // The login gate: runs `action` at once while logged in, else presents
     // the login screens (the action is dropped). Returns whether logged in.
     static bool needLoginFunctionWithAction(Block action, Block completion);
+    // The change-password form in a navigation controller of its own,
+    // modally from the app window's root controller.
+    static void showUserPwdControllerWithCompletion(Block completion);
 };
 
 } // namespace vk

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "account/LogInNaviViewController.h"
+#include "account/UserPwdViewController.h"
+#include "common/BaseNavigationController.h"
 #include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
@@ -49,6 +51,17 @@ void UIViewHelper::dismissLoginViewControllerWithCompletion(Block completion) {
         return;
     }
     root->dismiss(true, std::move(completion));
+}
+
+void UIViewHelper::showUserPwdControllerWithCompletion(Block completion) {
+    ViewController* root = appRootController();
+    if (!root) {
+        log::warning("password form: no app window to present it from");
+        return;
+    }
+    auto form = ViewController::make<UserPwdViewController>();
+    form->setVcType(UserPwdForm::kChangePassword);
+    root->present(ViewController::make<BaseNavigationController>(form), true, std::move(completion));
 }
 
 bool UIViewHelper::needLoginFunctionWithAction(Block action, Block completion) {

@@ -311,6 +311,13 @@ std::optional<std::string> UserModuleData::getPassword() {
     return old;
 }
 
+void UserModuleData::forgetPassword() {
+    SecureStore::current()->remove(secure_item::enablePassWord);
+    auto defaults = UserDefaults::standard();
+    defaults->remove(defaults_key::enablePassWord);
+    defaults->synchronize();
+}
+
 bool UserModuleData::isRemeberPassword() {
     auto password = getPassword();
     return password && !password->empty();

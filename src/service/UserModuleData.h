@@ -103,6 +103,9 @@ public:
     static std::optional<std::string> getAccountNo();
     static std::optional<std::string> getPassword();
     static bool isRemeberPassword();
+    // Forgets the remembered password (an earlier version's copy too); the
+    // phone number stays.
+    static void forgetPassword();
 
     // --- Web pages ---
 

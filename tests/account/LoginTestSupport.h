@@ -38,7 +38,6 @@ protected:
     }
 
     void TearDown() override {
-        LogInViewController::setUserPwdFactory(nullptr);
         loginToken.reset();
         ServiceTest::TearDown();
     }

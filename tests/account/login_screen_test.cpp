@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "LoginTestSupport.h"
+#include "account/UserPwdViewController.h"
+#include "common/QVImageValueView.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/render/Image.h"
@@ -130,56 +132,41 @@ TEST_F(LoginScreenTest, BackItemShowsOnlyWhenAskedAndLeavesTheUserAsItWas) {
 
 // ---- registration and password forms -----------------------------------------------
 
-class FormStub : public ViewController {
-public:
-    FormStub(int type, std::string phone) : type(type), phone(std::move(phone)) { setTitle("表单"); }
-    int type;
-    std::string phone;
-};
-
-TEST_F(LoginScreenTest, FormButtonsPushTheRegisteredFormWithItsBarAndComingBackHidesIt) {
+TEST_F(LoginScreenTest, FormButtonsPushTheFormOfTheirKindWithItsBarAndComingBackHidesIt) {
     struct Case {
         const char* button;
-        int vcType;
+        UserPwdForm::Type vcType;
+        const char* typedPhone;
+        const char* title;
     };
-    std::vector<std::pair<int, std::string>> made;
-    LogInViewController::setUserPwdFactory([&](int type, const std::string& phone) {
-        made.emplace_back(type, phone);
-        return ViewController::make<FormStub>(type, phone);
-    });
-    for (Case c : {Case{"注 册", 1}, Case{"找回密码", 3}}) {
-        SCOPED_TRACE(c.button);
-        made.clear();
+    const Case cases[] = {
+        {"注 册", UserPwdForm::kRegistration, "13712345678", "注册"},
+        {"找回密码", UserPwdForm::kNewPassword, "13712345678", "设置新密码"},
+        {"注 册", UserPwdForm::kRegistration, "", "注册"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " / " + c.typedPhone);
         auto held = presentLogin();
         ASSERT_TRUE(held);
         LogInViewController& screen = *held;
         auto navi = presentedLogin();
-        typeInto(screen.userTextField(), "13712345678");
+        typeInto(screen.userTextField(), c.typedPhone);
         ASSERT_TRUE(ui.tap(c.button));
         advance(ViewController::kTransitionDuration + 0.1);
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0], (std::pair<int, std::string>{c.vcType, "13712345678"}));
-        auto* form = dynamic_cast<FormStub*>(navi->topViewController());
+        ASSERT_EQ(navi->viewControllers().size(), 2u);
+        auto* form = dynamic_cast<UserPwdViewController*>(navi->topViewController());
         ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->vcType(), c.vcType);
+        EXPECT_EQ(form->title(), c.title);
+        ASSERT_TRUE(form->phoneNV());
+        EXPECT_EQ(form->phoneNV()->valueTextField()->text(), c.typedPhone) << "the phone number comes along";
         EXPECT_FALSE(navi->isNavigationBarHidden()) << "the form has a bar";
         navi->pop(true);
         advance(ViewController::kTransitionDuration + 0.1);
         EXPECT_EQ(navi->topViewController(), &screen);
         EXPECT_TRUE(navi->isNavigationBarHidden()) << "back on the login screen the bar hides again";
         root->dismiss(false);
-    }
-}
-
-TEST_F(LoginScreenTest, FormButtonsDoNothingWhileNoFormIsRegistered) {
-    auto held = presentLogin();
-    ASSERT_TRUE(held);
-    LogInViewController& screen = *held;
-    auto navi = presentedLogin();
-    for (const char* button : {"注 册", "找回密码"}) {
-        ASSERT_TRUE(ui.tap(button));
         advance(ViewController::kTransitionDuration + 0.1);
-        EXPECT_EQ(navi->viewControllers().size(), 1u);
-        EXPECT_EQ(navi->topViewController(), &screen);
     }
 }
 

@@ -1,0 +1,411 @@
+#include "account/UserPwdViewController.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "account/LogInViewController.h"
+#include "account/SelectRoleView.h"
+#include "common/AnalyticsHelper.h"
+#include "common/ColorHelpers.h"
+#include "common/QVImageValueView.h"
+#include "common/UIAlertViewBlock.h"
+#include "common/UIViewHelper.h"
+#include "common/ViewHelpers.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/crypto/Digest.h"
+#include "platform/render/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "service/ADShareModuleData.h"
+#include "service/ReplyReader.h"
+#include "service/ServiceNames.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+
+constexpr Size kIconSize{20, 20};
+constexpr double kRowOverlap = 1;
+constexpr double kCodeButtonWidth = 77;
+constexpr double kCodeButtonHeight = 27;
+constexpr double kCodeButtonRight = 6;
+constexpr double kCodeButtonTop = 11;
+// The password fields end this much before the standard field (half of it).
+constexpr double kPasswordInset = 10;
+constexpr double kHelpButtonSize = 50;
+constexpr double kSubmitGap = 70;
+constexpr double kSide = 10;
+
+Color primary() { return ColorHelpers::colorFromHexCode(UserPwdViewController::kPrimaryHex); }
+
+const std::string& fieldText(const std::shared_ptr<QVImageValueView>& row) {
+    static const std::string none;
+    return row ? row->valueTextField()->text() : none;
+}
+
+void hideSpinner(const std::weak_ptr<UserPwdViewController>& weak) {
+    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
+}
+
+} // namespace
+
+UserPwdViewController::UserPwdViewController() = default;
+
+UserPwdViewController::~UserPwdViewController() {
+    if (durationTimer_) durationTimer_->invalidate();
+}
+
+void UserPwdViewController::viewDidLoad() {
+    codeFrom_ = UserPwdForm::codeFrom(vcType_);
+    setTitle(UserPwdForm::title(vcType_));
+    BaseViewController::viewDidLoad();
+}
+
+void UserPwdViewController::createViews() {
+    View& root = *view();
+    const double W = Screen::main().bounds().width;
+    scrollView_ = View::make<ScrollView>(root.bounds());
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    root.addSubview(scrollView_);
+
+    double top = 0;
+    auto addRow = [&](const char* icon, const char* placeholder, double inset, std::size_t maxLength) {
+        auto row = View::make<QVImageValueView>(Rect{0, top, W, kRowHeight}, kIconSize, inset);
+        row->iconImgView()->setImage(Image::named(icon));
+        TextField& field = *row->valueTextField();
+        field.setPlaceholder(placeholder);
+        field.setFont(Font::system(16));
+        field.setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
+        field.setMaxLength(maxLength);
+        scrollView_->addSubview(row);
+        top = row->frame().maxY() - kRowOverlap;
+        return row;
+    };
+    auto passwordRow = [&](const char* icon, const char* placeholder) {
+        auto row = addRow(icon, placeholder, kPasswordInset, UserPwdForm::kPasswordMaxLength);
+        row->valueTextField()->setSecureTextEntry(true);
+        row->valueTextField()->setClearButtonMode(TextField::ViewMode::Always);
+        return row;
+    };
+
+    if (UserPwdForm::hasPhoneAndCode(vcType_)) {
+        phoneNV_ = addRow("vlk_login_num", "领取话费的手机号码", 0, UserPwdForm::kPhoneMaxLength);
+        phoneNV_->valueTextField()->setKeyboardType(TextField::KeyboardType::PhonePad);
+        phoneNV_->valueTextField()->setText(phoneNumber_);
+
+        verificationNV_ = addRow("vlk_login_security_code", "请输入验证码", 0, UserPwdForm::kCodeMaxLength);
+        verificationNV_->valueTextField()->setKeyboardType(TextField::KeyboardType::PhonePad);
+        // The field ends where the code button begins.
+        TextField& code = *verificationNV_->valueTextField();
+        const double buttonX = W - kCodeButtonRight - kCodeButtonWidth;
+        Rect codeFrame = code.frame();
+        codeFrame.width = std::max(0.0, buttonX - codeFrame.x - 5);
+        code.setFrame(codeFrame);
+
+        getCodeButton_ = View::make<Button>(Rect{buttonX, verificationNV_->frame().y + kCodeButtonTop,
+                                                 kCodeButtonWidth, kCodeButtonHeight});
+        getCodeButton_->setBackgroundColor(primary());
+        getCodeButton_->setCornerRadius(4);
+        getCodeButton_->setClipsToBounds(true);
+        getCodeButton_->setTitle(kCodeButtonTitle);
+        getCodeButton_->setTitleColor(Color::whiteColor());
+        getCodeButton_->setTitleColor(Color::white(0.45f), ControlState::Disabled);
+        getCodeButton_->setFont(Font::system(14));
+        scrollView_->addSubview(getCodeButton_);
+    } else {
+        oldPwdNV_ = passwordRow("vlk_old_password", "旧密码");
+    }
+    newPwdNV_ = passwordRow("vlk_new_password", "密码");
+    confirmPwdNV_ = passwordRow("vlk_login_key", "确定密码");
+    const double confirmBottom = confirmPwdNV_->frame().maxY();
+
+    if (vcType_ == UserPwdForm::kRegistration) {
+        // The field ends before the help button at the row's right end.
+        const double fieldX = 10 + kIconSize.width + 10;
+        const double inset = (W - kIconSize.width - (W - kHelpButtonSize - fieldX)) / 2;
+        inviteCodeNV_ = addRow("invite_code_icon", "请输入邀请码", inset, UserPwdForm::kInviteCodeMaxLength);
+        inviteCodeNV_->valueTextField()->setClearButtonMode(TextField::ViewMode::Always);
+        inviteHelpButton_ = View::make<Button>(Rect{W - kHelpButtonSize, 0, kHelpButtonSize, kHelpButtonSize});
+        inviteHelpButton_->setImage(Image::named("question_icon"));
+        inviteCodeNV_->addSubview(inviteHelpButton_);
+    }
+
+    submitBtn_ = View::make<Button>(Rect{kSide, confirmBottom + kSubmitGap, W - 2 * kSide, kRowHeight});
+    submitBtn_->setTitle(kSubmitTitle);
+    submitBtn_->setTitleColor(Color::whiteColor());
+    submitBtn_->setBackgroundColor(primary());
+    submitBtn_->setCornerRadius(4);
+    submitBtn_->setClipsToBounds(true);
+    scrollView_->addSubview(submitBtn_);
+
+    scrollView_->setContentSize(
+        {W, std::max(root.bounds().height, ViewHelpers::getEndYwith(*submitBtn_, kSubmitGap))});
+}
+
+void UserPwdViewController::createEvents() {
+    auto weak = weakSelfAs<UserPwdViewController>();
+    if (getCodeButton_) {
+        getCodeButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+            if (auto self = weak.lock()) self->getVerificationCode();
+        });
+    }
+    if (inviteHelpButton_) {
+        inviteHelpButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+            if (auto self = weak.lock()) self->codeBtnClicked();
+        });
+    }
+    submitBtn_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) self->submitBtnClicked();
+    });
+}
+
+UserPwdForm::Input UserPwdViewController::input() const {
+    UserPwdForm::Input in;
+    in.phone = fieldText(phoneNV_);
+    in.code = fieldText(verificationNV_);
+    in.oldPassword = fieldText(oldPwdNV_);
+    in.newPassword = fieldText(newPwdNV_);
+    in.confirmPassword = fieldText(confirmPwdNV_);
+    in.inviteCode = fieldText(inviteCodeNV_);
+    return in;
+}
+
+// ---- verification code -----------------------------------------------------------
+
+void UserPwdViewController::getVerificationCode() {
+    if (Responder* editing = Responder::firstResponder()) editing->resignFirstResponder();
+    const std::string phone = fieldText(phoneNV_);
+    if (auto warning = UserPwdForm::codeRequestMessage(phone)) {
+        UIViewHelper::showWarningWithStatus(*warning);
+        return;
+    }
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<UserPwdViewController>();
+    UserModuleData::requestGetRandomCode(
+        phone, codeFrom_, nullptr,
+        [weak](const std::optional<RootModel>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            self->startDurationTimer();
+            UIViewHelper::showSuccessWithStatus(kCodeSentText);
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void UserPwdViewController::startDurationTimer() {
+    if (durationTimer_) return;  // one count-down at a time
+    updateCodeButtonForCountBackwards();
+    auto weak = weakSelfAs<UserPwdViewController>();
+    durationTimer_ = Timer::scheduled(1.0, true, [weak](Timer& timer) {
+        auto self = weak.lock();
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->countBackwards();
+    });
+}
+
+void UserPwdViewController::countBackwards() { updateCodeButtonForCountBackwards(); }
+
+void UserPwdViewController::updateCodeButtonForCountBackwards() {
+    if (!getCodeButton_) return;
+    getCodeButton_->setEnabled(false);
+    getCodeButton_->setBackgroundColor(kCountingColor);
+    --timerMaxSeconds_;
+    if (timerMaxSeconds_ < 0) {
+        stopDurationTimer();
+        updateCodeButtonForNormal();
+        return;
+    }
+    getCodeButton_->setTitle(std::to_string(timerMaxSeconds_) + "秒", ControlState::Disabled);
+}
+
+void UserPwdViewController::stopDurationTimer() {
+    if (durationTimer_) durationTimer_->invalidate();
+    durationTimer_.reset();
+}
+
+void UserPwdViewController::updateCodeButtonForNormal() {
+    timerMaxSeconds_ = kCountDownSeconds;
+    if (!getCodeButton_) return;
+    getCodeButton_->setEnabled(true);
+    getCodeButton_->setBackgroundColor(primary());
+}
+
+// ---- submission ----------------------------------------------------------------
+
+void UserPwdViewController::submitBtnClicked() {
+    const UserPwdForm::Input in = input();
+    if (auto warning = UserPwdForm::validationMessage(vcType_, in)) {
+        UIViewHelper::showWarningWithStatus(*warning);
+        return;
+    }
+    UIViewHelper::showProgressLoadingInView(*view());
+    switch (vcType_) {
+    case UserPwdForm::kRegistration: requestRegistry(in); break;
+    case UserPwdForm::kChangePassword: requestChangePassword(in); break;
+    case UserPwdForm::kNewPassword: requestResetPassword(in); break;
+    }
+}
+
+void UserPwdViewController::requestRegistry(const UserPwdForm::Input& in) {
+    auto weak = weakSelfAs<UserPwdViewController>();
+    UserModuleData::requestNewAccountWithPhoneNo(
+        in.phone, in.newPassword, in.code, in.inviteCode, nullptr,
+        [weak, phone = in.phone, password = in.newPassword](const std::optional<RootModel>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showSuccessWithStatus(kRegisteredText);
+            UIViewHelper::showProgressLoadingInView(*self->view());
+            self->autoLogIn(phone, password);
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            hideSpinner(weak);
+            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void UserPwdViewController::autoLogIn(const std::string& phone, const std::string& password) {
+    auto weak = weakSelfAs<UserPwdViewController>();
+    UserModuleData::requestLogIn(
+        phone, crypto::md5Hex(password), nullptr,
+        [weak, password](const std::vector<UserModel>& accounts) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            if (accounts.empty()) return;  // the request road reports no rows as a failure
+            UIViewHelper::showSuccessWithStatus(kLoggedInText);
+            if (accounts.size() == 1) {
+                UserModel user = accounts.front();
+                user.enablePassWord = password;
+                self->storeThroughLoginScreen(std::move(user));
+                return;
+            }
+            SelectRoleView::create()->showSelectRoleViewWithRoles(accounts, [weak, accounts](std::int64_t row) {
+                auto self = weak.lock();
+                if (!self || row < 0 || std::size_t(row) >= accounts.size()) {
+                    hideSpinner(weak);
+                    return;
+                }
+                self->storeThroughLoginScreen(accounts[std::size_t(row)]);
+            });
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showProgressHudWithFailText(message, code);
+            if (NavigationController* navigation = self->navigationController()) navigation->pop(true);
+        });
+}
+
+void UserPwdViewController::storeThroughLoginScreen(UserModel user) {
+    NavigationController* navigation = navigationController();
+    std::shared_ptr<LogInViewController> login;
+    if (navigation && !navigation->viewControllers().empty())
+        login = std::dynamic_pointer_cast<LogInViewController>(navigation->viewControllers().front());
+    if (!login) {
+        log::warning("registration: no login screen under the form; the new account is not stored");
+        return;
+    }
+    login->setUser(std::move(user));
+}
+
+void UserPwdViewController::requestChangePassword(const UserPwdForm::Input& in) {
+    AnalyticsHelper::event("AlterPwd");
+    auto weak = weakSelfAs<UserPwdViewController>();
+    UserModuleData::requestChangePassword(
+        in.oldPassword, in.newPassword, nullptr,
+        [weak](const std::optional<RootModel>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showSuccessWithStatus(kPasswordChangedText);
+            self->logOutAfterPasswordChange();
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            hideSpinner(weak);
+            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+void UserPwdViewController::logOutAfterPasswordChange() {
+    // The old password no longer works: nobody is held or stored, the
+    // remembered password goes (the phone number stays), and the screens
+    // that show the user hear of it before the login screens come up.
+    UserGlobal::sharedUserGlobal().setUserModel(nullptr);
+    UserModuleData::cleanUserFromDisk();
+    UserModuleData::forgetPassword();
+    NotificationCenter::defaultCenter().post(notification::logout);
+    NavigationController* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1) {
+        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+        navigation->pop(false);
+    } else if (navigation && navigation->presentingViewController()) {
+        // The form came up on its own: it leaves first, then the login
+        // screens take its place.
+        navigation->dismiss(false, [] { UIViewHelper::showLoginViewControllerWithCompletion(nullptr); });
+    } else {
+        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+    }
+}
+
+void UserPwdViewController::requestResetPassword(const UserPwdForm::Input& in) {
+    auto weak = weakSelfAs<UserPwdViewController>();
+    UserModuleData::requestResetpasswordWithPhoneNo(
+        in.phone, in.newPassword, in.code, nullptr,
+        [weak](const std::optional<RootModel>&) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            UIViewHelper::showSuccessWithStatus(kPasswordResetText);
+            if (NavigationController* navigation = self->navigationController()) navigation->pop(true);
+        },
+        [weak](const std::string& message, std::int32_t code) {
+            hideSpinner(weak);
+            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
+        });
+}
+
+// ---- invite-code help ------------------------------------------------------------
+
+void UserPwdViewController::codeBtnClicked() {
+    UIViewHelper::showProgressLoadingInView(*view());
+    auto weak = weakSelfAs<UserPwdViewController>();
+    ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosInviteCodeHelp, nullptr,
+        [weak](const std::optional<RootModel>& rule) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            if (!rule) {
+                UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
+                return;
+            }
+            auto alert = View::make<UIAlertViewBlock>(kInviteHelpTitle, rule->tip.value_or(""), kInviteHelpButton,
+                                                      nullptr);
+            alert->show();
+        },
+        [weak](const std::string& message, std::int32_t) {
+            hideSpinner(weak);
+            if (weak.lock()) UIViewHelper::showErrorWithStatus(message);
+        });
+}
+
+} // namespace vk
