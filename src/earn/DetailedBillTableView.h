@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <optional>
 
-#include "earn/DetailedListView.h"
+#include "earn/DetailedCommandListView.h"
+#include "model/DetailedBillModel.h"
 
 namespace vk {
 
@@ -14,22 +16,15 @@ enum BillType : std::uint64_t {
     BillTypeWithdrawals = 3,  // "提现明细"
 };
 
-// One bill page: pages through MinuteList for its type; each row shows the
-// bill's Name, Minute and PayTime.
-class DetailedBillTableView : public DetailedListView {
-public:
-    // Made with its list; the first request goes out at once.
-    static std::shared_ptr<DetailedBillTableView> create(const Rect& frame, std::uint64_t type);
-
-    explicit DetailedBillTableView(const Rect& frame, std::uint64_t type);
-
-    std::uint64_t type() const { return type_; }
-
-protected:
-    void send(std::int64_t page, PageHandler success, FailureHandler failure) override;
-
-private:
-    std::uint64_t type_;
+// MinuteList: each row shows the bill's Name, Minute and PayTime.
+struct BillListCommand {
+    using Model = DetailedBillModel;
+    static void send(std::int64_t page, std::uint64_t type, std::function<void(const std::optional<Model>&)> success,
+                     std::function<void(const std::string&, std::int32_t)> failure);
+    static DetailedListView::Line line(const DetailedBillRowModel& row) { return {row.Name, row.Minute, row.PayTime}; }
 };
+
+// One bill page of the balance screen.
+using DetailedBillTableView = DetailedCommandListView<BillListCommand>;
 
 } // namespace vk

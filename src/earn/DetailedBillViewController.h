@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "earn/DetailedBillTableView.h"
 #include "earn/DetailedPagesViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/render/Color.h"
@@ -10,7 +11,6 @@
 namespace vk {
 
 class Button;
-class DetailedBillTableView;
 class Label;
 
 // "我的余额": the reward balance and the talk time in two circles, "提现"

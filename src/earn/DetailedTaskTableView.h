@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <optional>
 
-#include "earn/DetailedListView.h"
+#include "earn/DetailedCommandListView.h"
+#include "model/DetailedTaskModel.h"
 
 namespace vk {
 
@@ -14,22 +16,17 @@ enum TaskState : std::uint64_t {
     TaskStateRejected = 2,     // "不通过"
 };
 
-// One task page: pages through TaskAdvertList for its state; each row shows
-// the task's Name, Money and CreateTime.
-class DetailedTaskTableView : public DetailedListView {
-public:
-    // Made with its list; the first request goes out at once.
-    static std::shared_ptr<DetailedTaskTableView> create(const Rect& frame, std::uint64_t type);
-
-    explicit DetailedTaskTableView(const Rect& frame, std::uint64_t type);
-
-    std::uint64_t type() const { return type_; }
-
-protected:
-    void send(std::int64_t page, PageHandler success, FailureHandler failure) override;
-
-private:
-    std::uint64_t type_;
+// TaskAdvertList: each row shows the task's Name, Money and CreateTime.
+struct TaskListCommand {
+    using Model = DetailedTaskModel;
+    static void send(std::int64_t page, std::uint64_t state, std::function<void(const std::optional<Model>&)> success,
+                     std::function<void(const std::string&, std::int32_t)> failure);
+    static DetailedListView::Line line(const DetailedTaskRowsModel& row) {
+        return {row.Name, row.Money, row.CreateTime};
+    }
 };
+
+// One task page of the task screen.
+using DetailedTaskTableView = DetailedCommandListView<TaskListCommand>;
 
 } // namespace vk
