@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
+#include "account/PersonalCenterViewController.h"
 #include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DetailedBillTableView.h"
@@ -47,6 +48,13 @@ protected:
             return ScriptedReply::json(pageReply(rows, std::stoll(request.value("CurrentPage")), false));
         });
         service.reply("RuleList", {{"result", 1}, {"tip", "提现金额为整数元。"}});
+        PersonalCenterViewController::setDetailedBillFactory(
+            [] { return ViewController::make<DetailedBillViewController>(); });
+    }
+
+    void TearDown() override {
+        PersonalCenterViewController::setDetailedBillFactory(nullptr);
+        EarnTest::TearDown();
     }
 
     std::mutex mutex;
@@ -54,8 +62,13 @@ protected:
     std::vector<std::string> withdrawals{"提现到微信"};
 };
 
-TEST_F(BalanceRoadTest, WithdrawingFromTheBalanceScreenComesBackWithTheNewBalanceAndTheWithdrawal) {
-    auto balance = show(ViewController::make<DetailedBillViewController>());
+TEST_F(BalanceRoadTest, FromThePersonalCentreWithdrawingComesBackWithTheNewBalanceAndTheWithdrawal) {
+    show(ViewController::make<PersonalCenterViewController>());
+    ASSERT_TRUE(ui.tap("赏金余额"));
+    advance(ViewController::kTransitionDuration + 0.1);
+    auto balance = std::dynamic_pointer_cast<DetailedBillViewController>(
+        navigation->topViewController()->shared_from_this());
+    ASSERT_TRUE(balance);
     for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(settled(balance->page(i)));
     EXPECT_EQ(balance->moneyLabel().text(), "赏金\n12.50元");
 
