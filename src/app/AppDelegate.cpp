@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "account/PersonalCenterViewController.h"
+#include "account/UserInfoMinuteView.h"
 #include "app/FirstInstallPageView.h"
 #include "common/UpgradePrompt.h"
 #include "common/AppInfo.h"
@@ -11,6 +12,8 @@
 #include "common/ImageHelpers.h"
 #include "common/NaviRootViewController.h"
 #include "common/UIViewHelper.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "platform/clients/AnalyticsClient.h"
@@ -125,6 +128,13 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // The person icon opens the personal centre, logged in or not.
     NaviRootViewController::setPersonalCenterFactory(
         []() -> std::shared_ptr<ViewController> { return ViewController::make<PersonalCenterViewController>(); });
+    // The balance screen from the personal centre and the talk-time header,
+    // the task screen from the personal centre.
+    auto balance = []() -> std::shared_ptr<ViewController> { return ViewController::make<DetailedBillViewController>(); };
+    PersonalCenterViewController::setDetailedBillFactory(balance);
+    UserInfoMinuteView::setBalanceScreenFactory(balance);
+    PersonalCenterViewController::setMyTaskFactory(
+        []() -> std::shared_ptr<ViewController> { return ViewController::make<MyTaskViewController>(); });
 
     // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
     NavigationBar::Appearance bars = NavigationBar::appearance();
