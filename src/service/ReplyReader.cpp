@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/DictionaryHelpers.h"
+#include "platform/core/Log.h"
 #include "platform/json/Convert.h"
 #include "platform/net/HttpResponse.h"
 
@@ -32,25 +33,41 @@ bool ReplyReader::isAcceptedMimeType(std::string_view mimeType) {
     return false;
 }
 
+std::string ReplyReader::handleErrorResponse(const HttpError& error) {
+    using namespace service_failure;
+    switch (error.kind) {
+    case HttpErrorKind::connectionLost: return kConnectionLostText;
+    case HttpErrorKind::timedOut: return kTimedOutText;
+    case HttpErrorKind::cannotConnect: return kCannotConnectText;
+    case HttpErrorKind::none:
+    case HttpErrorKind::cancelled:
+    case HttpErrorKind::other: break;
+    }
+    return kRequestFailedText;
+}
+
 ReplyReading ReplyReader::read(const HttpResponse& response) {
     using namespace service_failure;
     if (response.error.isError()) {
         if (response.error.kind == HttpErrorKind::cancelled) return {};
-        return failureOf(response.error.description, kTransportCode);
+        log::info("request road: " + response.error.description);
+        return failureOf(handleErrorResponse(response.error), kTransportCode);
     }
     if (!response.hasSuccessStatus()) {
-        return failureOf("The request failed: the server answered with status " + std::to_string(response.status) +
-                             ".",
-                         kTransportCode);
+        log::info("request road: the server answered with status " + std::to_string(response.status));
+        return failureOf(kServerErrorText, kTransportCode);
     }
     if (isBlank(response.body)) return failureOf(kUnknownErrorText, kTransportCode);
     if (!isAcceptedMimeType(response.mimeType)) {
-        std::string type = response.mimeType.empty() ? "none" : response.mimeType;
-        return failureOf("The request failed: the reply has the unacceptable content type " + type + ".",
-                         kTransportCode);
+        log::info("request road: a reply of the unacceptable content type " +
+                  (response.mimeType.empty() ? std::string("none") : response.mimeType));
+        return failureOf(kBadReplyText, kTransportCode);
     }
     auto value = json::parseText(response.body);
-    if (!value) return failureOf("The data couldn't be read because it isn't in the correct format.", kTransportCode);
+    if (!value) {
+        log::info("request road: a reply that is not JSON");
+        return failureOf(kBadReplyText, kTransportCode);
+    }
     if (!value->is_object()) return failureOf(kUnreadableText, kReplyCode);
     ReplyReading r;
     r.kind = ReplyReading::Kind::object;

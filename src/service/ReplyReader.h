@@ -9,6 +9,7 @@
 
 namespace vk {
 
+struct HttpError;
 struct HttpResponse;
 
 // A failure as the caller's failure block receives it.
@@ -24,6 +25,14 @@ inline constexpr const char* kUnknownErrorText = "网络请求发生未知错误
 inline constexpr const char* kLoadFailedText = "数据加载失败";           // result 1, nothing to hand on, code 5
 inline constexpr const char* kUnreadableText = "读取数据异常";           // result 1, reply unreadable, code 5
 inline constexpr const char* kUnreachableText = "当前网络不可用";        // network known down, code -99
+// Transport failures, code 0: what a person reads instead of the HTTP
+// client's English description.
+inline constexpr const char* kConnectionLostText = "网络异常，请检查设备的网络连接或稍后再试";
+inline constexpr const char* kTimedOutText = "请求超时，请稍后再试";
+inline constexpr const char* kCannotConnectText = "无法连接服务器，请检查设备的网络连接或稍后再试";
+inline constexpr const char* kRequestFailedText = "网络请求失败，请稍后再试";
+inline constexpr const char* kServerErrorText = "服务器繁忙，请稍后再试";     // HTTP status outside 200-299
+inline constexpr const char* kBadReplyText = "服务器返回的数据无法识别";      // content type or JSON unreadable
 inline constexpr std::int32_t kTransportCode = 0;
 inline constexpr std::int32_t kReplyCode = 5;
 inline constexpr std::int32_t kUnreachableCode = -99;
@@ -44,21 +53,24 @@ struct ReplyReading {
 // Turns what the HTTP client delivered into a reply object or a failure,
 // without side effects (safe on any thread):
 //  - a cancelled request: silent;
-//  - any other transport error (a lost connection included): its
-//    description, code 0;
-//  - an HTTP status outside 200-299: a description naming the status, 0;
+//  - any other transport error (a lost connection included): the message
+//    of handleErrorResponse, code 0;
+//  - an HTTP status outside 200-299: "服务器繁忙，请稍后再试", 0;
 //  - an empty body (or only white space): "网络请求发生未知错误", 0;
 //  - a content type other than text/plain, text/html, text/txt and
-//    application/json (parameters such as a charset allowed): a
-//    description naming the type, 0;
-//  - a body that is not JSON (malformed, truncated, not UTF-8, numbers out
-//    of range, nested too deep): a description, 0;
+//    application/json (parameters such as a charset allowed), or a body
+//    that is not JSON (malformed, truncated, not UTF-8, numbers out of
+//    range, nested too deep): "服务器返回的数据无法识别", 0;
 //  - JSON that is not an object: "读取数据异常", 5;
 //  - otherwise the object.
 // Descriptions never quote the body.
 class ReplyReader {
 public:
     static ReplyReading read(const HttpResponse& response);
+
+    // The message a person reads for a transport error: a lost connection,
+    // a time-out, no server to connect to, anything else.
+    static std::string handleErrorResponse(const HttpError& error);
 
     // The reply's `result`: 0 when absent or null, a text read as a number,
     // a value beyond 32 bits saturated.

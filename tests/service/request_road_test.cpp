@@ -3,7 +3,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Window.h"
+#include "platform/net/HttpResponse.h"
 #include "service/ProjDataConfig.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
 #include "support/ServiceTest.h"
 
@@ -140,18 +142,18 @@ TEST_F(RequestRoadTest, EveryReplyReachesExactlyOneBlock) {
          false, "过期", 4},
         {"result null", ScriptedReply::json({{"result", nullptr}, {"tip", nullptr}}), HandleKind::items, false,
          false, "", 0},
-        {"HTTP 500", ScriptedReply::json({{"result", 1}}, 500), HandleKind::items, false, false, "500", 0, true},
-        {"HTTP 404 empty", typed("", "text/html", 404), HandleKind::items, false, false, "404", 0, true},
-        {"image content type", typed(R"({"result":1})", "image/png"), HandleKind::items, false, false, "image/png",
-         0, true},
+        {"HTTP 500", ScriptedReply::json({{"result", 1}}, 500), HandleKind::items, false, false, "服务器繁忙，请稍后再试", 0},
+        {"HTTP 404 empty", typed("", "text/html", 404), HandleKind::items, false, false, "服务器繁忙，请稍后再试", 0},
+        {"image content type", typed(R"({"result":1})", "image/png"), HandleKind::items, false, false,
+         "服务器返回的数据无法识别", 0},
         {"text/html with charset", typed(R"({"result":1})", "text/html; charset=utf-8"), HandleKind::items, false,
          true, "", 0},
         {"text/plain", typed(R"({"result":1})", "text/plain"), HandleKind::items, false, true, "", 0},
         {"text/txt", typed(R"({"result":1})", "text/txt"), HandleKind::items, false, true, "", 0},
-        {"not JSON", typed("<html></html>", "text/html"), HandleKind::items, false, false, "correct format", 0, true},
+        {"not JSON", typed("<html></html>", "text/html"), HandleKind::items, false, false, "服务器返回的数据无法识别", 0},
         {"JSON array", typed("[1,2]", "application/json"), HandleKind::items, false, false, "读取数据异常", 5},
         {"JSON number", typed("1", "application/json"), HandleKind::items, false, false, "读取数据异常", 5},
-        {"lost connection", dropped, HandleKind::items, false, false, "The network connection was lost.", 0},
+        {"lost connection", dropped, HandleKind::items, false, false, "网络异常，请检查设备的网络连接或稍后再试", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -204,7 +206,37 @@ TEST_F(RequestRoadTest, ATransportErrorIsAFailureWithCodeZero) {
     ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.code, 0);
-    EXPECT_FALSE(outcome.message.empty());
+    EXPECT_EQ(outcome.message, "无法连接服务器，请检查设备的网络连接或稍后再试");
+}
+
+TEST_F(RequestRoadTest, TransportFailuresReachThePersonInChinese) {
+    struct Case {
+        HttpErrorKind kind;
+        const char* description;  // what the HTTP client says
+        const char* shown;
+    };
+    const Case cases[] = {
+        {HttpErrorKind::connectionLost, "The network connection was lost.", "网络异常，请检查设备的网络连接或稍后再试"},
+        {HttpErrorKind::timedOut, "The request timed out.", "请求超时，请稍后再试"},
+        {HttpErrorKind::cannotConnect, "Could not connect to the server.",
+         "无法连接服务器，请检查设备的网络连接或稍后再试"},
+        {HttpErrorKind::cannotConnect, "A server with the specified hostname could not be found.",
+         "无法连接服务器，请检查设备的网络连接或稍后再试"},
+        {HttpErrorKind::other, "SSL certificate problem: unable to get local issuer certificate",
+         "网络请求失败，请稍后再试"},
+        {HttpErrorKind::other, "The address is not a valid http or https address.", "网络请求失败，请稍后再试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        HttpResponse response;
+        response.error = {c.kind, c.description};
+        ReplyReading reading = ReplyReader::read(response);
+        ASSERT_EQ(reading.kind, ReplyReading::Kind::failure);
+        EXPECT_EQ(reading.failure, (ServiceFailure{c.shown, 0})) << "code 0, never the client's English";
+    }
+    HttpResponse cancelled;
+    cancelled.error = {HttpErrorKind::cancelled, "The request was cancelled."};
+    EXPECT_EQ(ReplyReader::read(cancelled).kind, ReplyReading::Kind::silent);
 }
 
 TEST_F(RequestRoadTest, TheGateFailsAtOnceWhileTheNetworkIsDown) {
