@@ -7,6 +7,7 @@
 #include "common/UpgradePrompt.h"
 #include "app/GlobalData.h"
 #include "call/MakeCallViewController.h"
+#include "account/UserInfoMinuteView.h"
 #include "common/AppInfo.h"
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
@@ -15,6 +16,8 @@
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/MailAndCallRecordViewController.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "pay/AliPayManager.h"
@@ -145,6 +148,13 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // The payment apps come back to the payment managers.
     setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
     setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
+    // The balance screen from the personal centre and the talk-time header,
+    // the task screen from the personal centre.
+    auto balance = []() -> std::shared_ptr<ViewController> { return ViewController::make<DetailedBillViewController>(); };
+    PersonalCenterViewController::setDetailedBillFactory(balance);
+    UserInfoMinuteView::setBalanceScreenFactory(balance);
+    PersonalCenterViewController::setMyTaskFactory(
+        []() -> std::shared_ptr<ViewController> { return ViewController::make<MyTaskViewController>(); });
 
     // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
     NavigationBar::Appearance bars = NavigationBar::appearance();

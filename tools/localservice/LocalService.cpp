@@ -17,12 +17,13 @@ using test::RecordedRequest;
 using test::ScriptedReply;
 
 // Commands that only a logged-in user may send, with their handler kind.
-enum class Kind { accountInfo, minuteSummary, signInList, signIn, signInNotify, viewPic };
+enum class Kind { accountInfo, minuteSummary, signInList, signIn, signInNotify, viewPic, minuteList, taskList, withdraw };
 const std::map<std::string, Kind>& signedInCommands() {
     static const std::map<std::string, Kind> table{
         {"AccountInfo", Kind::accountInfo}, {"MinuteSummary", Kind::minuteSummary},
         {"SignInList", Kind::signInList},   {"SignIn", Kind::signIn},
         {"SetSignInNotify", Kind::signInNotify}, {"ViewPic", Kind::viewPic},
+        {"MinuteList", Kind::minuteList}, {"TaskAdvertList", Kind::taskList}, {"Withdraw", Kind::withdraw},
     };
     return table;
 }
@@ -111,6 +112,9 @@ ScriptedReply LocalService::answer(const RecordedRequest& request) {
         case Kind::signIn: return ScriptedReply::json(signIn(*account));
         case Kind::signInNotify: return ScriptedReply::json(signInNotify(*account, request));
         case Kind::viewPic: return ScriptedReply::json(viewPic(*account, request));
+        case Kind::minuteList: return ScriptedReply::json(minuteList(*account, request));
+        case Kind::taskList: return ScriptedReply::json(taskAdvertList(request));
+        case Kind::withdraw: return ScriptedReply::json(withdraw(*account, request));
         }
     }
     if (auto reply = accountCommand(request)) return ScriptedReply::json(*reply);
@@ -255,6 +259,7 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return plainReply(0, "暂无广告");
+    if (*position == 6) return signWallPage(rows, request);
     return {{"result", 1}, {"tip", ""}, {"rows", rows}};
 }
 

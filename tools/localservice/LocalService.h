@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "localservice/CallCommands.h"
 #include "localservice/SampleData.h"
@@ -46,6 +47,7 @@ private:
         bool notify = false;
         std::set<std::string> signInDates;             // "yyyy-MM-dd"
         std::map<std::int64_t, std::string> viewedAds;  // ad id -> "yyyy-MM-dd HH:mm:ss"
+        std::vector<nlohmann::json> withdrawals;        // bill rows, newest last
     };
 
     // The account of the request's UserID and Password, or the refusal.
@@ -69,6 +71,11 @@ private:
     // payment command, nothing for any other.
     struct PayState;
     std::optional<test::ScriptedReply> answerPayment(const test::RecordedRequest& request);
+    // Bills, tasks, withdrawal and the sign wall's pages (EarnCommands.cpp).
+    nlohmann::json minuteList(size_t account, const test::RecordedRequest& request);
+    nlohmann::json taskAdvertList(const test::RecordedRequest& request);
+    nlohmann::json withdraw(size_t account, const test::RecordedRequest& request);
+    nlohmann::json signWallPage(const nlohmann::json& rows, const test::RecordedRequest& request) const;
 
     SampleData data_;
     std::shared_ptr<PayState> pay_;

@@ -1,0 +1,86 @@
+#include "earn/DetailedListView.h"
+
+#include <utility>
+
+#include "common/QVRefreshTableView.h"
+#include "common/UIViewHelper.h"
+#include "earn/DetailedBillCell.h"
+
+namespace vk {
+
+DetailedListView::DetailedListView(const Rect& frame) : View(frame) {}
+
+DetailedListView::~DetailedListView() = default;
+
+void DetailedListView::start() {
+    tableView_ = View::make<QVRefreshTableView>(bounds(), TableView::Style::Plain);
+    auto weak = weakSelfAs<DetailedListView>();
+    tableView_->setDataSource(weak);
+    tableView_->setDelegate(weak);
+    tableView_->setRowHeight(DetailedBillCell::kRowHeight);
+    tableView_->registerCell(DetailedBillCell::kReuseIdentifier,
+                             [] { return View::make<DetailedBillCell>(); });
+    // An empty footer: no separators under the last row.
+    auto footer = View::make(Rect{0, 0, bounds().width, 0});
+    footer->setBackgroundColor(Color::whiteColor());
+    tableView_->setTableFooterView(footer);
+    tableView_->initDownPullRefreshWithTarget(weak, &DetailedListView::refresh);
+    tableView_->initUpPullRefreshWithTarget(weak, &DetailedListView::loadMore);
+    addSubview(tableView_);
+    requestPage(1);
+}
+
+void DetailedListView::refresh() { requestPage(1); }
+
+void DetailedListView::loadMore() { requestPage(rows_.nextPage()); }
+
+void DetailedListView::requestPage(std::int64_t page) {
+    UIViewHelper::showProgressLoadingInView(*this);
+    ++pending_;
+    auto weak = weakSelfAs<DetailedListView>();
+    send(
+        page,
+        [weak, page](std::optional<Page> reply) {
+            if (auto self = weak.lock()) self->took(page, reply);
+        },
+        [weak](const std::string& message, std::int32_t) {
+            if (auto self = weak.lock()) self->failed(message);
+        });
+}
+
+void DetailedListView::replied() {
+    if (pending_ > 0) --pending_;
+    if (pending_ == 0) UIViewHelper::hideProgressHudInView(*this);
+    tableView_->headerEndRefreshing();
+    tableView_->footerEndRefreshing();
+}
+
+void DetailedListView::took(std::int64_t askedPage, const std::optional<Page>& page) {
+    replied();
+    if (page) {
+        rows_.take(askedPage, page->page, page->total, page->lines);
+        if (rows_.noMoreData()) tableView_->noticeNoMoreData();
+    }
+    tableView_->reloadData();
+}
+
+void DetailedListView::failed(const std::string& message) {
+    replied();
+    UIViewHelper::showErrorWithStatus(message);
+}
+
+int DetailedListView::numberOfRows(TableView&, int) { return static_cast<int>(rows_.rows().size()); }
+
+std::shared_ptr<TableViewCell> DetailedListView::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<DetailedBillCell>(
+        tableView.dequeueReusableCell(DetailedBillCell::kReuseIdentifier));
+    const auto& lines = rows_.rows();
+    if (!cell || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= lines.size()) return cell;
+    const Line& line = lines[static_cast<size_t>(indexPath.row)];
+    cell->setRow(line.name, line.amount, line.time);
+    return cell;
+}
+
+double DetailedListView::heightForRow(TableView&, const IndexPath&) { return DetailedBillCell::kRowHeight; }
+
+} // namespace vk

@@ -1,0 +1,30 @@
+#include "earn/MyTaskViewController.h"
+
+#include "common/AnalyticsHelper.h"
+#include "earn/DetailedTaskTableView.h"
+#include "platform/ui/Screen.h"
+
+namespace vk {
+
+namespace {
+constexpr double kStripHeight = 44;
+constexpr double kBarsHeight = 64;
+} // namespace
+
+MyTaskViewController::MyTaskViewController() { setTitle("我的任务"); }
+
+void MyTaskViewController::createViews() {
+    AnalyticsHelper::event("MyTask");
+    const Rect screen = Screen::main().bounds();
+    addPages({0, 0, screen.width, kStripHeight}, {"审核中", "已通过", "不通过"},
+             {0, kStripHeight, screen.width, screen.height - kBarsHeight - kStripHeight},
+             [](size_t index, const Rect& frame) -> std::shared_ptr<DetailedListView> {
+                 return DetailedTaskTableView::create(frame, TaskStateUnderReview + index);
+             });
+}
+
+DetailedTaskTableView& MyTaskViewController::taskPage(size_t index) const {
+    return static_cast<DetailedTaskTableView&>(page(index));
+}
+
+} // namespace vk

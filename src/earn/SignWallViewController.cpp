@@ -1,0 +1,97 @@
+#include "earn/SignWallViewController.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "common/UIViewHelper.h"
+#include "common/ViewHelpers.h"
+#include "earn/ADScrollView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
+
+namespace vk {
+
+namespace {
+constexpr double kBannerTop = 10;
+constexpr double kGoldenRatio = 0.618;
+constexpr double kFloatDistance = 50;
+} // namespace
+
+SignWallViewController::SignWallViewController() { setTitle("签到墙"); }
+
+std::string SignWallViewController::rewardText(double minute) {
+    char text[400];
+    std::snprintf(text, sizeof text, "+%.2f元赏金", minute);
+    return text;
+}
+
+void SignWallViewController::createViews() {
+    const double W = Screen::main().bounds().width;
+    adView_ = ADScrollView::make(Rect{0, kBannerTop, W, W * kGoldenRatio}, 0);
+    auto weak = weakSelfAs<SignWallViewController>();
+    adView_->setTapActionBlock([weak](std::int64_t index) {
+        auto self = weak.lock();
+        if (!self || index < 0 || static_cast<size_t>(index) >= self->ADArray_.size()) return;
+        self->requestPicAdvertListWithOldModel(self->ADArray_[static_cast<size_t>(index)]);
+    });
+    view()->addSubview(adView_);
+
+    auto hint = View::make<Label>(Rect{0, ViewHelpers::getEndYwith(*adView_, 0), W, 40});
+    hint->setText("点击图片，获得更多赏金");
+    hint->setTextColor(Color::gray());
+    hint->setAlignment(TextAlignment::Center);
+    hint->setFont(Font::system(15));
+    view()->addSubview(hint);
+
+    page_ = 1;
+    requestPicAdvertListWithOldModel(std::nullopt);
+}
+
+void SignWallViewController::requestPicAdvertListWithOldModel(std::optional<PicAdvertModel> old) {
+    auto weak = weakSelfAs<SignWallViewController>();
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosSignWall, page_, nullptr,
+        [weak, old = std::move(old)](const std::vector<PicAdvertModel>& ads) {
+            auto self = weak.lock();
+            if (!self) return;
+            // The request road reports a reply without ads as a failure.
+            if (ads.empty()) return UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, 0);
+            self->showNext(old, ads);
+        },
+        [weak](const std::string&, std::int32_t code) {
+            if (weak.expired()) return;
+            UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, code);
+        });
+}
+
+void SignWallViewController::showNext(const std::optional<PicAdvertModel>& old, std::vector<PicAdvertModel> ads) {
+    if (old) floatReward(old->Minute);
+    ++page_;
+    ADArray_ = std::move(ads);
+    ADViewModel item;
+    item.imageUrl = ADArray_.front().PicFile;
+    adView_->reloadCollectionViewWithNewList({std::move(item)});
+}
+
+void SignWallViewController::floatReward(double minute) {
+    auto label = View::make<Label>(Rect{0, 0, 200, 30});
+    label->setText(rewardText(minute));
+    label->setFont(Font::bold(30));
+    label->setTextColor(Color::redColor());
+    label->setAlignment(TextAlignment::Center);
+    // The banner's centre as its own frame gives it: 10 points below the
+    // middle of what the banner shows.
+    label->setCenter(adView_->center());
+    adView_->addSubview(label);
+    const Point end{label->center().x + kFloatDistance, label->center().y - kFloatDistance};
+    std::weak_ptr<Label> floating = label;
+    View::animate(
+        kFloatSeconds, [&] { label->setCenter(end); },
+        [floating](bool) {
+            if (auto text = floating.lock()) text->removeFromSuperview();
+        });
+}
+
+} // namespace vk

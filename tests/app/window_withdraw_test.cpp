@@ -1,0 +1,226 @@
+// The real app in its window, driven with xdotool as a person would: the
+// person icon, "赏金余额" in the personal centre, "提现" on the balance
+// screen, the withdrawal form and its "确  定", and back to the balance
+// screen, which asks for the withdrawals again. Runs where a display is
+// (CI starts it under xvfb-run).
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/MainTabBarViewController.h"
+#include "common/ColorHelpers.h"
+#include "common/QVImageValueView.h"
+#include "earn/CashingOutViewController.h"
+#include "earn/DetailedBillViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "support/ServiceTest.h"
+
+namespace vk::test {
+namespace {
+
+using namespace window;
+
+// Where a person touches, in screen points, worked out by the app's own
+// layout in this process.
+struct Targets {
+    Point personIcon, balanceRow, withdrawButton, nameField, accountField, amountField, submit, back;
+    Point moneyCircle;
+};
+
+class WindowWithdrawTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        for (ServiceDouble* s : {&service, &appService}) {
+            s->reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
+            s->reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
+            s->reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+            s->reply("RuleList", {{"result", 1}, {"tip", "提现金额为整数元。"}});
+            s->reply("MinuteList", {{"result", 1}, {"tip", ""}, {"total", 1}, {"page", 1}, {"records", 0},
+                                    {"totalminute", 0}, {"rows", nlohmann::json::array()}});
+        }
+        appService.reply("Withdraw", {{"result", 1}, {"tip", "提现申请已提交"}});
+    }
+    void TearDown() override {
+        delegate.reset();
+        ServiceTest::TearDown();
+    }
+
+    // Launches the app here, on the same screen, and goes the same road,
+    // noting where each target is when it is touched.
+    Targets layout(Size screen) {
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.screenSize = screen;
+        profile.screenScale = 2;
+        Device::configure(profile);
+        Application::shared().resetForTesting();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        EXPECT_TRUE(Application::shared().launch());
+        advance(1);
+
+        Targets t;
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        EXPECT_NE(navigation, nullptr);
+        if (!navigation) return t;
+        auto items = navigation->navigationBar().rightItemViews();
+        EXPECT_EQ(items.size(), 1u);
+        if (items.empty() || !items[0]) return t;
+        t.personIcon = centre(ui.visibleRect(*items[0]));
+        EXPECT_TRUE(ui.tap(items[0].get()));
+        advance(1);
+
+        View* row = ui.find("赏金余额");
+        EXPECT_NE(row, nullptr);
+        if (!row) return t;
+        t.balanceRow = centre(ui.visibleRect(*row));
+        EXPECT_TRUE(ui.tap(row));
+        advance(1);
+        auto* balance = dynamic_cast<DetailedBillViewController*>(navigation->topViewController());
+        EXPECT_NE(balance, nullptr);
+        if (!balance) return t;
+        const Point circle = centre(ui.visibleRect(balance->moneyLabel()));
+        t.moneyCircle = {circle.x - 45, circle.y};  // inside the circle, clear of its text
+        t.withdrawButton = centre(ui.visibleRect(balance->cashingOutButton()));
+        EXPECT_TRUE(ui.tap(&balance->cashingOutButton()));
+        advance(1);
+        auto* form = dynamic_cast<CashingOutViewController*>(navigation->topViewController());
+        EXPECT_NE(form, nullptr);
+        if (!form) return t;
+        t.nameField = centre(ui.visibleRect(*form->nameView().valueTextField()));
+        t.accountField = centre(ui.visibleRect(*form->accountView().valueTextField()));
+        t.amountField = centre(ui.visibleRect(*form->numberView().valueTextField()));
+        t.submit = centre(ui.visibleRect(form->submitButton()));
+        View* back = navigation->navigationBar().backItemView();
+        EXPECT_NE(back, nullptr);
+        if (back) t.back = centre(ui.visibleRect(*back));
+        return t;
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    ServiceDouble appService;
+};
+
+TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTheBalance) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
+    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
+    auto geometry = runCommand("xdotool getdisplaygeometry");
+    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
+    const Size screen{320, 568};
+    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
+
+    const Targets targets = layout(screen);
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+
+    const auto shots = dataRoot / "shots";
+    const auto appData = dataRoot / "app-data";
+    std::filesystem::create_directories(appData);
+    auto settings = testSettings();
+    settings["service"]["host"] = appService.host();
+    settings["service"]["port"] = appService.port();
+    settings["reachability"]["probeHost"] = appService.hostAndPort();
+    settings["storage"]["dataRoot"] = appData.string();
+    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
+    const auto settingsFile = dataRoot / "settings.json";
+    std::ofstream(settingsFile) << settings.dump(2);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
+        << "the app sent no launch commands";
+    ASSERT_TRUE(app.running()) << "the app ended at launch";
+    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+    ASSERT_TRUE(found) << "the app's window did not show";
+    const std::string window = found->substr(0, found->find('\n'));
+    xdo("windowmove --sync " + window + " 0 0");
+    xdo("windowactivate --sync " + window);
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+
+    auto click = [&](Point p) {
+        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
+                   std::to_string(int(p.y * scale)) + " click 1");
+    };
+    auto changesScreen = [&](const std::function<bool()>& act) {
+        auto before = settledSnapshot(shots);
+        if (!before || !act()) return false;
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && now->pngData() != before->pngData();
+            },
+            30);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text) {
+            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+        }
+        return true;
+    };
+
+    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
+    ASSERT_TRUE(changesScreen([&] { return click(targets.balanceRow); })) << "the balance screen did not open";
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("MinuteList").size() >= 3; }, 30))
+        << "the balance screen asked for no bills";
+    auto balanceShown = settledSnapshot(shots);
+    ASSERT_NE(balanceShown, nullptr);
+    const Color accent = DetailedBillViewController::kAccentColor;
+    EXPECT_TRUE(near(at(*balanceShown, scale, targets.moneyCircle), accent)) << "no balance circle";
+
+    ASSERT_TRUE(changesScreen([&] { return click(targets.withdrawButton); })) << "the withdrawal screen did not open";
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("RuleList").empty(); }, 30));
+    // Digits only: xdotool types letters through keycodes it may remap.
+    ASSERT_TRUE(changesScreen([&] { return click(targets.nameField); }));
+    ASSERT_TRUE(type("7"));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.accountField); }));
+    ASSERT_TRUE(type("1388"));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.amountField); }));
+    ASSERT_TRUE(type("20"));
+    const size_t billsBefore = appService.requestsFor("MinuteList").size();
+    ASSERT_TRUE(click(targets.submit));
+
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Withdraw").empty(); }, 30)) << "no Withdraw arrived";
+    auto sent = appService.requestsFor("Withdraw");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("Minute"), "20");
+    EXPECT_EQ(sent[0].value("AccountNo"), "1388");
+    EXPECT_EQ(sent[0].value("AccountName"), "7");
+    EXPECT_EQ(sent[0].value("AccountType"), "2");
+    // The balance screen below asks for the withdrawals again.
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto all = appService.requestsFor("MinuteList");
+            return all.size() > billsBefore && all.back().value("MinuteType") == "3" &&
+                   all.back().value("CurrentPage") == "1";
+        },
+        30))
+        << "the withdrawals were not asked for again";
+
+    ASSERT_TRUE(pollUntil([&] { return settledSnapshot(shots, 10) != nullptr; }, 30));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.back); })) << "the back item did nothing";
+    std::shared_ptr<Image> back;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            back = settledSnapshot(shots, 10);
+            return back && near(at(*back, scale, targets.moneyCircle), accent);
+        },
+        40))
+        << "the balance screen did not come back";
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+}
+
+} // namespace
+} // namespace vk::test
