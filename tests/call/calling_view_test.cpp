@@ -90,7 +90,7 @@ protected:
     }
 
     static std::vector<CallHistoryModel> records() {
-        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{});
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr({});
     }
 
     static int clickCalls() {
