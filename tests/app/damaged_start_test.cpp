@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct AppRun {
     int exitCode = -1;
     std::string output;  // standard output and error
 };
@@ -43,11 +43,11 @@ std::string quoted(const std::string& text) {
 
 // Runs the app headless for a moment, without the session bus (its
 // credentials stay in memory, the session's keyring is left alone).
-Run runApp(const fs::path& settings) {
+AppRun runApp(const fs::path& settings) {
     const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY " +
                                 quoted(VELKOR_APP_PATH) + " --headless --settings " + quoted(settings.string()) +
                                 " --run-for 2 2>&1";
-    Run run;
+    AppRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 512> buffer{};
@@ -113,7 +113,7 @@ TEST_F(DamagedStartTest, TheAppStartsOverDamagedFilesAndLosesNoneOfThem) {
         const auto before = readFile(appData / c.file);
         ASSERT_TRUE(before);
 
-        const Run run = runApp(settingsFor(appData));
+        const AppRun run = runApp(settingsFor(appData));
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(readFile(appData / c.keptAs), before) << "the damaged file's bytes are gone";
     }
@@ -148,7 +148,7 @@ TEST_F(DamagedStartTest, AnUnusableDataFolderStopsTheAppWithAMessageNamingIt) {
         const fs::path kept = fs::is_regular_file(c.root) ? c.root : c.root.parent_path();
         const auto before = readFile(kept);
 
-        const Run run = runApp(settingsFor(c.root));
+        const AppRun run = runApp(settingsFor(c.root));
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find(c.root.string()), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;

@@ -13,10 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/crypto/Digest.h"
 #include "platform/render/Image.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/SecretServiceStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyboardManager.h"
@@ -89,14 +91,15 @@ struct Targets {
 // The app's program, started with its own settings, data and snapshot folder.
 class AppProcess {
 public:
-    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+    // `busAddress`: the session bus the app talks to.
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots,
+               const std::string& busAddress) {
         // Made before the fork: the child of a threaded process only execs.
         const std::string s = settings.string(), d = shots.string();
-        // Without the session bus: the app keeps its credentials in memory
-        // and leaves the session's keyring alone.
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -136,6 +139,34 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// A session bus with an unlocked Secret Service of its own, keeping its
+// keyring in `folder`: what the app stores there is this test's alone, and
+// nothing a person or an earlier run stored comes back into the fields.
+class PrivateSession {
+public:
+    bool start(const std::filesystem::path& folder) {
+        auto started = runCommand("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+        if (!started) return false;
+        std::istringstream lines(*started);
+        std::getline(lines, address_);
+        lines >> daemon_;
+        if (address_.empty() || daemon_ <= 0) return false;
+        std::filesystem::create_directories(folder);
+        return runCommand("env DBUS_SESSION_BUS_ADDRESS='" + address_ + "' XDG_DATA_HOME='" + folder.string() +
+                          "' sh -c 'echo -n velkor-test | gnome-keyring-daemon --unlock --components=secrets'")
+            .has_value();
+    }
+    // The keyring daemon leaves with its bus.
+    ~PrivateSession() {
+        if (daemon_ > 0) kill(daemon_, SIGTERM);
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    pid_t daemon_ = -1;
 };
 
 class WindowLoginTest : public ServiceTest {
@@ -272,8 +303,13 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     const auto settingsFile = dataRoot / "settings.json";
     std::ofstream(settingsFile) << settings.dump(2);
 
+    ASSERT_TRUE(runCommand("command -v dbus-daemon && command -v gnome-keyring-daemon"))
+        << "dbus and gnome-keyring are not installed (scripts/setup.sh installs them)";
+    PrivateSession session;
+    ASSERT_TRUE(session.start(dataRoot / "keyring")) << "no session bus with a Secret Service could be started";
+
     AppProcess app;
-    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(app.start(settingsFile, shots, session.address()));
     ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
         << "the app sent no launch commands";
     ASSERT_TRUE(app.running()) << "the app ended at launch";
@@ -352,6 +388,24 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
         EXPECT_EQ(at(*after, scale, p), at(*shell, scale, p));
         EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
     }
+    // The login went to the Secret Service, where the next start finds it.
+    struct BusOfThisProcess {
+        std::optional<std::string> before;
+        explicit BusOfThisProcess(const std::string& address) {
+            if (const char* b = std::getenv("DBUS_SESSION_BUS_ADDRESS")) before = b;
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        }
+        ~BusOfThisProcess() {
+            if (before) setenv("DBUS_SESSION_BUS_ADDRESS", before->c_str(), 1);
+            else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    } bus(session.address());
+    auto keyring = SecretServiceStore::connect();
+    ASSERT_TRUE(keyring) << "the app's session had no usable Secret Service";
+    EXPECT_TRUE(pollUntil([&] { return keyring->get("Password") == sampleUser(42).Password; }, 10))
+        << "the credential did not reach the Secret Service";
+    EXPECT_EQ(keyring->get("enablePassWord"), password);
+
     EXPECT_TRUE(app.running());
     const pid_t pid = app.pid();
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
