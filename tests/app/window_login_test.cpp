@@ -154,19 +154,30 @@ public:
         lines >> daemon_;
         if (address_.empty() || daemon_ <= 0) return false;
         std::filesystem::create_directories(folder);
-        return runCommand("env DBUS_SESSION_BUS_ADDRESS='" + address_ + "' XDG_DATA_HOME='" + folder.string() +
-                          "' sh -c 'echo -n velkor-test | gnome-keyring-daemon --unlock --components=secrets'")
-            .has_value();
+        const std::string env = "env DBUS_SESSION_BUS_ADDRESS='" + address_ + "' XDG_DATA_HOME='" + folder.string() + "' ";
+        // In the foreground of a background shell, so that its id is known.
+        auto keyring = runCommand(env + "sh -c 'echo -n velkor-test | gnome-keyring-daemon --foreground --unlock "
+                                        "--components=secrets >/dev/null 2>&1 & echo $!'");
+        if (!keyring || (keyring_ = std::atoi(keyring->c_str())) <= 0) return false;
+        // Ready once the Secret Service's name is taken on the bus.
+        return pollUntil(
+            [&] {
+                auto owned = runCommand(env + "dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                              "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
+                                              "string:org.freedesktop.secrets");
+                return owned && owned->find("boolean true") != std::string::npos;
+            },
+            20);
     }
-    // The keyring daemon leaves with its bus.
     ~PrivateSession() {
+        if (keyring_ > 0) kill(keyring_, SIGTERM);
         if (daemon_ > 0) kill(daemon_, SIGTERM);
     }
     const std::string& address() const { return address_; }
 
 private:
     std::string address_;
-    pid_t daemon_ = -1;
+    pid_t daemon_ = -1, keyring_ = -1;
 };
 
 class WindowLoginTest : public ServiceTest {
