@@ -40,8 +40,13 @@ std::filesystem::path archivePath() { return UserModuleData::archiverPathWithFil
 bool archiveHoldsCredentialsOf(const nlohmann::json& object) {
     auto text = KeyedArchive::readJsonText(archivePath());
     auto stored = text ? json::parseText(*text) : std::nullopt;
-    if (!stored || !stored->is_object() || stored->value("userId", nlohmann::json()) != object.value("userId", nlohmann::json()))
-        return false;
+    if (!stored || !stored->is_object()) return false;
+    auto idOf = [](const nlohmann::json& user) {
+        for (const char* key : {"ID", "userId"})
+            if (auto it = user.find(key); it != user.end()) return *it;
+        return nlohmann::json();
+    };
+    if (idOf(*stored).is_null() || idOf(*stored) != idOf(object)) return false;
     for (const char* key : kCredentialKeys)
         if (stored->contains(key)) return true;
     return false;

@@ -176,6 +176,7 @@ TEST_F(StoredLoginTest, AnOldRememberedPasswordInTheUserDefaultsIsMovedOnce) {
         UserDefaults::Value old;
         std::optional<std::string> expected;
     };
+    SecureStore::install(std::make_shared<MemoryStore>(/*persists=*/true));
     const std::string text = "旧密码 1&2";
     const std::vector<Row> rows = {
         {"data", UserDefaults::Bytes(text.begin(), text.end()), text},
