@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/device/VCard.h"
 #include "platform/storage/FileIO.h"
@@ -18,6 +19,9 @@
 namespace {
 
 using namespace vk;
+
+// As the app does at start.
+const bool memoryKept = (keepFreedMemoryForReuse(), true);
 
 AddressBookPerson makePerson(std::mt19937& random, int i) {
     static const char* family[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "欧阳", "司马"};

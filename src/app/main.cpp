@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/shell/Shell.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     vk::RunLoop::main().adoptCurrentThread();
+    vk::keepFreedMemoryForReuse();
     auto settings = vk::Settings::loadOrExit(argc, argv);
 
     vk::DeviceProfile profile;
