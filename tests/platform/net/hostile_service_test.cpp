@@ -28,12 +28,13 @@ using namespace vk;
 
 namespace {
 
-// Peak resident memory of this process since the last resetPeakMemory(), in MB.
-double peakMemoryMb() {
+// A figure of /proc/self/status in MB ("VmHWM:" the peak resident memory
+// since the last resetPeakMemory(), "VmRSS:" the resident memory now).
+double statusMb(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;  // kB
     }
     return -1;
 }
@@ -226,6 +227,7 @@ TEST_F(HostileServiceTest, OversizedRepliesFailFastWithBoundedMemory) {
         SCOPED_TRACE(c.name);
         StreamServer server(c.reply);
         const bool measured = resetPeakMemory();
+        const double before = statusMb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         HttpResponse response = exchange(servicePost(server.url("/Api/Login.aspx")));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -237,8 +239,9 @@ TEST_F(HostileServiceTest, OversizedRepliesFailFastWithBoundedMemory) {
             EXPECT_FALSE(response.hasSuccessStatus());
             EXPECT_TRUE(response.body.empty() || response.body.size() <= HttpRequest::kReplyLimit);
         }
+        // Growth, not the total: a sanitizer build keeps freed memory aside.
         if (measured) {
-            EXPECT_LT(peakMemoryMb(), 200) << "peak resident memory while the reply arrived";
+            EXPECT_LT(statusMb("VmHWM:") - before, 100) << "peak resident memory growth while the reply arrived";
         }
     }
 }
