@@ -56,12 +56,12 @@ void BM_InsertAndReadAllOfAThousandRecords(benchmark::State& state) {
     for (auto _ : state) {
         if (!db.insertRecordIntoTableWith(record(kRecords))) state.SkipWithError("insert failed");
         auto all = db.readAllRecords();
-        if (!all || all->size() != kRecords + 1) {
+        if (!all || all.value().size() != kRecords + 1) {
             state.SkipWithError("read failed");
             break;
         }
         state.PauseTiming();
-        db.delRecordAtTableWith(all->back().recordID);
+        db.delRecordAtTableWith(all.value().back().recordID);
         state.ResumeTiming();
     }
 }

@@ -1,14 +1,18 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/shell/Shell.h"
+#include "platform/storage/AppPaths.h"
+#include "platform/storage/SecureStore.h"
 #include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 
 int main(int argc, char** argv) {
     vk::RunLoop::main().adoptCurrentThread();
+    vk::keepFreedMemoryForReuse();
     auto settings = vk::Settings::loadOrExit(argc, argv);
 
     vk::DeviceProfile profile;
@@ -17,6 +21,18 @@ int main(int argc, char** argv) {
     profile.screenSize = {settings->number(vk::setting::screenWidth), settings->number(vk::setting::screenHeight)};
     profile.screenScale = settings->number(vk::setting::screenScale);
     vk::Device::configure(profile);
+
+    // Without a writable data folder nothing would be saved: stop and say so,
+    // as a broken settings file does.
+    if (auto usable = vk::AppPaths::current().checkWritable(); !usable) {
+        vk::Settings::exitWith({settings->source(), vk::setting::dataRoot,
+                                "settings file \"" + settings->source().string() + "\": key \"" +
+                                    vk::setting::dataRoot + "\": " + usable.error().message});
+    }
+
+    // The credential store connects and reads its items in the background
+    // while the window opens: nothing waits for the session bus later.
+    vk::SecureStore::system();
 
     return vk::Shell::run(argc, argv, [] { return std::make_shared<vk::AppDelegate>(); });
 }

@@ -126,21 +126,26 @@ bool CallHistoryDBHelper::insertRecordIntoTableWith(const CallHistoryModel& mode
     return stored;
 }
 
-std::optional<std::vector<CallHistoryModel>> CallHistoryDBHelper::readAllRecords() {
+Failure CallHistoryDBHelper::lastFailure(const char* doing) const {
+    return Failure{std::string("call records: cannot ") + doing + ": " + (db ? sqlite3_errmsg(db) : "no database")};
+}
+
+Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readAllRecords() {
     std::lock_guard lock(mutex_);
-    if (!openDB()) return std::nullopt;
-    std::vector<CallHistoryModel> records;
-    if (ensureTable()) records = readRecordsWithSqlStr(kSelectAllSql);
+    if (!openDB()) return Failure{"call records: cannot open " + filePath().filename().string()};
+    Result<std::vector<CallHistoryModel>> records =
+        ensureTable() ? readRecordsWithSqlStr(kSelectAllSql) : lastFailure("open the table");
     closeDB();
     return records;
 }
 
-std::vector<CallHistoryModel> CallHistoryDBHelper::readRecordsWithSqlStr(const std::string& sql) {
-    std::vector<CallHistoryModel> records;
+Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readRecordsWithSqlStr(const std::string& sql) {
     Statement query(db, sql);
-    if (!query) return records;
+    if (!query) return lastFailure("read the records");
     sqlite3_stmt* s = query.get();
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    std::vector<CallHistoryModel> records;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
         CallHistoryModel& record = records.emplace_back();
         record.recordID = sqlite3_column_int64(s, 0);
         record.CallNoName = columnText(s, 1);
@@ -151,6 +156,8 @@ std::vector<CallHistoryModel> CallHistoryDBHelper::readRecordsWithSqlStr(const s
         record.CallTime = columnText(s, 4);
         record.Type = sqlite3_column_int64(s, 5);
     }
+    // A file cut short or damaged midway fails here, after some rows.
+    if (step != SQLITE_DONE) return lastFailure("read the records");
     return records;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "call/CallHistoryModel.h"
+#include "platform/core/Result.h"
 
 struct sqlite3;
 
@@ -21,7 +22,9 @@ namespace vk {
 // works with bound values, and closes it again before it returns; no
 // connection or statement outlives an operation. Operations are serialised,
 // so callers on any thread are safe. Failures are answers, never logged
-// with the record's content.
+// with the record's content. A file that is not such a database (damaged,
+// cut short, another program's) is never dropped, rewritten or made again
+// over: reads fail, writes fail, and the file stays as it was.
 class CallHistoryDBHelper {
 public:
     static constexpr const char* kTableName = "CallHistory";
@@ -36,9 +39,10 @@ public:
     bool insertRecordIntoTableWith(const CallHistoryModel& model);
 
     // Every record, oldest first. A NULL text reads as "", a Minute of 2.9
-    // as 2. An empty list when the table is empty or cannot be queried;
-    // nothing when the file cannot be opened.
-    std::optional<std::vector<CallHistoryModel>> readAllRecords();
+    // as 2. An empty list only when there are no records; a failure (saying
+    // why, for the log) when the file cannot be opened or read as the call
+    // records: damaged, cut short, locked, or of another layout.
+    Result<std::vector<CallHistoryModel>> readAllRecords();
 
     // Deletes the record with that id. True when the statement ran, also
     // when no row had the id; false when the file cannot be opened or the
@@ -63,7 +67,9 @@ private:
     void createTable();
     // Runs one statement text without results on the open connection.
     bool execSql(const char* sql);
-    std::vector<CallHistoryModel> readRecordsWithSqlStr(const std::string& sql);
+    Result<std::vector<CallHistoryModel>> readRecordsWithSqlStr(const std::string& sql);
+    // The open connection's last error, for a failure.
+    Failure lastFailure(const char* doing) const;
 
     std::mutex mutex_;
     sqlite3* db = nullptr;

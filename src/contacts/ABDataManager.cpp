@@ -287,10 +287,10 @@ void ABDataManager::addPersonWithPersonModel(const ABPersonModel& model, Done su
     withAccess(
         [record = ABPersonModel::recordWithPersonModel(model), success = std::move(success),
          failure](const std::shared_ptr<AddressBookStore>& book, const std::string& openError) mutable {
-            std::optional<std::string> error = book ? book->addPerson(record) : openError;
-            if (!error) error = book->save();
-            if (error) {
-                if (failure) failure(error);
+            Status<> done = book ? book->addPerson(record) : Status<>(vk::Failure{openError});
+            if (done) done = book->save();
+            if (!done) {
+                if (failure) failure(done.error().message);
                 return;
             }
             if (success) success();
@@ -310,10 +310,10 @@ void ABDataManager::deletePersonWithPersonModelID(std::int64_t personModelID, Do
                 if (failure) failure(std::string(kNoSuchPersonText));
                 return;
             }
-            std::optional<std::string> error = book->removePerson(personModelID);
-            if (!error) error = book->save();
-            if (error) {
-                if (failure) failure(error);
+            Status<> done = book->removePerson(personModelID);
+            if (done) done = book->save();
+            if (!done) {
+                if (failure) failure(done.error().message);
                 return;
             }
             if (success) success();
@@ -340,10 +340,10 @@ void ABDataManager::modifyPersonWithPersonModel(const ABPersonModel& model, Done
             person->phones.clear();
             for (std::size_t i = 0; i < model.phone.size(); ++i)
                 person->phones.push_back({i < std::size(labels) ? labels[i] : "", model.phone[i].phoneNumber});
-            std::optional<std::string> error = book->updatePerson(*person);
-            if (!error) error = book->save();
-            if (error) {
-                if (failure) failure(error);
+            Status<> done = book->updatePerson(*person);
+            if (done) done = book->save();
+            if (!done) {
+                if (failure) failure(done.error().message);
                 return;
             }
             if (success) success();

@@ -91,6 +91,7 @@ void RWLaunchAdMonitor::loadImageAtPath(const std::string& path) {
     request.url = path;
     request.timeout = kLoadTimeout;
     request.cachePolicy = HttpRequest::CachePolicy::useCache;
+    request.maxReplyBytes = HttpRequest::kPictureReplyLimit;
     process_ = kLoading;
     timeout_ = Timer::scheduled(
         kLoadTimeout, false,

@@ -35,9 +35,29 @@ bool isUtf8(const std::string& bytes) {
 
 std::filesystem::path archivePath() { return UserModuleData::archiverPathWithFileName(UserModuleData::kArchiveFileName); }
 
+// Whether the archive on disk is an earlier version's that still holds
+// credentials of the user `object` describes.
+bool archiveHoldsCredentialsOf(const nlohmann::json& object) {
+    auto text = KeyedArchive::readJsonText(archivePath());
+    auto stored = text ? json::parseText(*text) : std::nullopt;
+    if (!stored || !stored->is_object()) return false;
+    auto idOf = [](const nlohmann::json& user) {
+        for (const char* key : {"ID", "userId"})
+            if (auto it = user.find(key); it != user.end()) return *it;
+        return nlohmann::json();
+    };
+    if (idOf(*stored).is_null() || idOf(*stored) != idOf(object)) return false;
+    for (const char* key : kCredentialKeys)
+        if (stored->contains(key)) return true;
+    return false;
+}
+
 // The user's JSON text without its credentials, as the archive keeps it.
+// An earlier version's archive keeps its credentials until a store that
+// persists holds them: it may be their only copy.
 bool writeArchive(nlohmann::json object) {
-    for (const char* key : kCredentialKeys) object.erase(key);
+    if (SecureStore::current()->persistent() || !archiveHoldsCredentialsOf(object))
+        for (const char* key : kCredentialKeys) object.erase(key);
     if (!KeyedArchive::writeJsonText(archivePath(), json::dumpText(object))) {
         log::warning("stored login: the user archive could not be written");
         return false;
@@ -252,10 +272,12 @@ std::shared_ptr<const UserModel> UserModuleData::getLoginUserFromDisk() {
     auto object = json::parseText(*text);
     if (!object || !object->is_object()) return nullptr;
 
-    // An earlier version kept the credentials in the archive: move them.
+    // An earlier version kept the credentials in the archive: move them once
+    // a store that persists can hold them (else the archive's are the only copy).
     auto store = SecureStore::current();
     bool moved = false;
     for (const char* key : kCredentialKeys) {
+        if (!store->persistent()) break;
         auto it = object->find(key);
         if (it == object->end()) continue;
         auto value = json::textFrom(*it);
@@ -302,6 +324,7 @@ std::optional<std::string> UserModuleData::getPassword() {
         old = std::move(*text);
     }
     if (!old) return std::nullopt;
+    if (!store->persistent()) return old;  // the defaults keep the only copy
     if (store->set(secure_item::enablePassWord, *old)) {
         defaults->remove(defaults_key::enablePassWord);
         defaults->synchronize();

@@ -71,8 +71,8 @@ protected:
         const auto status = AddressBookStore::configuration();
         configure(Auth::Authorized, Answer::Grant);
         auto store = AddressBookStore::open();
-        for (auto& p : people) ASSERT_FALSE(store->addPerson(p));
-        ASSERT_FALSE(store->save());
+        for (auto& p : people) ASSERT_TRUE(store->addPerson(p));
+        ASSERT_TRUE(store->save());
         AddressBookStore::configure(status);
     }
     // The book as it is on disk, read with access whatever the app's.
@@ -201,8 +201,8 @@ TEST_F(FirstDataTest, ASecondLaunchLeavesTheBookAlone) {
     // The user removes the contact by hand: it does not come back.
     {
         auto store = AddressBookStore::open();
-        ASSERT_FALSE(store->removePerson(hotlinesNow().front().recordId));
-        ASSERT_FALSE(store->save());
+        ASSERT_TRUE(store->removePerson(hotlinesNow().front().recordId));
+        ASSERT_TRUE(store->save());
     }
     const std::string before = contentOf(file);
 

@@ -15,10 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "platform/render/Image.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
+#include "platform/storage/SecretServiceStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyboardManager.h"
@@ -112,14 +114,15 @@ Point hangUpButton(Size screen) { return {screen.width / 2, screen.height - 80 *
 // The app's program, started with its own settings, data and snapshot folder.
 class AppProcess {
 public:
-    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+    // `busAddress`: the session bus the app talks to.
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots,
+               const std::string& busAddress) {
         // Made before the fork: the child of a threaded process only execs.
         const std::string s = settings.string(), d = shots.string();
-        // Without the session bus: the app keeps its credentials in memory
-        // and leaves the session's keyring alone.
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -159,6 +162,45 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// A session bus with an unlocked Secret Service of its own, keeping its
+// keyring in `folder`: what the app stores there is this test's alone, and
+// nothing a person or an earlier run stored comes back into the fields.
+class PrivateSession {
+public:
+    bool start(const std::filesystem::path& folder) {
+        auto started = runCommand("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+        if (!started) return false;
+        std::istringstream lines(*started);
+        std::getline(lines, address_);
+        lines >> daemon_;
+        if (address_.empty() || daemon_ <= 0) return false;
+        std::filesystem::create_directories(folder);
+        const std::string env = "env DBUS_SESSION_BUS_ADDRESS='" + address_ + "' XDG_DATA_HOME='" + folder.string() + "' ";
+        // In the foreground of a background shell, so that its id is known.
+        auto keyring = runCommand(env + "sh -c 'echo -n velkor-test | gnome-keyring-daemon --foreground --unlock "
+                                        "--components=secrets >/dev/null 2>&1 & echo $!'");
+        if (!keyring || (keyring_ = std::atoi(keyring->c_str())) <= 0) return false;
+        // Ready once the Secret Service's name is taken on the bus.
+        return pollUntil(
+            [&] {
+                auto owned = runCommand(env + "dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                              "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
+                                              "string:org.freedesktop.secrets");
+                return owned && owned->find("boolean true") != std::string::npos;
+            },
+            20);
+    }
+    ~PrivateSession() {
+        if (keyring_ > 0) kill(keyring_, SIGTERM);
+        if (daemon_ > 0) kill(daemon_, SIGTERM);
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    pid_t daemon_ = -1, keyring_ = -1;
 };
 
 class WindowLoginTest : public ServiceTest {
@@ -286,8 +328,13 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     const auto settingsFile = dataRoot / "settings.json";
     std::ofstream(settingsFile) << settings.dump(2);
 
+    ASSERT_TRUE(runCommand("command -v dbus-daemon && command -v gnome-keyring-daemon"))
+        << "dbus and gnome-keyring are not installed (scripts/setup.sh installs them)";
+    PrivateSession session;
+    ASSERT_TRUE(session.start(dataRoot / "keyring")) << "no session bus with a Secret Service could be started";
+
     AppProcess app;
-    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(app.start(settingsFile, shots, session.address()));
     ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
         << "the app sent no launch commands";
     ASSERT_TRUE(app.running()) << "the app ended at launch";
@@ -360,6 +407,24 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_NE(at(*after, scale, p), at(*loginShown, scale, p));
     }
+    // The login went to the Secret Service, where the next start finds it.
+    struct BusOfThisProcess {
+        std::optional<std::string> before;
+        explicit BusOfThisProcess(const std::string& address) {
+            if (const char* b = std::getenv("DBUS_SESSION_BUS_ADDRESS")) before = b;
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        }
+        ~BusOfThisProcess() {
+            if (before) setenv("DBUS_SESSION_BUS_ADDRESS", before->c_str(), 1);
+            else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    } bus(session.address());
+    auto keyring = SecretServiceStore::connect();
+    ASSERT_TRUE(keyring) << "the app's session had no usable Secret Service";
+    EXPECT_TRUE(pollUntil([&] { return keyring->get("Password") == sampleUser(42).Password; }, 10))
+        << "the credential did not reach the Secret Service";
+    EXPECT_EQ(keyring->get("enablePassWord"), password);
+
 
     // The dial pad: 1 0 0 8 6, each key seen on screen, then the call button.
     appService.reply("Call", {{"result", 1}, {"tip", ""}});

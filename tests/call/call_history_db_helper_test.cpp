@@ -3,12 +3,14 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallHistoryModel.h"
 #include "platform/json/Mapping.h"
+#include "platform/storage/FileIO.h"
 #include "support/TestEnvironment.h"
 
 using namespace vk;
@@ -72,16 +74,16 @@ protected:
     std::filesystem::path file() { return dataRoot / "Documents" / "CallHistory.sqlite"; }
     std::vector<CallHistoryModel> readAll() {
         auto records = db().readAllRecords();
-        EXPECT_TRUE(records.has_value());
-        return records.value_or(std::vector<CallHistoryModel>());
+        EXPECT_TRUE(records.ok()) << (records.ok() ? "" : records.error().message);
+        return records.valueOr({});
     }
 };
 
 TEST_F(CallHistoryDBHelperTest, AFreshFileHoldsTheTableExactlyAndReadsAsAnEmptyList) {
     EXPECT_EQ(db().filePath(), file());
     auto records = db().readAllRecords();
-    ASSERT_TRUE(records.has_value());
-    EXPECT_TRUE(records->empty());
+    ASSERT_TRUE(records.ok());
+    EXPECT_TRUE(records.value().empty());
     ASSERT_TRUE(std::filesystem::exists(file()));
 
     RawDatabase raw(file());
@@ -190,7 +192,7 @@ TEST_F(CallHistoryDBHelperTest, AFileThatCannotBeOpenedAnswersNoAndNothing) {
     std::filesystem::create_directories(file());  // a folder in the file's place
     EXPECT_FALSE(db().insertRecordIntoTableWith(record("x", "1", "t")));
     EXPECT_FALSE(db().delRecordAtTableWith(1));
-    EXPECT_FALSE(db().readAllRecords().has_value());
+    EXPECT_FALSE(db().readAllRecords().ok());
 }
 
 TEST_F(CallHistoryDBHelperTest, ReplyRowsMakeModelsByTheMappingRules) {
@@ -221,4 +223,70 @@ TEST_F(CallHistoryDBHelperTest, ReplyRowsMakeModelsByTheMappingRules) {
     ASSERT_TRUE(unnamed);
     EXPECT_FALSE(unnamed->CallNoName.has_value());
     EXPECT_FALSE(json::encode(*unnamed).contains("CallNoName"));
+}
+
+TEST_F(CallHistoryDBHelperTest, ADamagedOrForeignFileCannotBeReadAndIsKeptAsItWas) {
+    // A good file of a few pages to cut short.
+    auto goodFile = [&] {
+        for (int i = 0; i < 300; ++i)
+            EXPECT_TRUE(db().insertRecordIntoTableWith(record("某人 " + std::to_string(i), "1380013800" + std::to_string(i),
+                                                              "2026-12-14 10:00:00")));
+        return readFile(file()).value_or("");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [&] { ASSERT_TRUE(writeFileAtomically(file(), std::string(9000, '\x5a') + "not a database")); }},
+        {"cut short",
+         [&] {
+             std::string bytes = goodFile();
+             ASSERT_GT(bytes.size(), 8192u);
+             ASSERT_TRUE(writeFileAtomically(file(), bytes.substr(0, bytes.size() / 2)));
+         }},
+        {"another program's table of the same name",
+         [&] {
+             std::filesystem::remove(file());
+             RawDatabase raw(file());
+             raw.exec("CREATE TABLE CallHistory (id INTEGER PRIMARY KEY, payload BLOB)");
+             raw.exec("INSERT INTO CallHistory VALUES (1, x'00ff')");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        c.damage();
+        const auto before = readFile(file());
+        ASSERT_TRUE(before);
+
+        auto read = db().readAllRecords();
+        ASSERT_FALSE(read.ok()) << "a damaged file must not read as an empty history";
+        EXPECT_FALSE(read.error().message.empty());
+        EXPECT_FALSE(db().insertRecordIntoTableWith(record("x", "10086", "t"))) << "nothing is written over it";
+        EXPECT_FALSE(db().readAllRecords().ok());
+        EXPECT_EQ(readFile(file()), before) << "the file is kept byte for byte";
+        EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
+    }
+
+    // "No records" stays apart from "cannot read".
+    std::filesystem::remove(file());
+    auto empty = db().readAllRecords();
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty.value().empty());
+}
+
+TEST_F(CallHistoryDBHelperTest, AFileAnotherProgramLockedCannotBeReadUntilItLetsGo) {
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("a", "1", "t")));
+    {
+        RawDatabase other(file());
+        other.exec("BEGIN EXCLUSIVE");
+        other.exec("INSERT INTO CallHistory (CallNo) VALUES ('locked')");
+        EXPECT_FALSE(db().readAllRecords().ok());
+        EXPECT_FALSE(db().insertRecordIntoTableWith(record("b", "2", "t")));
+        other.exec("ROLLBACK");
+    }
+    auto records = readAll();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].CallNo, "1");
 }

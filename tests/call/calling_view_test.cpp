@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "call/CallHistoryDBHelper.h"
+#include "platform/storage/FileIO.h"
 #include "call/CallingView.h"
 #include "call/CallingViewDelegate.h"
 #include "call/PointMovingView.h"
@@ -90,7 +91,7 @@ protected:
     }
 
     static std::vector<CallHistoryModel> records() {
-        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{});
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr({});
     }
 
     static int clickCalls() {
@@ -192,6 +193,21 @@ TEST_F(CallingViewTest, OpeningPlacesTheCallAndWritesOneRecordBeforeAnyReply) {
 
     ASSERT_TRUE(waitForState(*view, "请等待接听"));
     EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(CallingViewTest, ACallIsStillPlacedWhenTheRecordsCannotBeWrittenAndTheFileIsKept) {
+    const auto file = CallHistoryDBHelper::sharedCallHistoryDBHelper().filePath();
+    const std::string damaged = std::string(4096, '\x5a') + "not a database";
+    ASSERT_TRUE(writeFileAtomically(file, damaged));
+
+    auto view = open(std::nullopt, "10086").lock();
+    ASSERT_NE(view, nullptr);
+    auto calls = waitForRequests("Call");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].value("PhoneNo"), "10086");
+    ASSERT_TRUE(waitForState(*view, "请等待接听"));
+    EXPECT_FALSE(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().ok());
+    EXPECT_EQ(readFile(file), damaged) << "the damaged records are kept as they were";
 }
 
 TEST_F(CallingViewTest, WaitingState) {

@@ -94,10 +94,10 @@ protected:
         auto store = AddressBookStore::open();
         std::vector<std::int64_t> ids;
         for (auto& p : people) {
-            EXPECT_FALSE(store->addPerson(p));
+            EXPECT_TRUE(store->addPerson(p));
             ids.push_back(p.recordId);
         }
-        EXPECT_FALSE(store->save());
+        EXPECT_TRUE(store->save());
         AddressBookStore::configure(status);
         return ids;
     }
@@ -419,16 +419,17 @@ TEST_F(ABDataManagerTest, ChangingRenamesAndRelabelsEveryNumberWithinRange) {
     EXPECT_EQ(missing.message, "不存在该用户");
 }
 
-TEST_F(ABDataManagerTest, AnUnreadableBookReadsEmptyAndCannotChange) {
-    std::filesystem::create_directories(file);  // a folder in the book's place
+TEST_F(ABDataManagerTest, AnUnreadableBookReadsEmptyIsKeptAsideAndANewBookBegins) {
+    std::filesystem::create_directories(file / "inside");  // a folder in the book's place
     EXPECT_TRUE(read().empty());
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable/inside")) << "what stood there is kept";
     ABDataManager manager;
     Outcome adding;
     ABPersonModel someone;
     someone.firstName = "某";
     manager.addPersonWithPersonModel(someone, adding.onSuccess(), adding.onFailure());
-    EXPECT_EQ(adding.failures, 1);
-    EXPECT_TRUE(adding.message.has_value() && !adding.message->empty());
+    EXPECT_EQ(adding.failures, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(ABDataManagerTest, TheAnswerStillComesWhenTheManagerIsGone) {

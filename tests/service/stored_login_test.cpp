@@ -3,6 +3,7 @@
 #include "platform/json/Mapping.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/KeyedArchive.h"
+#include "platform/storage/MemoryStore.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/UserDefaults.h"
 #include "service/UserModuleData.h"
@@ -68,6 +69,7 @@ TEST_F(StoredLoginTest, ALoginWithoutATypedPasswordKeepsTheRememberedOne) {
 }
 
 TEST_F(StoredLoginTest, AnOldArchiveWithCredentialsStartsLoggedInAndIsRewrittenClean) {
+    SecureStore::install(std::make_shared<MemoryStore>(/*persists=*/true));
     UserModel user = typedLogin();
     nlohmann::json old = json::encode(user);
     ASSERT_TRUE(old.contains("Password"));
@@ -87,6 +89,40 @@ TEST_F(StoredLoginTest, AnOldArchiveWithCredentialsStartsLoggedInAndIsRewrittenC
     auto again = UserModuleData::getLoginUserFromDisk();
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, user);
+}
+
+TEST_F(StoredLoginTest, AStoreThatDoesNotPersistLeavesAnOldArchiveItsCredentials) {
+    // The memory-only store of a session without a Secret Service.
+    SecureStore::install(std::make_shared<MemoryStore>(/*persists=*/false));
+    UserModel user = typedLogin();
+    ASSERT_TRUE(KeyedArchive::writeJsonText(archive(), json::encode(user).dump()));
+    const std::string before = archiveBytes();
+
+    // Start after start: the archive is left as it was and the user stays
+    // logged in, also after the session saved a refreshed user.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        SecureStore::install(std::make_shared<MemoryStore>(false));  // the memory of the last run is gone
+        auto restored = UserModuleData::getLoginUserFromDisk();
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(*restored, user);
+        EXPECT_EQ(archiveBytes().find("cred-Q7"), before.find("cred-Q7"));
+        UserModuleData::saveLoginUserToDisk(*restored);
+        EXPECT_NE(archiveBytes().find("cred-Q7"), std::string::npos) << "the only copy was dropped";
+    }
+
+    // Another user's login never inherits them, and a new archive holds none.
+    UserModel other = sampleUser(77);
+    other.Password = "other-cred";
+    UserModuleData::saveLoginUserToDisk(other);
+    EXPECT_EQ(archiveBytes().find("cred-Q7"), std::string::npos);
+    EXPECT_EQ(archiveBytes().find("other-cred"), std::string::npos);
+
+    // The remembered password an earlier version kept in the defaults stays there too.
+    SecureStore::install(std::make_shared<MemoryStore>(false));
+    UserDefaults::standard()->setText("enablePassWord", "typed-old");
+    EXPECT_EQ(UserModuleData::getPassword(), "typed-old");
+    EXPECT_EQ(UserDefaults::standard()->textValue("enablePassWord"), "typed-old");
 }
 
 TEST_F(StoredLoginTest, WhatReadsAsNobody) {
@@ -140,6 +176,7 @@ TEST_F(StoredLoginTest, AnOldRememberedPasswordInTheUserDefaultsIsMovedOnce) {
         UserDefaults::Value old;
         std::optional<std::string> expected;
     };
+    SecureStore::install(std::make_shared<MemoryStore>(/*persists=*/true));
     const std::string text = "旧密码 1&2";
     const std::vector<Row> rows = {
         {"data", UserDefaults::Bytes(text.begin(), text.end()), text},

@@ -32,39 +32,71 @@ std::filesystem::path bookFile(const AddressBookConfiguration& configuration) {
     return configuration.file.empty() ? AppPaths::current().addressBookFile() : configuration.file;
 }
 
-// Reads the book (bookMutex held). Cards without a usable record id get one,
-// and the file is written back at once so that every view sees the same ids.
-std::optional<std::vector<AddressBookPerson>> loadBook(const std::filesystem::path& file, NameOrder format) {
-    std::error_code code;
-    if (!std::filesystem::exists(file, code) && !code) return std::vector<AddressBookPerson>();
-    std::optional<std::string> content = readFile(file);
-    if (!content) {
-        log::error("address book: cannot read " + file.string());
-        return std::nullopt;
+// Ids given to cards that carry none (or one an earlier card already
+// has), by the card's bytes and its place among cards of the same bytes:
+// every view of an unchanged file sees the same ids without the file being
+// written (bookMutex held).
+std::unordered_map<std::uint64_t, std::vector<std::int64_t>> givenIds;
+
+struct Book {
+    std::string text;  // the file as read
+    VCardFile file;
+};
+
+bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Moves a file that cannot be read as an address book out of the way; the
+// failure tells the user where it went.
+Failure unreadable(const std::filesystem::path& file, const std::string& why) {
+    auto aside = moveAside(file);
+    if (!aside) {
+        log::error("address book: " + file.string() + " " + why + "; " + aside.error().message);
+        return Failure{cannotReadText};
     }
-    std::vector<AddressBookPerson> people = VCard::parse(*content);
+    log::error("address book: " + file.string() + " " + why + "; moved to " + aside.value().string());
+    return Failure{std::string(cannotReadText) + "，原文件已另存为 " + aside.value().filename().string()};
+}
+
+// Reads the book (bookMutex held); an absent file is an empty book. Never
+// writes the file.
+Result<Book> loadBook(const std::filesystem::path& file) {
+    Book book;
+    std::error_code code;
+    if (!std::filesystem::exists(file, code) && !code) return book;
+    std::optional<std::string> content = readFile(file);
+    if (!content) return unreadable(file, "cannot be read");
+    book.text = std::move(*content);
+    book.file = VCard::read(book.text);
+    if (book.file.people.empty() && !blank(book.text)) return unreadable(file, "holds no card");
+
     std::unordered_set<std::int64_t> seen;
-    seen.reserve(people.size());
-    bool assigned = false;
-    for (auto& person : people) {
+    seen.reserve(book.file.people.size());
+    for (auto& person : book.file.people) {
         if (person.recordId > 0 && seen.insert(person.recordId).second) {
             nextRecordId = std::max(nextRecordId, person.recordId + 1);
         } else {
             person.recordId = 0;
         }
     }
-    for (auto& person : people) {
+    std::unordered_map<std::uint64_t, std::size_t> occurrences;
+    for (std::size_t i = 0; i < book.file.people.size(); ++i) {
+        auto& person = book.file.people[i];
         if (person.recordId != 0) continue;
-        person.recordId = nextRecordId++;
-        assigned = true;
+        const VCardSpan span = book.file.cards[i];
+        const std::uint64_t key =
+            std::hash<std::string_view>()(std::string_view(book.text).substr(span.begin, span.end - span.begin));
+        std::vector<std::int64_t>& ids = givenIds[key];
+        const std::size_t nth = occurrences[key]++;
+        if (nth < ids.size() && !seen.contains(ids[nth])) {
+            person.recordId = ids[nth];
+        } else {
+            person.recordId = nextRecordId++;
+            if (nth < ids.size()) ids[nth] = person.recordId;
+            else ids.push_back(person.recordId);
+        }
+        seen.insert(person.recordId);
     }
-    if (assigned && !writeFileAtomically(file, VCard::write(people, format)))
-        log::warning("address book: cannot store the new record ids in " + file.string());
-    return people;
-}
-
-auto findPerson(std::vector<AddressBookPerson>& people, std::int64_t recordId) {
-    return std::find_if(people.begin(), people.end(), [&](const auto& p) { return p.recordId == recordId; });
+    return book;
 }
 
 } // namespace
@@ -126,17 +158,24 @@ std::shared_ptr<AddressBookStore> AddressBookStore::open(std::string* error) {
     if (configuration.authorization != AddressBookAuthorization::Authorized) return store;
 
     std::lock_guard lock(bookMutex);
-    auto people = loadBook(store->file_, store->compositeNameFormat_);
-    if (!people) {
-        if (error) *error = cannotReadText;
+    auto book = loadBook(store->file_);
+    if (!book) {
+        if (error) *error = book.error().message;
         return nullptr;
     }
-    store->people_ = std::move(*people);
+    store->people_ = std::move(book.value().file.people);
+    store->reindex();
     return store;
 }
 
 bool AddressBookStore::authorized() const {
     return authorizationStatus() == AddressBookAuthorization::Authorized;
+}
+
+void AddressBookStore::reindex() {
+    index_.clear();
+    index_.reserve(people_.size());
+    for (std::size_t i = 0; i < people_.size(); ++i) index_.emplace(people_[i].recordId, i);
 }
 
 std::string AddressBookStore::compositeName(const AddressBookPerson& person) const {
@@ -165,85 +204,131 @@ std::vector<const AddressBookPerson*> AddressBookStore::peopleSortedByName() con
 }
 
 std::optional<AddressBookPerson> AddressBookStore::person(std::int64_t recordId) const {
-    for (const auto& p : people_)
-        if (p.recordId == recordId) return p;
-    return std::nullopt;
+    auto found = index_.find(recordId);
+    if (found == index_.end()) return std::nullopt;
+    return people_[found->second];
 }
 
-std::optional<std::string> AddressBookStore::addPerson(AddressBookPerson& person) {
-    if (!authorized()) return notAuthorizedText;
+Status<> AddressBookStore::addPerson(AddressBookPerson& person) {
+    if (!authorized()) return Failure{notAuthorizedText};
     {
         std::lock_guard lock(bookMutex);
         person.recordId = nextRecordId++;
     }
+    index_.emplace(person.recordId, people_.size());
     people_.push_back(person);
     changes_.push_back({Change::Kind::Add, person, 0});
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> AddressBookStore::updatePerson(const AddressBookPerson& person) {
-    if (!authorized()) return notAuthorizedText;
-    auto found = findPerson(people_, person.recordId);
-    if (found == people_.end()) return noSuchPersonText;
-    *found = person;
+Status<> AddressBookStore::updatePerson(const AddressBookPerson& person) {
+    if (!authorized()) return Failure{notAuthorizedText};
+    auto found = index_.find(person.recordId);
+    if (found == index_.end()) return Failure{noSuchPersonText};
+    people_[found->second] = person;
     changes_.push_back({Change::Kind::Update, person, 0});
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> AddressBookStore::removePerson(std::int64_t recordId) {
-    if (!authorized()) return notAuthorizedText;
-    auto found = findPerson(people_, recordId);
-    if (found == people_.end()) return noSuchPersonText;
-    people_.erase(found);
+Status<> AddressBookStore::removePerson(std::int64_t recordId) {
+    if (!authorized()) return Failure{notAuthorizedText};
+    auto found = index_.find(recordId);
+    if (found == index_.end()) return Failure{noSuchPersonText};
+    people_.erase(people_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    reindex();
     changes_.push_back({Change::Kind::Remove, {}, recordId});
-    return std::nullopt;
+    return {};
 }
 
-void AddressBookStore::apply(std::vector<AddressBookPerson>& people, const Change& change) {
-    std::int64_t id = change.kind == Change::Kind::Remove ? change.recordId : change.person.recordId;
-    auto found = findPerson(people, id);
-    switch (change.kind) {
-    case Change::Kind::Add:
-        if (found != people.end()) *found = change.person;
-        else people.push_back(change.person);
-        break;
-    case Change::Kind::Update:
-        // Another view may have removed the person meanwhile.
-        if (found != people.end()) *found = change.person;
-        break;
-    case Change::Kind::Remove:
-        if (found != people.end()) people.erase(found);
-        break;
-    }
-}
-
-std::optional<std::string> AddressBookStore::save() {
-    if (!authorized()) return notAuthorizedText;
-    if (changes_.empty()) return std::nullopt;
+Status<> AddressBookStore::save() {
+    if (!authorized()) return Failure{notAuthorizedText};
+    if (changes_.empty()) return {};
     std::lock_guard lock(bookMutex);
-    auto people = loadBook(file_, compositeNameFormat_);
-    if (!people) return cannotReadText;
-    for (const auto& change : changes_) apply(*people, change);
-    std::error_code why;
-    if (!writeFileAtomically(file_, VCard::write(*people, compositeNameFormat_), &why)) {
-        log::error("address book: cannot save " + file_.string() + ": " + why.message());
-        return cannotSaveText;
+    auto loaded = loadBook(file_);
+    if (!loaded) return loaded.error();
+    Book& book = loaded.value();
+    std::vector<AddressBookPerson>& people = book.file.people;
+
+    // The changes, by record id, over the book as it is now: the last change
+    // of a person holds.
+    enum class State : unsigned char { same, changed, removed };
+    std::vector<State> states(people.size(), State::same);
+    std::unordered_map<std::int64_t, std::size_t> where;
+    where.reserve(people.size() + changes_.size());
+    for (std::size_t i = 0; i < people.size(); ++i) where.emplace(people[i].recordId, i);
+    std::vector<AddressBookPerson> added;
+    std::unordered_map<std::int64_t, std::size_t> addedAt;
+    for (const auto& change : changes_) {
+        const std::int64_t id = change.kind == Change::Kind::Remove ? change.recordId : change.person.recordId;
+        if (auto found = where.find(id); found != where.end()) {
+            const std::size_t i = found->second;
+            if (change.kind == Change::Kind::Remove) {
+                states[i] = State::removed;
+            } else if (states[i] != State::removed || change.kind == Change::Kind::Add) {
+                people[i] = change.person;
+                states[i] = State::changed;
+            }
+        } else if (auto fresh = addedAt.find(id); fresh != addedAt.end()) {
+            // A person this view added and then changed or removed.
+            if (change.kind == Change::Kind::Remove) added[fresh->second].recordId = 0;
+            else if (added[fresh->second].recordId != 0) added[fresh->second] = change.person;
+        } else if (change.kind == Change::Kind::Add) {
+            addedAt.emplace(id, added.size());
+            added.push_back(change.person);
+        }
+        // An update or removal of a person another view removed meanwhile: nothing to do.
     }
-    log::info("address book: saved " + std::to_string(people->size()) + " people");
-    people_ = std::move(*people);
+
+    // Everything nobody changed stays byte for byte.
+    std::string out;
+    out.reserve(book.text.size() + added.size() * 160);
+    const std::string_view text = book.text;
+    std::size_t from = 0;
+    std::vector<AddressBookPerson> kept;
+    kept.reserve(people.size() + added.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const VCardSpan span = book.file.cards[i];
+        out.append(text.substr(from, span.begin - from));
+        from = span.end;
+        const std::string_view card = text.substr(span.begin, span.end - span.begin);
+        switch (states[i]) {
+        case State::removed: continue;
+        case State::same: out.append(card); break;
+        case State::changed: VCard::appendChanged(out, people[i], card, compositeNameFormat_); break;
+        }
+        kept.push_back(std::move(people[i]));
+    }
+    out.append(text.substr(from));
+    if (!out.empty() && out.back() != '\n' && !added.empty()) out += "\r\n";
+    for (auto& person : added) {
+        if (person.recordId == 0) continue;
+        VCard::append(out, person, compositeNameFormat_);
+        kept.push_back(std::move(person));
+    }
+
+    std::error_code why;
+    if (!writeFileAtomically(file_, out, &why)) {
+        log::error("address book: cannot save " + file_.string() + ": " + why.message());
+        return Failure{cannotSaveText};
+    }
+    log::info("address book: saved " + std::to_string(kept.size()) + " people");
+    people_ = std::move(kept);
+    reindex();
     changes_.clear();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> AddressBookStore::revert() {
+Status<> AddressBookStore::revert() {
     changes_.clear();
     people_.clear();
-    if (!authorized()) return std::nullopt;
+    index_.clear();
+    if (!authorized()) return {};
     std::lock_guard lock(bookMutex);
-    auto people = loadBook(file_, compositeNameFormat_);
-    if (!people) return cannotReadText;
-    people_ = std::move(*people);
-    return std::nullopt;
+    auto book = loadBook(file_);
+    if (!book) return book.error();
+    people_ = std::move(book.value().file.people);
+    reindex();
+    return {};
 }
 
 } // namespace vk

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/device/AddressBookPerson.h"
 
 namespace vk {
@@ -39,7 +41,15 @@ struct AddressBookConfiguration {
 // until save() writes them. save() applies them to the book as it is on disk
 // at that moment (so two views saving one after the other lose nothing) and
 // writes the file atomically. Record ids are unique in the process and are
-// given when a person is added.
+// given when a person is added; a card without one gets one in memory that
+// every view of the same file shares, and keeps it when the card is saved.
+//
+// Reading never writes. Saving keeps the file as it was except for what
+// changed: cards nobody changed, text outside cards and every line the book
+// does not use stay byte for byte. A file that cannot be read as an address
+// book (no card in it, or not readable at all) is never written over: it is
+// moved aside (to "AddressBook.vcf.unreadable", ".unreadable.1", ...) and
+// the failure says so. Reading and saving take time linear in the book.
 //
 // Without authorisation a view is empty and changes fail. One view serves one
 // caller at a time; views on different threads are safe.
@@ -73,16 +83,16 @@ public:
     std::optional<AddressBookPerson> person(std::int64_t recordId) const;
 
     // Gives the person a new record id (written into `person`) and adds it.
-    std::optional<std::string> addPerson(AddressBookPerson& person);
+    Status<> addPerson(AddressBookPerson& person);
     // Replaces the person with the same record id.
-    std::optional<std::string> updatePerson(const AddressBookPerson& person);
-    std::optional<std::string> removePerson(std::int64_t recordId);
+    Status<> updatePerson(const AddressBookPerson& person);
+    Status<> removePerson(std::int64_t recordId);
 
     bool hasUnsavedChanges() const { return !changes_.empty(); }
     // Writes the changes; on failure they stay unsaved and the reason returns.
-    std::optional<std::string> save();
+    Status<> save();
     // Drops unsaved changes and reads the book again.
-    std::optional<std::string> revert();
+    Status<> revert();
 
 private:
     struct Change {
@@ -93,7 +103,7 @@ private:
 
     AddressBookStore() = default;
     bool authorized() const;
-    static void apply(std::vector<AddressBookPerson>& people, const Change& change);
+    void reindex();
 
     std::filesystem::path file_;
     NameOrder sortOrdering_ = NameOrder::LastNameFirst;
@@ -101,6 +111,7 @@ private:
     std::string collationLocale_;
     std::vector<AddressBookPerson> people_;
     std::vector<Change> changes_;
+    std::unordered_map<std::int64_t, std::size_t> index_;  // record id -> place in people_
 };
 
 } // namespace vk

@@ -347,9 +347,12 @@ public:
             auto [end, code] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), id);
             if (code == std::errc() && end == p.value.data() + p.value.size() && id > 0) person_.recordId = id;
         } else {
-            person_.otherLines.push_back(validUtf8(std::string(p.line)));
+            person_.otherLines.push_back(std::string(p.line));  // as read, bytes and all
         }
     }
+
+    // A line inside the card that is no property: kept as it stands.
+    void addUnreadable(std::string_view line) { person_.otherLines.push_back(std::string(line)); }
 
     AddressBookPerson finish() {
         for (auto& label : labels_) {
@@ -360,7 +363,7 @@ public:
                     used = true;
                 }
             }
-            if (!used) person_.otherLines.push_back(validUtf8(std::move(label.line)));
+            if (!used) person_.otherLines.push_back(std::move(label.line));
         }
         bool named = !person_.firstName.empty() || !person_.lastName.empty() || !person_.middleName.empty() ||
                      !person_.prefix.empty() || !person_.suffix.empty();
@@ -443,6 +446,10 @@ const char* typesOfLabel(std::string_view label) {
     return nullptr;
 }
 
+std::string nameLine(const AddressBookPerson& person);
+void appendPhones(std::string& out, const AddressBookPerson& person);
+void appendPhoto(std::string& out, const AddressBookPerson& person);
+
 const char* imageType(std::string_view bytes) {
     if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "PNG";
     if (bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) return "JPEG";
@@ -450,85 +457,71 @@ const char* imageType(std::string_view bytes) {
     return nullptr;
 }
 
-} // namespace
 
-std::vector<AddressBookPerson> VCard::parse(std::string_view text) {
-    std::vector<AddressBookPerson> people;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    // Room for every card at once: growing a large list costs more than
-    // counting its cards.
-    size_t cards = 0;
-    for (size_t at = text.find("END:"); at != std::string_view::npos; at = text.find("END:", at + 4)) ++cards;
-    people.reserve(cards + 1);
 
-    CardBuilder card;
-    Property property;
-    std::string joined;
-    size_t pos = 0;
-    auto nextPhysical = [&]() {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end < text.size() ? end + 1 : end;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    };
+// The logical lines of a text, each with the span of bytes it was read from
+// (its physical lines, folds and line end included).
+class LineReader {
+public:
+    explicit LineReader(std::string_view text, size_t from = 0) : text_(text), pos_(from) {}
 
-    while (pos < text.size()) {
-        std::string_view logical = nextPhysical();
-        bool owned = false;
-        auto current = [&]() { return owned ? std::string_view(joined) : logical; };
-        auto own = [&]() {
-            if (!owned) joined.assign(logical);
-            owned = true;
-        };
-        while (pos < text.size()) {
-            if (text[pos] == ' ' || text[pos] == '\t') {
+    // False at the end of the text.
+    bool next() {
+        if (pos_ >= text_.size()) return false;
+        start_ = pos_;
+        std::string_view logical = physical();
+        owned_ = false;
+        while (pos_ < text_.size()) {
+            if (text_[pos_] == ' ' || text_[pos_] == '\t') {
                 // a folded line: the break and one blank go away
-                own();
-                joined.append(nextPhysical().substr(1));
-            } else if (!current().empty() && current().back() == '=' && parseProperty(current(), property) &&
-                       property.quotedPrintable) {
+                own(logical);
+                joined_.append(physical().substr(1));
+            } else if (!current(logical).empty() && current(logical).back() == '=' &&
+                       parseProperty(current(logical), probe_) && probe_.quotedPrintable) {
                 // a quoted-printable soft break: "=" and the break go away
-                own();
-                joined.pop_back();
-                joined.append(nextPhysical());
+                own(logical);
+                joined_.pop_back();
+                joined_.append(physical());
             } else {
                 break;
             }
         }
-        std::string_view line = owned ? std::string_view(joined) : logical;
-        if (line.empty()) continue;
-        if (!parseProperty(line, property)) continue;
-
-        if (equalsNoCase(property.name, "BEGIN") && equalsNoCase(property.value, "VCARD")) {
-            if (card.open()) people.push_back(card.finish());
-            card.begin();
-        } else if (equalsNoCase(property.name, "END") && equalsNoCase(property.value, "VCARD")) {
-            if (card.open()) people.push_back(card.finish());
-        } else if (card.open()) {
-            card.add(property);
-        }
+        line_ = current(logical);
+        return true;
     }
-    if (card.open()) people.push_back(card.finish());
-    return people;
+    std::string_view line() const { return line_; }
+    size_t start() const { return start_; }  // where the line's bytes begin
+    size_t end() const { return pos_; }      // just after its line end
+
+private:
+    std::string_view physical() {
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view line = text_.substr(pos_, end - pos_);
+        pos_ = end < text_.size() ? end + 1 : end;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+    void own(std::string_view logical) {
+        if (!owned_) joined_.assign(logical);
+        owned_ = true;
+    }
+    std::string_view current(std::string_view logical) const { return owned_ ? std::string_view(joined_) : logical; }
+
+    std::string_view text_;
+    size_t pos_ = 0, start_ = 0;
+    std::string joined_;
+    bool owned_ = false;
+    std::string_view line_;
+    Property probe_;
+};
+
+std::string nameLine(const AddressBookPerson& person) {
+    return "N:" + escape(person.lastName) + ";" + escape(person.firstName) + ";" + escape(person.middleName) + ";" +
+           escape(person.prefix) + ";" + escape(person.suffix);
 }
 
-void VCard::append(std::string& out, const AddressBookPerson& person, NameOrder compositeFormat) {
-    std::string line;
-    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    line = "N:" + escape(person.lastName) + ";" + escape(person.firstName) + ";" + escape(person.middleName) +
-           ";" + escape(person.prefix) + ";" + escape(person.suffix);
-    appendLine(out, line);
-    appendLine(out, "FN:" + escape(person.compositeName(compositeFormat)));
-    auto optional = [&](const char* name, const std::string& value) {
-        if (!value.empty()) appendLine(out, std::string(name) + ":" + escape(value));
-    };
-    optional("NICKNAME", person.nickname);
-    optional("ORG", person.organization);
-    optional("X-PHONETIC-FIRST-NAME", person.firstNamePhonetic);
-    optional("X-PHONETIC-MIDDLE-NAME", person.middleNamePhonetic);
-    optional("X-PHONETIC-LAST-NAME", person.lastNamePhonetic);
+void appendPhones(std::string& out, const AddressBookPerson& person) {
     int group = 0;
     for (const auto& phone : person.phones) {
         if (phone.label.empty()) {
@@ -541,11 +534,215 @@ void VCard::append(std::string& out, const AddressBookPerson& person, NameOrder 
             appendLine(out, name + ".X-ABLabel:" + escape(phone.label));
         }
     }
-    if (person.hasImage()) {
-        const char* type = imageType(person.imageData);
-        appendLine(out, std::string("PHOTO;ENCODING=b") + (type ? std::string(";TYPE=") + type : "") + ":" +
-                            base64Encode(person.imageData));
+}
+
+void appendPhoto(std::string& out, const AddressBookPerson& person) {
+    if (!person.hasImage()) return;
+    const char* type = imageType(person.imageData);
+    appendLine(out, std::string("PHOTO;ENCODING=b") + (type ? std::string(";TYPE=") + type : "") + ":" +
+                        base64Encode(person.imageData));
+}
+
+bool isBegin(const Property& p) { return equalsNoCase(p.name, "BEGIN") && equalsNoCase(p.value, "VCARD"); }
+bool isEnd(const Property& p) { return equalsNoCase(p.name, "END") && equalsNoCase(p.value, "VCARD"); }
+
+} // namespace
+
+VCardFile VCard::read(std::string_view text) {
+    VCardFile file;
+    // Room for every card at once: growing a large list costs more than
+    // counting its cards.
+    size_t cards = 0;
+    for (size_t at = text.find("END:"); at != std::string_view::npos; at = text.find("END:", at + 4)) ++cards;
+    file.people.reserve(cards + 1);
+    file.cards.reserve(cards + 1);
+
+    CardBuilder card;
+    Property property;
+    // A byte order mark stays outside the first card.
+    LineReader reader(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    size_t cardStart = 0;
+    auto close = [&](size_t end) {
+        file.people.push_back(card.finish());
+        file.cards.push_back({cardStart, end});
+    };
+    while (reader.next()) {
+        std::string_view line = reader.line();
+        if (line.empty()) continue;
+        if (!parseProperty(line, property)) {
+            if (card.open()) card.addUnreadable(line);
+            continue;
+        }
+        if (isBegin(property)) {
+            if (card.open()) close(reader.start());
+            card.begin();
+            cardStart = reader.start();
+        } else if (isEnd(property)) {
+            if (card.open()) close(reader.end());
+        } else if (card.open()) {
+            card.add(property);
+        }
     }
+    if (card.open()) close(text.size());
+    return file;
+}
+
+std::vector<AddressBookPerson> VCard::parse(std::string_view text) { return read(text).people; }
+
+namespace {
+
+bool sameName(const AddressBookPerson& a, const AddressBookPerson& b) {
+    return a.lastName == b.lastName && a.firstName == b.firstName && a.middleName == b.middleName &&
+           a.prefix == b.prefix && a.suffix == b.suffix;
+}
+
+} // namespace
+
+void VCard::appendChanged(std::string& out, const AddressBookPerson& person, std::string_view card,
+                          NameOrder compositeFormat) {
+    const VCardFile was = read(card);
+    if (was.people.size() != 1) {
+        append(out, person, compositeFormat);
+        return;
+    }
+    const AddressBookPerson& old = was.people.front();
+    // The groups whose X-ABLabel names a number's label.
+    std::vector<std::string> phoneGroups;
+    Property property;
+    for (LineReader lines(card); lines.next();) {
+        if (parseProperty(lines.line(), property) && equalsNoCase(property.name, "TEL") && !property.group.empty())
+            phoneGroups.emplace_back(property.group);
+    }
+    auto isPhoneGroup = [&](std::string_view group) {
+        for (const auto& g : phoneGroups)
+            if (equalsNoCase(g, group)) return true;
+        return false;
+    };
+
+    bool name = false, formatted = false, nickname = false, organization = false, phones = false, photo = false,
+         recordId = false, phonetic[3] = {false, false, false};
+    const bool othersKept = person.otherLines == old.otherLines;
+    auto escaped = [](const char* key, const std::string& value) { return std::string(key) + ":" + escape(value); };
+    // A text property: its line as read while the value is the same, a new
+    // line when it changed, nothing when it was cleared.
+    auto text = [&](std::string_view raw, bool& done, const char* key, const std::string& now,
+                    const std::string& before) {
+        if (!done && !now.empty()) {
+            if (now == before) out.append(raw);
+            else appendLine(out, escaped(key, now));
+        }
+        done = true;
+    };
+    auto rest = [&] {
+        if (!name) appendLine(out, nameLine(person));
+        if (!formatted) appendLine(out, escaped("FN", person.compositeName(compositeFormat)));
+        if (!nickname && !person.nickname.empty()) appendLine(out, escaped("NICKNAME", person.nickname));
+        if (!organization && !person.organization.empty()) appendLine(out, escaped("ORG", person.organization));
+        const std::pair<const char*, const std::string*> phonetics[] = {
+            {"X-PHONETIC-FIRST-NAME", &person.firstNamePhonetic},
+            {"X-PHONETIC-MIDDLE-NAME", &person.middleNamePhonetic},
+            {"X-PHONETIC-LAST-NAME", &person.lastNamePhonetic}};
+        for (int i = 0; i < 3; ++i)
+            if (!phonetic[i] && !phonetics[i].second->empty()) appendLine(out, escaped(phonetics[i].first, *phonetics[i].second));
+        if (!phones) appendPhones(out, person);
+        if (!photo) appendPhoto(out, person);
+        if (!recordId && person.recordId > 0) appendLine(out, "X-RECORD-ID:" + std::to_string(person.recordId));
+        if (!othersKept)
+            for (const auto& other : person.otherLines) appendLine(out, other);
+    };
+
+    bool ended = false;
+    for (LineReader lines(card); lines.next();) {
+        std::string raw(card.substr(lines.start(), lines.end() - lines.start()));
+        if (raw.empty() || raw.back() != '\n') raw += "\r\n";
+        std::string_view line = lines.line();
+        if (line.empty()) {
+            out += raw;
+            continue;
+        }
+        if (!parseProperty(line, property)) {
+            if (othersKept) out += raw;
+            continue;
+        }
+        const std::string_view key = property.name;
+        if (isBegin(property) || equalsNoCase(key, "VERSION")) {
+            out += raw;
+        } else if (isEnd(property)) {
+            rest();
+            out += raw;
+            ended = true;
+        } else if (equalsNoCase(key, "N")) {
+            if (!name) {
+                if (sameName(person, old)) out += raw;
+                else appendLine(out, nameLine(person));
+            }
+            name = true;
+        } else if (equalsNoCase(key, "FN")) {
+            if (!formatted) {
+                if (person.compositeName(compositeFormat) == old.compositeName(compositeFormat) &&
+                    person.formattedName == old.formattedName)
+                    out += raw;
+                else
+                    appendLine(out, escaped("FN", person.compositeName(compositeFormat)));
+            }
+            formatted = true;
+        } else if (equalsNoCase(key, "NICKNAME")) {
+            text(raw, nickname, "NICKNAME", person.nickname, old.nickname);
+        } else if (equalsNoCase(key, "ORG")) {
+            text(raw, organization, "ORG", person.organization, old.organization);
+        } else if (equalsNoCase(key, "X-PHONETIC-FIRST-NAME")) {
+            text(raw, phonetic[0], "X-PHONETIC-FIRST-NAME", person.firstNamePhonetic, old.firstNamePhonetic);
+        } else if (equalsNoCase(key, "X-PHONETIC-MIDDLE-NAME")) {
+            text(raw, phonetic[1], "X-PHONETIC-MIDDLE-NAME", person.middleNamePhonetic, old.middleNamePhonetic);
+        } else if (equalsNoCase(key, "X-PHONETIC-LAST-NAME")) {
+            text(raw, phonetic[2], "X-PHONETIC-LAST-NAME", person.lastNamePhonetic, old.lastNamePhonetic);
+        } else if (equalsNoCase(key, "TEL") || (equalsNoCase(key, "X-ABLABEL") && isPhoneGroup(property.group))) {
+            // The numbers as read (types such as VOICE or PREF included)
+            // while they are the same; else the new ones where they stood.
+            if (person.phones == old.phones) {
+                out += raw;
+                phones = true;
+            } else if (!phones) {
+                appendPhones(out, person);
+                phones = true;
+            }
+        } else if (equalsNoCase(key, "PHOTO") && old.hasImage()) {
+            if (!photo) {
+                if (person.imageData == old.imageData) out += raw;
+                else appendPhoto(out, person);
+            }
+            photo = true;
+        } else if (equalsNoCase(key, "X-RECORD-ID")) {
+            if (!recordId && person.recordId > 0) {
+                if (old.recordId == person.recordId) out += raw;
+                else appendLine(out, "X-RECORD-ID:" + std::to_string(person.recordId));
+            }
+            recordId = true;
+        } else if (othersKept) {
+            out += raw;  // a property this book does not use
+        }
+    }
+    if (!ended) {
+        rest();
+        out += "END:VCARD\r\n";
+    }
+}
+
+void VCard::append(std::string& out, const AddressBookPerson& person, NameOrder compositeFormat) {
+    std::string line;
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    appendLine(out, nameLine(person));
+    appendLine(out, "FN:" + escape(person.compositeName(compositeFormat)));
+    auto optional = [&](const char* name, const std::string& value) {
+        if (!value.empty()) appendLine(out, std::string(name) + ":" + escape(value));
+    };
+    optional("NICKNAME", person.nickname);
+    optional("ORG", person.organization);
+    optional("X-PHONETIC-FIRST-NAME", person.firstNamePhonetic);
+    optional("X-PHONETIC-MIDDLE-NAME", person.middleNamePhonetic);
+    optional("X-PHONETIC-LAST-NAME", person.lastNamePhonetic);
+    appendPhones(out, person);
+    appendPhoto(out, person);
     if (person.recordId > 0) appendLine(out, "X-RECORD-ID:" + std::to_string(person.recordId));
     for (const auto& other : person.otherLines) appendLine(out, other);
     out += "END:VCARD\r\n";

@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include "platform/core/Log.h"
+#include "platform/net/RedirectPolicy.h"
 #include "platform/net/UrlCache.h"
 #include "platform/net/Url.h"
 
@@ -21,7 +22,6 @@ namespace vk {
 namespace {
 
 constexpr double defaultTimeout = 60;
-constexpr long maxRedirects = 10;
 
 double steadyNow() {
     using namespace std::chrono;
@@ -45,13 +45,6 @@ std::string mimeTypeOf(const std::string& contentType) {
 std::string oneLine(std::string s) {
     std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
     return s;
-}
-
-// The address without its query: queries may carry credentials.
-std::string addressForLog(const std::string& url) {
-    auto parsed = Url::parse(url);
-    if (!parsed) return "(bad address)";
-    return parsed->scheme() + "://" + parsed->host() + parsed->path();
 }
 
 const char* methodName(HttpRequest::Method method) {
@@ -86,6 +79,10 @@ HttpError errorFor(CURLcode code, const char* detail) {
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
         return {HttpErrorKind::connectionLost, "The network connection was lost."};
+    case CURLE_FILESIZE_EXCEEDED:
+        return {HttpErrorKind::tooLarge, "The reply is larger than the request allows."};
+    case CURLE_TOO_MANY_REDIRECTS:
+        return {HttpErrorKind::redirectRefused, "The server redirected the request too many times."};
     default:
         return {HttpErrorKind::other, detail && *detail ? std::string(detail) : curl_easy_strerror(code)};
     }
@@ -100,6 +97,8 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    int replyStatus = 0;        // of the reply whose header is arriving
+    HttpError stoppedBecause;   // set when a callback stopped the transfer
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -107,18 +106,62 @@ struct Transfer {
     }
 };
 
+// Returning anything but the size given stops the transfer (CURLE_WRITE_ERROR).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t.response.body.size() + n > t.request.maxReplyBytes) {
+        t.stoppedBecause = {HttpErrorKind::tooLarge, "The reply is larger than " +
+                                                          std::to_string(t.request.maxReplyBytes) + " bytes."};
+        return 0;
+    }
+    t.response.body.append(data, n);
+    return n;
 }
 
+// The absolute address a Location value names, resolved against `base`.
+std::string resolveLocation(const std::string& base, const std::string& location) {
+    CURLU* url = curl_url();
+    if (!url) return {};
+    std::string out;
+    char* text = nullptr;
+    if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+        out = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(url);
+    return out;
+}
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto& response = static_cast<Transfer*>(user)->response;
+    auto& t = *static_cast<Transfer*>(user);
+    auto& response = t.response;
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         response.headers.clear();  // a new reply after a redirect or "100 Continue"
+        auto space = line.find(' ');
+        t.replyStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
-        response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        std::string name = trim(line.substr(0, colon));
+        std::string value = trim(line.substr(colon + 1));
+        if (isRedirect(t.replyStatus) && curl_strequal(name.c_str(), "Location")) {
+            // Checked before libcurl follows it: a refused redirect sends nothing.
+            char* current = nullptr;
+            curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+            std::string from = current ? current : t.request.url;
+            std::string to = resolveLocation(from, value);
+            if (!RedirectPolicy::allows(t.request.method, from, to)) {
+                t.stoppedBecause = {HttpErrorKind::redirectRefused,
+                                    "The server redirected the request to " + Url::forLog(to) +
+                                        ", which it may not follow."};
+                return 0;
+            }
+        }
+        response.headers.emplace_back(std::move(name), std::move(value));
     }
     return size * count;
 }
@@ -220,11 +263,12 @@ struct HttpClient::Impl {
             response.contentType = contentType;
             response.mimeType = mimeTypeOf(response.contentType);
         }
-        response.error = errorFor(result, transfer.errorBuffer);
+        response.error = transfer.stoppedBecause.isError() ? transfer.stoppedBecause
+                                                            : errorFor(result, transfer.errorBuffer);
         if (response.error.isError()) {
             response.status = 0;
             log::warning(std::string("HTTP ") + methodName(transfer.request.method) + " " +
-                         addressForLog(transfer.request.url) + ": " + response.error.description);
+                         Url::forLog(transfer.request.url) + ": " + response.error.description);
         } else if (transfer.request.method == HttpRequest::Method::get) {
             cache.store(transfer.request.url, response, steadyNow());
         }
@@ -244,8 +288,10 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, maxRedirects);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, RedirectPolicy::kMaxRedirects);
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        // A declared length over the limit fails before any byte of the body.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
         double timeout = r.timeout > 0 ? r.timeout : defaultTimeout;
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000)));
         curl_easy_setopt(e, CURLOPT_SHARE, share);
@@ -323,7 +369,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
         HttpResponse response;
         response.url = address;
         response.error = {HttpErrorKind::other, std::move(description)};
-        log::warning(std::string("HTTP ") + methodName(method) + " " + addressForLog(address) + ": " +
+        log::warning(std::string("HTTP ") + methodName(method) + " " + Url::forLog(address) + ": " +
                      response.error.description);
         task->finish(std::move(response));
         return task;

@@ -12,6 +12,8 @@ enum class HttpErrorKind {
     timedOut,        // the request's time-out passed
     cannotConnect,   // no server answered: refused, unknown host, no route
     connectionLost,  // the connection broke before the reply was complete
+    tooLarge,        // the reply passed the request's size limit
+    redirectRefused, // a redirect the request may not follow (see RedirectPolicy)
     other,           // a bad address, a TLS failure, anything else
 };
 

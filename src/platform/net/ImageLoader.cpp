@@ -28,12 +28,6 @@ std::string sha256Hex(const std::string& text) {
     return out;
 }
 
-// The address without its query, which may carry credentials.
-std::string addressForLog(const std::string& url) {
-    auto parsed = Url::parse(url);
-    return parsed ? parsed->scheme() + "://" + parsed->host() + parsed->path() : "(bad address)";
-}
-
 } // namespace
 
 ImageLoader& ImageLoader::shared() {
@@ -67,7 +61,11 @@ void ImageLoader::load(const std::string& url, Completion completion) {
                 return;
             }
         }
-        HttpClient::shared().get(url, requestTimeout, [url, file](const HttpResponse& response) {
+        HttpRequest request;
+        request.url = url;
+        request.timeout = requestTimeout;
+        request.maxReplyBytes = HttpRequest::kPictureReplyLimit;
+        HttpClient::shared().send(std::move(request), [url, file](const HttpResponse& response) {
             std::shared_ptr<Image> image;
             if (response.hasSuccessStatus()) image = Image::decode(response.body);
             if (image) {
@@ -75,7 +73,7 @@ void ImageLoader::load(const std::string& url, Completion completion) {
                 if (!writeFileAtomically(file, response.body, &why))
                     log::warning("image cache: cannot write " + file.string() + ": " + why.message());
             } else {
-                log::warning("image load failed: " + addressForLog(url) + " status " +
+                log::warning("image load failed: " + Url::forLog(url) + " status " +
                              std::to_string(response.status) + " " + response.error.description);
             }
             Queue::main().async([url, image] { shared().finish(url, image); });

@@ -18,7 +18,7 @@ bool isAlnum(unsigned char c) {
 bool isUnreserved(unsigned char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 bool isQueryAllowed(unsigned char c) {
-    return isAlnum(c) || (c != 0 && std::strchr("!$&'()*+,-./:;=?@_~", c) != nullptr);
+    return isAlnum(c) || (c != 0 && std::strchr("!#$&'()*+,-./:;=?@[]_~", c) != nullptr);
 }
 
 // The characters that may stand in an address: unreserved, reserved and "%".
@@ -87,6 +87,21 @@ std::optional<Url> Url::parse(const std::string& text) {
     url.query_ = part(handle.get(), CURLUPART_QUERY);
     url.fragment_ = part(handle.get(), CURLUPART_FRAGMENT);
     return url;
+}
+
+std::string Url::forLog(const std::string& text) {
+    auto parsed = parse(text);
+    if (!parsed) {
+        // Cut what may be a query even when the address does not parse.
+        std::string head = text.substr(0, text.find_first_of("?#"));
+        return head.empty() ? "(no address)" : head;
+    }
+    std::string out = parsed->scheme() + "://" + parsed->host();
+    // The scheme's own port goes without saying; any other is shown.
+    const bool defaultPort = (parsed->scheme() == "http" && parsed->port() == 80) ||
+                             (parsed->scheme() == "https" && parsed->port() == 443) || parsed->port() == 0;
+    if (!defaultPort) out += ":" + std::to_string(parsed->port());
+    return out + parsed->path();
 }
 
 std::string Url::formEncode(const std::string& text) { return escape(text, isUnreserved); }

@@ -26,6 +26,11 @@ public:
     const std::string& fragment() const { return fragment_; }
     const std::string& text() const { return text_; }       // as given
 
+    // The address as logs show it, "scheme://host[:port]/path" (the port
+    // unless it is the scheme's own), never the query or fragment, which may
+    // carry credentials.
+    static std::string forLog(const std::string& text);
+
     // Form encoding: the UTF-8 bytes A-Z a-z 0-9 - . _ ~ stay, every other
     // byte becomes "%" and two upper-case hex digits (a space is "%20").
     static std::string formEncode(const std::string& text);
@@ -33,9 +38,10 @@ public:
     static std::string formBody(const std::vector<std::pair<std::string, std::string>>& pairs);
     // "%XX" becomes its byte; a "%" not followed by two hex digits stays.
     static std::string percentDecode(const std::string& text);
-    // Escapes an address for loading: letters, digits and !$&'()*+,-./:;=?@_~
-    // stay; every other byte, "%" included, becomes %XX. Chinese characters and
-    // spaces become loadable, and an escaped address is escaped again.
+    // Escapes an address for loading: letters, digits and the reserved
+    // characters !#$&'()*+,-./:;=?@[]_~ stay, so a fragment still names its
+    // place; every other byte, "%" included, becomes %XX. Chinese characters
+    // and spaces become loadable, and an escaped address is escaped again.
     static std::string escapeQueryAllowed(const std::string& text);
 
 private:

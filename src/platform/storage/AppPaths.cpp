@@ -1,6 +1,9 @@
 #include "platform/storage/AppPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -61,6 +64,28 @@ std::filesystem::path AppPaths::preferencesFile() const {
 std::filesystem::path AppPaths::addressBookFile() const {
     makeFolder(root_);
     return root_ / "AddressBook.vcf";
+}
+
+Status<> AppPaths::checkWritable() const {
+    auto failure = [&](const std::string& why) {
+        return Failure{"the data folder \"" + root_.string() + "\" " + why};
+    };
+    std::error_code code;
+    std::filesystem::create_directories(root_, code);
+    auto status = std::filesystem::status(root_, code);
+    if (code) return failure("cannot be made: " + code.message());
+    if (!std::filesystem::is_directory(status)) return failure("is not a folder");
+    // Writing is the only sure test: permissions, read-only mounts and a
+    // full disk all show here.
+    std::string probe = (root_ / ".write-check-XXXXXX").string();
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return failure("cannot be written: " + std::string(std::strerror(errno)));
+    const bool written = ::write(fd, "ok", 2) == 2;
+    const int savedErrno = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return failure("cannot be written: " + std::string(std::strerror(savedErrno)));
+    return {};
 }
 
 AppPaths AppPaths::current() {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/core/Result.h"
+
 namespace vk {
 
 // Where the app keeps its files: one data root holding
@@ -17,6 +19,11 @@ public:
     std::filesystem::path photos() const;
     std::filesystem::path preferencesFile() const;
     std::filesystem::path addressBookFile() const;
+
+    // Whether the root is a folder the app can write in (made when missing):
+    // checked at start, since without one nothing would be saved. The
+    // failure names the folder.
+    Status<> checkWritable() const;
 
     // The process-wide paths. Until something is installed they come from
     // the setting storage.dataRoot when settings are installed and name one,

@@ -1,6 +1,7 @@
 #include "platform/storage/FileIO.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,29 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     }
     ::close(fd);
     return content;
+}
+
+Result<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& suffix) {
+    for (int n = 0; n < 10000; ++n) {
+        std::filesystem::path target = path;
+        target += suffix;
+        if (n > 0) target += "." + std::to_string(n);
+        // RENAME_NOREPLACE: the name is checked and taken in one step.
+        int moved = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL) {
+            // A file system without that flag: a hard link is just as exclusive.
+            moved = ::link(path.c_str(), target.c_str());
+            if (moved == 0) ::unlink(path.c_str());
+        }
+        if (moved == 0) {
+            syncFolder(path.parent_path());
+            return target;
+        }
+        if (errno != EEXIST) {
+            return Failure{"cannot move " + path.string() + " aside: " + lastError().message()};
+        }
+    }
+    return Failure{"cannot move " + path.string() + " aside: every spare name is taken"};
 }
 
 } // namespace vk

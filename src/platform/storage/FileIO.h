@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/Result.h"
+
 namespace vk {
 
 // Replaces `path` with `bytes` so that a reader (or a crash) sees either the
@@ -20,5 +22,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The whole content of a regular file, or nothing when it is missing,
 // not a regular file, or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Moves a file that cannot be read out of the way, keeping it for
+// inspection: to `path` + `suffix`, or when that name is taken to
+// `path` + `suffix` + ".1", ".2", ... An earlier copy is never overwritten.
+// Gives the new name.
+Result<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& suffix = ".unreadable");
 
 } // namespace vk

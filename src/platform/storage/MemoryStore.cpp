@@ -21,4 +21,9 @@ bool MemoryStore::remove(const std::string& name) {
     return true;
 }
 
+std::optional<std::map<std::string, std::string>> MemoryStore::items() {
+    std::lock_guard lock(mutex_);
+    return items_;
+}
+
 } // namespace vk

@@ -11,12 +11,17 @@ namespace vk {
 // Secret Service.
 class MemoryStore : public SecureStore {
 public:
+    // `persists`: tests let it stand in for a store that outlives the process.
+    explicit MemoryStore(bool persists = false) : persists_(persists) {}
+
     bool set(const std::string& name, const std::string& value) override;
     std::optional<std::string> get(const std::string& name) override;
     bool remove(const std::string& name) override;
-    bool persistent() const override { return false; }
+    bool persistent() const override { return persists_; }
+    std::optional<std::map<std::string, std::string>> items() override;
 
 private:
+    const bool persists_;
     std::mutex mutex_;
     std::map<std::string, std::string> items_;
 };

@@ -118,4 +118,33 @@ bool SecretServiceStore::remove(const std::string& name) {
     return true;
 }
 
+std::optional<std::map<std::string, std::string>> SecretServiceStore::items() {
+    std::lock_guard lock(schema_->mutex);
+    GError* error = nullptr;
+    GList* found = secret_password_search_sync(
+        &schema_->schema, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        &error, nullptr);
+    if (error) {
+        report("cannot list the credentials", error);
+        g_list_free_full(found, g_object_unref);
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> items;
+    for (GList* at = found; at; at = at->next) {
+        auto* item = static_cast<SecretRetrievable*>(at->data);
+        GHashTable* attributes = secret_retrievable_get_attributes(item);
+        const auto* name = attributes ? static_cast<const char*>(g_hash_table_lookup(attributes, itemAttribute)) : nullptr;
+        SecretValue* secret = name ? secret_retrievable_retrieve_secret_sync(item, nullptr, nullptr) : nullptr;
+        if (secret) {
+            gsize length = 0;
+            const gchar* text = secret_value_get(secret, &length);
+            if (text) items[name] = std::string(text, length);
+            secret_value_unref(secret);
+        }
+        if (attributes) g_hash_table_unref(attributes);
+    }
+    g_list_free_full(found, g_object_unref);
+    return items;
+}
+
 } // namespace vk

@@ -24,6 +24,8 @@ public:
     std::optional<std::string> get(const std::string& name) override;
     bool remove(const std::string& name) override;
     bool persistent() const override { return true; }
+    // Every item of the schema, secrets loaded, in one search.
+    std::optional<std::map<std::string, std::string>> items() override;
 
 private:
     struct Schema;

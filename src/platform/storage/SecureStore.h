@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,14 @@ public:
     virtual bool remove(const std::string& name) = 0;
     // False for a store whose items end with the process.
     virtual bool persistent() const = 0;
+    // Every item by name; nothing when the store cannot list them.
+    virtual std::optional<std::map<std::string, std::string>> items() { return std::nullopt; }
 
     // The Secret Service of the session (through libsecret) when one
-    // answers, else a MemoryStore (logged once). Chosen once per process.
+    // answers, else a MemoryStore (logged once), reached through a
+    // CachedSecureStore so that no caller waits for it. Chosen once per
+    // process; the first call starts connecting in the background, so the
+    // app calls it first thing.
     static std::shared_ptr<SecureStore> system();
 
     // The store the app uses: the installed one, else system().

@@ -66,6 +66,37 @@ std::string describeOptions(std::initializer_list<std::string_view> options) {
     return list;
 }
 
+bool isHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_';
+}
+
+// A host name, an IPv4 address or a bracketed IPv6 address.
+bool isBareHost(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') return false;
+        for (char c : host.substr(1, host.size() - 2)) {
+            const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            if (!hex && c != ':' && c != '.') return false;
+        }
+        return true;
+    }
+    for (char c : host)
+        if (!isHostCharacter(c)) return false;
+    return host.front() != '.' && host.front() != '-';
+}
+
+bool isPort(std::string_view text) {
+    if (text.empty() || text.size() > 5) return false;
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        port = port * 10 + (c - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
 } // namespace
 
 Settings::Settings(nlohmann::json document, std::filesystem::path source)
@@ -133,6 +164,43 @@ SettingsResult<double> Settings::tryNumber(std::string_view key) const {
     const auto& value = *found.value();
     if (!value.is_number()) return error(key, "must be a number, not " + kindOf(value));
     return value.get<double>();
+}
+
+SettingsResult<double> Settings::tryNumber(std::string_view key, double min, double max) const {
+    auto result = tryNumber(key);
+    if (result && !(result.value() >= min && result.value() <= max))
+        return error(key, "must lie between " + std::to_string(static_cast<std::int64_t>(min)) + " and " +
+                              std::to_string(static_cast<std::int64_t>(max)));
+    return result;
+}
+
+SettingsResult<std::string> Settings::tryHost(std::string_view key) const {
+    auto text = tryText(key);
+    if (text && !isBareHost(text.value()))
+        return error(key, "must be a bare host name or address, without scheme, port, path or query");
+    return text;
+}
+
+SettingsResult<std::string> Settings::tryHostAndPort(std::string_view key) const {
+    auto text = tryText(key);
+    if (!text) return text;
+    std::string_view rest = text.value();
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (rest.starts_with(scheme)) {
+            rest.remove_prefix(scheme.size());
+            if (rest.ends_with('/')) rest.remove_suffix(1);
+            break;
+        }
+    }
+    std::string_view host = rest;
+    const size_t colon = rest.rfind(':');
+    const size_t bracket = rest.rfind(']');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        host = rest.substr(0, colon);
+        if (!isPort(rest.substr(colon + 1))) return error(key, "must name a port between 1 and 65535 after \":\"");
+    }
+    if (!isBareHost(host)) return error(key, "must be a host with an optional port (\"host:port\")");
+    return text;
 }
 
 SettingsResult<bool> Settings::tryFlag(std::string_view key) const {
@@ -206,10 +274,10 @@ std::optional<SettingsError> Settings::checkRequired() const {
     auto need = [&](const auto& result) {
         if (!result) errors.push_back(result.error());
     };
-    need(tryText(serviceHost));
+    need(tryHost(serviceHost));
     need(tryInteger(servicePort, 1, 65535));
     need(tryChoice(serviceScheme, {"http", "https"}));
-    need(tryText(reachabilityProbeHost));
+    need(tryHostAndPort(reachabilityProbeHost));
     need(tryOptionalText(dataRoot));
     need(tryText(defaultMerchantCode));
     need(tryTexts(hotlineNumbers));
@@ -218,7 +286,9 @@ std::optional<SettingsError> Settings::checkRequired() const {
                             alipayNotifyUrl, alipayShowUrl, alipayPrivateKey, alipayReturnScheme,
                             deviceModel, deviceSystemVersion})
         need(tryText(key));
-    for (const char* key : {screenWidth, screenHeight, screenScale}) need(tryNumber(key));
+    // Points of a phone screen, and its pixels per point.
+    for (const char* key : {screenWidth, screenHeight}) need(tryNumber(key, 100, 4096));
+    need(tryNumber(screenScale, 1, 4));
     need(tryChoice(addressBookAuthorization, {"authorized", "denied", "notDetermined"}));
     if (errors.empty()) return std::nullopt;
     return errors.front();

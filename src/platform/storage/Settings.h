@@ -44,6 +44,13 @@ public:
     SettingsResult<std::int64_t> tryInteger(std::string_view key) const;
     SettingsResult<std::int64_t> tryInteger(std::string_view key, std::int64_t min, std::int64_t max) const;
     SettingsResult<double> tryNumber(std::string_view key) const;
+    SettingsResult<double> tryNumber(std::string_view key, double min, double max) const;
+    // A bare host name or address ("api.example", "10.0.0.1", "[::1]"): no
+    // scheme, port, path, query or user, which would end up in every address.
+    SettingsResult<std::string> tryHost(std::string_view key) const;
+    // A host with an optional port ("127.0.0.1:10080", "[::1]:80"), or an
+    // http or https address of one ("http://h.example:8080/").
+    SettingsResult<std::string> tryHostAndPort(std::string_view key) const;
     SettingsResult<bool> tryFlag(std::string_view key) const;
     SettingsResult<std::vector<std::string>> tryTexts(std::string_view key) const;
     SettingsResult<std::string> tryChoice(std::string_view key,

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include "platform/core/Log.h"
+#include "platform/json/Convert.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 
@@ -16,9 +17,9 @@ namespace {
 // The file: {"version": 1, "values": {key: {"type": kind, "value": ...}}}.
 constexpr int fileVersion = 1;
 
-using json = nlohmann::json;
+using Json = nlohmann::json;
 
-json entry(const char* type, json value) { return json{{"type", type}, {"value", std::move(value)}}; }
+Json entry(const char* type, Json value) { return Json{{"type", type}, {"value", std::move(value)}}; }
 
 std::string encodeBase64(const UserDefaults::Bytes& bytes) {
     std::string text(4 * ((bytes.size() + 2) / 3), '\0');
@@ -41,13 +42,13 @@ std::optional<UserDefaults::Bytes> decodeBase64(const std::string& text) {
 }
 
 // JSON has no NaN or infinity; those travel as text.
-json encodeDouble(double value) {
+Json encodeDouble(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     return value;
 }
 
-std::optional<double> decodeDouble(const json& value) {
+std::optional<double> decodeDouble(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
     if (value == "inf") return std::numeric_limits<double>::infinity();
@@ -55,12 +56,12 @@ std::optional<double> decodeDouble(const json& value) {
     return std::nullopt;
 }
 
-std::string typeOf(const json& item) {
+std::string typeOf(const Json& item) {
     auto it = item.find("type");
     return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-const json* valueOf(const json& item) {
+const Json* valueOf(const Json& item) {
     auto it = item.find("value");
     return it != item.end() ? &*it : nullptr;
 }
@@ -70,18 +71,21 @@ std::shared_ptr<UserDefaults> standardDefaults;
 
 } // namespace
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), entries_(json::object()) {
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), entries_(Json::object()) {
     auto content = readFile(file_);
     if (!content) return;
-    json document = json::parse(*content, nullptr, false);
-    auto values = document.is_object() ? document.find("values") : document.end();
-    if (document.is_discarded() || !document.is_object() || values == document.end() || !values->is_object()) {
-        // Keep the unreadable file for inspection; the next write starts afresh.
-        std::filesystem::path aside = file_;
-        aside += ".unreadable";
-        std::error_code ignored;
-        std::filesystem::rename(file_, aside, ignored);
-        log::warning("user defaults in " + file_.string() + " are unreadable; starting empty");
+    // The same depth limit as every other JSON the app reads: a value nested
+    // without end would overflow the stack here or when written back.
+    std::string why;
+    std::optional<Json> document = vk::json::parseText(*content, &why);
+    auto values = document && document->is_object() ? document->find("values") : Json::iterator();
+    if (!document || !document->is_object() || values == document->end() || !values->is_object()) {
+        // Keep the unreadable file for inspection, never over an earlier
+        // copy; the next write starts afresh.
+        auto aside = moveAside(file_);
+        log::warning("user defaults in " + file_.string() + " are unreadable (" +
+                     (why.empty() ? std::string("not a defaults file") : why) + "); starting empty; " +
+                     (aside ? "kept as " + aside.value().string() : aside.error().message));
         return;
     }
     for (auto& [key, item] : values->items()) {
@@ -89,10 +93,10 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)),
     }
 }
 
-void UserDefaults::store(const std::string& key, json item) {
+void UserDefaults::store(const std::string& key, Json item) {
     // Text that is not UTF-8 is stored as the file will hold it, so that
     // what this instance answers matches what the next launch reads.
-    item = json::parse(item.dump(-1, ' ', false, json::error_handler_t::replace));
+    item = Json::parse(item.dump(-1, ' ', false, Json::error_handler_t::replace));
     std::unique_lock lock(mutex_);
     entries_[key] = std::move(item);
     ++changes_;
@@ -104,7 +108,7 @@ void UserDefaults::setInteger(const std::string& key, std::int64_t value) { stor
 void UserDefaults::setDouble(const std::string& key, double value) { store(key, entry("double", encodeDouble(value))); }
 void UserDefaults::setText(const std::string& key, const std::string& value) { store(key, entry("text", value)); }
 void UserDefaults::setData(const std::string& key, const Bytes& value) { store(key, entry("data", encodeBase64(value))); }
-void UserDefaults::setJson(const std::string& key, const json& value) { store(key, entry("json", value)); }
+void UserDefaults::setJson(const std::string& key, const Json& value) { store(key, entry("json", value)); }
 
 void UserDefaults::set(const std::string& key, const Value& value) {
     std::visit(
@@ -128,14 +132,14 @@ void UserDefaults::remove(const std::string& key) {
 }
 
 std::optional<UserDefaults::Value> UserDefaults::value(const std::string& key) const {
-    json item;
+    Json item;
     {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(key);
         if (it == entries_.end()) return std::nullopt;
         item = *it;
     }
-    const json* v = valueOf(item);
+    const Json* v = valueOf(item);
     if (!v) return std::nullopt;
     std::string type = typeOf(item);
     if (type == "bool" && v->is_boolean()) return Value(std::in_place_type<bool>, v->get<bool>());
@@ -165,7 +169,7 @@ std::optional<bool> UserDefaults::boolValue(const std::string& key) const { retu
 std::optional<std::int64_t> UserDefaults::integerValue(const std::string& key) const { return as<std::int64_t>(value(key)); }
 std::optional<std::string> UserDefaults::textValue(const std::string& key) const { return as<std::string>(value(key)); }
 std::optional<UserDefaults::Bytes> UserDefaults::dataValue(const std::string& key) const { return as<Bytes>(value(key)); }
-std::optional<json> UserDefaults::jsonValue(const std::string& key) const { return as<nlohmann::json>(value(key)); }
+std::optional<Json> UserDefaults::jsonValue(const std::string& key) const { return as<nlohmann::json>(value(key)); }
 
 std::optional<double> UserDefaults::doubleValue(const std::string& key) const {
     auto v = value(key);

@@ -206,20 +206,7 @@ void WebPageLoader::finish(HttpError error) {
     });
 }
 
-std::string WebPageLoader::addressForLog(const std::string& url) {
-    auto parsed = Url::parse(url);
-    if (!parsed) {
-        // Cut what may be a query even when the address does not parse.
-        const auto cut = url.find_first_of("?#");
-        std::string head = url.substr(0, cut);
-        return head.empty() ? "(no address)" : head;
-    }
-    std::string out = parsed->scheme() + "://" + parsed->host();
-    const bool defaultPort = (parsed->scheme() == "http" && parsed->port() == 80) ||
-                             (parsed->scheme() == "https" && parsed->port() == 443) || parsed->port() == 0;
-    if (!defaultPort) out += ":" + std::to_string(parsed->port());
-    return out + parsed->path();
-}
+std::string WebPageLoader::addressForLog(const std::string& url) { return Url::forLog(url); }
 
 std::string WebPageLoader::resolve(const std::string& base, const std::string& reference) {
     litehtml::url ref(reference);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -112,17 +113,17 @@ TEST_F(AddressBookStoreTest, AuthorizationTextsOfTheSettings) {
 TEST_F(AddressBookStoreTest, WithoutAccessTheBookIsEmptyAndCannotChange) {
     auto writer = open();
     AddressBookPerson p = person("张", "三");
-    ASSERT_FALSE(writer->addPerson(p));
-    ASSERT_FALSE(writer->save());
+    ASSERT_TRUE(writer->addPerson(p));
+    ASSERT_TRUE(writer->save());
     for (auto status : {AddressBookAuthorization::Denied, AddressBookAuthorization::NotDetermined,
                         AddressBookAuthorization::Restricted}) {
         configureWith(status);
         auto store = open();
         EXPECT_TRUE(store->people().empty());
         AddressBookPerson other = person("李", "四");
-        EXPECT_TRUE(store->addPerson(other));
-        EXPECT_TRUE(store->removePerson(p.recordId));
-        EXPECT_TRUE(store->save());
+        EXPECT_FALSE(store->addPerson(other));
+        EXPECT_FALSE(store->removePerson(p.recordId));
+        EXPECT_FALSE(store->save());
     }
     configureWith(AddressBookAuthorization::Authorized);
     EXPECT_EQ(namesOf(open()->people()), (std::vector<std::string>{"张三"}));
@@ -134,33 +135,33 @@ TEST_F(AddressBookStoreTest, ChangesReachTheFileOnlyWhenSavedAndSurviveAReload) 
     AddressBookPerson hotline = person("", "Velkor专线", {{"专线0", "4001234567"}, {"专线1", "02012345678"}});
     hotline.imageData = std::string("\x89PNG\r\n\x1a\nlogo", 12);
     AddressBookPerson zhang = person("张", "三", {{phone_label::mobile, "13800138000"}});
-    ASSERT_FALSE(store->addPerson(hotline));
-    ASSERT_FALSE(store->addPerson(zhang));
+    ASSERT_TRUE(store->addPerson(hotline));
+    ASSERT_TRUE(store->addPerson(zhang));
     EXPECT_GT(hotline.recordId, 0);
     EXPECT_NE(hotline.recordId, zhang.recordId);
     EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_TRUE(open()->people().empty()) << "another view sees unsaved people";
 
-    ASSERT_FALSE(store->save());
+    ASSERT_TRUE(store->save());
     EXPECT_FALSE(store->hasUnsavedChanges());
     auto reloaded = open();
     ASSERT_EQ(reloaded->people().size(), 2u);
     EXPECT_EQ(reloaded->person(hotline.recordId), hotline);
     EXPECT_EQ(reloaded->person(zhang.recordId), zhang);
 
-    ASSERT_FALSE(reloaded->removePerson(hotline.recordId));
-    EXPECT_TRUE(reloaded->removePerson(hotline.recordId)) << "removed twice";
-    EXPECT_TRUE(reloaded->removePerson(999));
+    ASSERT_TRUE(reloaded->removePerson(hotline.recordId));
+    EXPECT_FALSE(reloaded->removePerson(hotline.recordId)) << "removed twice";
+    EXPECT_FALSE(reloaded->removePerson(999));
     zhang.firstName = "丰";
-    ASSERT_FALSE(reloaded->updatePerson(zhang));
-    ASSERT_FALSE(reloaded->save());
+    ASSERT_TRUE(reloaded->updatePerson(zhang));
+    ASSERT_TRUE(reloaded->save());
 
     auto last = open();
     EXPECT_EQ(namesOf(last->people()), (std::vector<std::string>{"张丰"}));
     EXPECT_FALSE(last->person(hotline.recordId));
     AddressBookPerson stranger = person("王", "五");
     stranger.recordId = 12345;
-    EXPECT_TRUE(last->updatePerson(stranger));
+    EXPECT_FALSE(last->updatePerson(stranger));
 }
 
 TEST_F(AddressBookStoreTest, ViewsThatSaveOneAfterTheOtherLoseNothing) {
@@ -169,8 +170,8 @@ TEST_F(AddressBookStoreTest, ViewsThatSaveOneAfterTheOtherLoseNothing) {
     AddressBookPerson x = person("甲", "一"), y = person("乙", "二");
     a->addPerson(x);
     b->addPerson(y);
-    ASSERT_FALSE(a->save());
-    ASSERT_FALSE(b->save());
+    ASSERT_TRUE(a->save());
+    ASSERT_TRUE(b->save());
     EXPECT_EQ(namesOf(b->people()), (std::vector<std::string>{"甲一", "乙二"}));
 
     // One view removes a person that another changes: the removal stands.
@@ -179,8 +180,8 @@ TEST_F(AddressBookStoreTest, ViewsThatSaveOneAfterTheOtherLoseNothing) {
     c->removePerson(x.recordId);
     x.firstName = "改";
     d->updatePerson(x);
-    ASSERT_FALSE(c->save());
-    ASSERT_FALSE(d->save());
+    ASSERT_TRUE(c->save());
+    ASSERT_TRUE(d->save());
     EXPECT_EQ(namesOf(open()->people()), (std::vector<std::string>{"乙二"}));
 }
 
@@ -191,6 +192,7 @@ TEST_F(AddressBookStoreTest, CardsWithoutUsableIdsGetIdsThatEveryViewShares) {
                "BEGIN:VCARD\nN:乙;二\nX-RECORD-ID:5\nEND:VCARD\n"
                "BEGIN:VCARD\nN:丙;三\nX-RECORD-ID:5\nEND:VCARD\n";
     }
+    const std::string original = contentOf(file);
     auto first = open();
     auto second = open();
     ASSERT_EQ(first->people().size(), 3u);
@@ -201,11 +203,24 @@ TEST_F(AddressBookStoreTest, CardsWithoutUsableIdsGetIdsThatEveryViewShares) {
     }
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(first->people()[1].recordId, 5);
-    EXPECT_NE(contentOf(file).find("X-RECORD-ID"), std::string::npos);
+    EXPECT_EQ(contentOf(file), original) << "reading never writes";
 
     AddressBookPerson added = person("丁", "四");
-    first->addPerson(added);
+    ASSERT_TRUE(first->addPerson(added));
     EXPECT_EQ(ids.count(added.recordId), 0u);
+    ASSERT_TRUE(first->save());
+
+    // After another view saved, the cards still have the ids every view
+    // knows them by: a change made through an older view lands on its card.
+    AddressBookPerson renamed = second->people()[0];
+    renamed.firstName = "改";
+    ASSERT_TRUE(second->updatePerson(renamed));
+    ASSERT_TRUE(second->save());
+    auto third = open();
+    ASSERT_EQ(third->people().size(), 4u);
+    EXPECT_EQ(third->people()[0].firstName, "改");
+    EXPECT_EQ(third->people()[0].recordId, renamed.recordId);
+    EXPECT_EQ(third->people()[2].recordId, first->people()[2].recordId);
 }
 
 TEST_F(AddressBookStoreTest, ReadAndWriteFailuresAreReported) {
@@ -219,8 +234,8 @@ TEST_F(AddressBookStoreTest, ReadAndWriteFailuresAreReported) {
     configureWith(AddressBookAuthorization::Authorized);
     auto store = open();
     AddressBookPerson p = person("张", "三");
-    ASSERT_FALSE(store->addPerson(p));
-    EXPECT_TRUE(store->save());
+    ASSERT_TRUE(store->addPerson(p));
+    EXPECT_FALSE(store->save());
     EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_EQ(store->people().size(), 1u);
 }
@@ -230,7 +245,7 @@ TEST_F(AddressBookStoreTest, SortedPeopleFollowTheConfiguredNameOrder) {
         auto store = open();
         for (auto p : {person("Smith", "Zed"), person("Adams", "John"), person("张", "三"), person("白", "五")})
             store->addPerson(p);
-        ASSERT_FALSE(store->save());
+        ASSERT_TRUE(store->save());
     }
     auto sortedView = open();
     std::vector<std::string> sortedNames;
@@ -246,4 +261,177 @@ TEST_F(AddressBookStoreTest, SortedPeopleFollowTheConfiguredNameOrder) {
     std::vector<std::string> names;
     for (const AddressBookPerson* p : store->peopleSortedByName()) names.push_back(store->compositeName(*p));
     EXPECT_EQ(names, (std::vector<std::string>{"三张", "五白", "John Adams", "Zed Smith"}));
+}
+
+namespace {
+
+// A book as other programs leave it: text outside cards, a card with no
+// record id, unknown properties, every part of ORG, TYPE parameters the
+// book does not use, folded lines, other character sets, lines that are no
+// property, and a last card without its END line.
+const std::string kForeignBook =
+    "\xEF\xBB\xBF"
+    "Exported by another phone\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;三;;;\r\nFN:张三\r\nORG:Acme;Sales;East\r\n"
+    "TEL;TYPE=CELL,VOICE,PREF:138 0013 8000\r\nEMAIL;TYPE=INTERNET:zs@example.com\r\n"
+    "X-CUSTOM;X-PARAM=1:kept as it is\r\nNOTE:a long note that another writer folded ov\r\n er two lines\r\n"
+    "X-RECORD-ID:11\r\nEND:VCARD\r\n"
+    "\r\n-- junk between cards --\r\n"
+    "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=GBK:\xC0\xEE;\xCB\xC4\nTEL;HOME;VOICE:010-1234\n"
+    "item1.ADR;TYPE=WORK:;;Road 1;;;;\nitem1.X-ABLabel:office\nthis line is no property\nEND:VCARD\n"
+    "BEGIN:VCARD\nN:\xCD\xF5;\xCE\xE5\nX-RECORD-ID:13\nEND:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nN:Smith;Anne\nTEL:555\n";
+
+} // namespace
+
+TEST_F(AddressBookStoreTest, ReadingNeverWritesAndSavingChangesOnlyWhatChanged) {
+    auto writeBook = [&] { std::ofstream(file, std::ios::binary) << kForeignBook; };
+    auto opened = [&] {
+        auto store = open();
+        EXPECT_TRUE(store);
+        EXPECT_EQ(store ? store->people().size() : 0u, 4u);
+        return store;
+    };
+    // The bytes of the foreign book's card `n` (0-based) as it stands in the text.
+    auto cardOf = [](int n) {
+        VCardFile read = VCard::read(kForeignBook);
+        return kForeignBook.substr(read.cards[n].begin, read.cards[n].end - read.cards[n].begin);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(AddressBookStore&)> change;
+        std::function<void(const std::string& after)> check;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed: a save writes nothing new", [](AddressBookStore&) {},
+         [](const std::string& after) { EXPECT_EQ(after, kForeignBook); }},
+        {"a person added: only the new card follows",
+         [](AddressBookStore& store) {
+             AddressBookPerson p = person("李", "新", {{phone_label::mobile, "13900000000"}});
+             ASSERT_TRUE(store.addPerson(p));
+         },
+         [](const std::string& after) {
+             ASSERT_EQ(after.substr(0, kForeignBook.size()), kForeignBook);
+             auto tail = VCard::parse(after.substr(kForeignBook.size()));
+             ASSERT_EQ(tail.size(), 1u);
+             EXPECT_EQ(tail[0].compositeName(NameOrder::LastNameFirst), "李新");
+         }},
+        {"a person removed: only that card goes",
+         [](AddressBookStore& store) { ASSERT_TRUE(store.removePerson(13)); },
+         [&](const std::string& after) {
+             std::string expected = kForeignBook;
+             expected.erase(expected.find(cardOf(2)), cardOf(2).size());
+             EXPECT_EQ(after, expected);
+         }},
+        {"a name changed: the other lines of its card stay as they were",
+         [](AddressBookStore& store) {
+             auto p = *store.person(11);
+             p.firstName = "丰";
+             ASSERT_TRUE(store.updatePerson(p));
+         },
+         [&](const std::string& after) {
+             std::string card = cardOf(0);
+             const std::string fromN = "N:张;三;;;\r\nFN:张三\r\n";
+             ASSERT_NE(card.find(fromN), std::string::npos);
+             card.replace(card.find(fromN), fromN.size(), "N:张;丰;;;\r\nFN:张丰\r\n");
+             std::string expected = kForeignBook;
+             expected.replace(expected.find(cardOf(0)), cardOf(0).size(), card);
+             EXPECT_EQ(after, expected);
+         }},
+        {"a number changed in a card without an id: other properties and charsets stay",
+         [](AddressBookStore& store) {
+             auto p = store.people()[1];
+             p.phones = {{phone_label::home, "010-9999"}};
+             ASSERT_TRUE(store.updatePerson(p));
+         },
+         [&](const std::string& after) {
+             for (int n : {0, 2, 3}) EXPECT_NE(after.find(cardOf(n)), std::string::npos) << "card " << n;
+             for (const char* line : {"N;CHARSET=GBK:\xC0\xEE;\xCB\xC4\n", "item1.ADR;TYPE=WORK:;;Road 1;;;;\n",
+                                      "item1.X-ABLabel:office\n", "this line is no property\n", "VERSION:2.1\n"})
+                 EXPECT_NE(after.find(line), std::string::npos) << line;
+             EXPECT_EQ(after.find("010-1234"), std::string::npos);
+             EXPECT_NE(after.find("TEL;TYPE=HOME:010-9999\r\n"), std::string::npos);
+             EXPECT_NE(after.find("X-RECORD-ID:"), std::string::npos) << "the changed card keeps its id";
+             EXPECT_NE(after.find("-- junk between cards --"), std::string::npos);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBook();
+        {
+            auto reader = opened();
+            auto again = opened();
+            EXPECT_EQ(contentOf(file), kForeignBook) << "reading changed the file";
+        }
+        auto store = opened();
+        ASSERT_TRUE(store);
+        c.change(*store);
+        ASSERT_TRUE(store->save());
+        const std::string after = contentOf(file);
+        c.check(after);
+        // What was saved reads back as the view holds it.
+        auto reread = open();
+        ASSERT_TRUE(reread);
+        ASSERT_EQ(reread->people().size(), store->people().size());
+        for (size_t i = 0; i < store->people().size(); ++i)
+            EXPECT_EQ(reread->people()[i].compositeName(NameOrder::LastNameFirst),
+                      store->people()[i].compositeName(NameOrder::LastNameFirst));
+    }
+}
+
+TEST_F(AddressBookStoreTest, AFileThatIsNoAddressBookIsMovedAsideNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("BEGIN:VCARD\r\nN:A;B\r\nEND:VCARD\r\n")) utf16 += std::string{c, '\0'};
+    std::string binary(50000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 131) % 251);
+    const std::vector<Case> cases = {
+        {"binary", binary},
+        {"text in UTF-16", utf16},
+        {"plain text", "call mum\nbuy milk\n"},
+    };
+    const std::vector<std::string> asideNames = {".unreadable", ".unreadable.1", ".unreadable.2"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::ofstream(file, std::ios::binary) << cases[i].bytes;
+        std::string error;
+        EXPECT_FALSE(AddressBookStore::open(&error));
+        EXPECT_NE(error.find("AddressBook.vcf" + asideNames[i]), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        for (size_t j = 0; j <= i; ++j)
+            EXPECT_EQ(contentOf(file.string() + asideNames[j]), cases[j].bytes) << "copy " << asideNames[j];
+
+        // Moved once: the next view is an empty book that saves normally.
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->people().empty());
+        AddressBookPerson p = person("王", "五");
+        ASSERT_TRUE(store->addPerson(p));
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(namesOf(open()->people()), (std::vector<std::string>{"王五"}));
+    }
+
+    // A view that saves after the file turned unreadable writes nothing over it.
+    auto view = open();
+    std::ofstream(file, std::ios::binary) << binary;
+    AddressBookPerson late = person("赵", "六");
+    ASSERT_TRUE(view->addPerson(late));
+    auto saved = view->save();
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message.find(".unreadable.3"), std::string::npos);
+    EXPECT_EQ(contentOf(file.string() + ".unreadable.3"), binary);
+    EXPECT_TRUE(view->hasUnsavedChanges());
+}
+
+TEST_F(AddressBookStoreTest, AnEmptyOrBlankFileIsAnEmptyBook) {
+    for (const char* text : {"", "\r\n  \n"}) {
+        std::ofstream(file, std::ios::binary) << text;
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->people().empty());
+        EXPECT_EQ(contentOf(file), text);
+    }
 }

@@ -24,11 +24,13 @@ class LoopbackServer {
 public:
     ~LoopbackServer() { stop(); }
 
-    void start() {
+    // `host` may be any loopback address (127.0.0.2 is "another host").
+    void start(const std::string& host = "127.0.0.1") {
+        host_ = host;
         // One request per connection: a kept-alive connection would hold a
         // server thread, and stop(), for seconds.
         http.set_keep_alive_max_count(1);
-        port_ = http.bind_to_any_port("127.0.0.1");
+        port_ = http.bind_to_any_port(host);
         thread_ = std::thread([this] { http.listen_after_bind(); });
         // stop() only works on a running server: wait until it runs.
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -42,7 +44,7 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return "http://" + host_ + ":" + std::to_string(port_) + path; }
 
     // Blocks a handler until release() (or 10 s, so a failing test ends).
     void waitForRelease() {
@@ -60,6 +62,7 @@ public:
     httplib::Server http;
 
 private:
+    std::string host_ = "127.0.0.1";
     int port_ = 0;
     std::thread thread_;
     std::mutex mutex_;

@@ -57,12 +57,18 @@ TEST(UrlEscaping, QueryAllowedKeepsAddressPunctuationAndEscapesTheRest) {
         {"http://h:10080/h5/rw?UserId=7&OS=IOS", "http://h:10080/h5/rw?UserId=7&OS=IOS"},
         {"http://h/帮助 页?q=中", "http://h/%E5%B8%AE%E5%8A%A9%20%E9%A1%B5?q=%E4%B8%AD"},
         {"http://h/a%20b", "http://h/a%2520b"},  // an escaped address is escaped again
-        {"http://h/p#top", "http://h/p%23top"},
-        {"!$&'()*+,-./:;=?@_~", "!$&'()*+,-./:;=?@_~"},
-        {"\"<>[]\\^`{|}", "%22%3C%3E%5B%5D%5C%5E%60%7B%7C%7D"},
+        {"http://h/p#top", "http://h/p#top"},  // the fragment names the place on the page
+        {"http://h/mall?item=%E4%B8%AD#list", "http://h/mall?item=%25E4%25B8%25AD#list"},
+        {"http://[::1]:8080/h5/ad?id=3#top", "http://[::1]:8080/h5/ad?id=3#top"},
+        {"!#$&'()*+,-./:;=?@[]_~", "!#$&'()*+,-./:;=?@[]_~"},
+        {"\"<>\\^`{|} 中", "%22%3C%3E%5C%5E%60%7B%7C%7D%20%E4%B8%AD"},
     };
     for (const auto& c : cases) EXPECT_EQ(Url::escapeQueryAllowed(c.plain), c.encoded) << "for " << c.plain;
     EXPECT_TRUE(Url::parse(Url::escapeQueryAllowed("http://h/帮助 页?q=中")).has_value());
+    auto withFragment = Url::parse(Url::escapeQueryAllowed("http://h/帮助?q=中#第二节"));
+    ASSERT_TRUE(withFragment.has_value());
+    EXPECT_EQ(withFragment->query(), "q=%E4%B8%AD");
+    EXPECT_EQ(withFragment->fragment(), "%E7%AC%AC%E4%BA%8C%E8%8A%82");
 }
 
 TEST(UrlParsing, SplitsAddressesIntoTheirParts) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/storage/CachedSecureStore.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SecretServiceStore.h"
 #include "support/TestEnvironment.h"
@@ -106,3 +111,96 @@ TEST_F(SecureStoreTest, SecretServiceKeepsItemsAcrossConnections) {
 }
 
 } // namespace
+
+namespace {
+
+// A store that answers only when the test lets it, like a Secret Service
+// that takes its time; it counts what reached it.
+class GatedStore : public MemoryStore {
+public:
+    explicit GatedStore(bool persists) : MemoryStore(persists) {}
+    bool set(const std::string& name, const std::string& value) override {
+        waitOpen();
+        ++writes;
+        return MemoryStore::set(name, value);
+    }
+    bool remove(const std::string& name) override {
+        waitOpen();
+        ++writes;
+        return MemoryStore::remove(name);
+    }
+    std::optional<std::map<std::string, std::string>> items() override {
+        waitOpen();
+        return MemoryStore::items();
+    }
+    void open() {
+        std::lock_guard lock(mutex);
+        opened = true;
+        cv.notify_all();
+    }
+    std::atomic<int> writes{0};
+
+private:
+    void waitOpen() {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [this] { return opened; });
+    }
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST_F(SecureStoreTest, CallersNeverWaitForASlowStoreOnceItsItemsAreCopied) {
+    auto slow = std::make_shared<GatedStore>(true);
+    ASSERT_TRUE(slow->MemoryStore::set("Password", "kept-before"));
+    CachedSecureStore cached([slow] { return slow; });
+
+    // The first copy is all a caller may wait for.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slow->open();
+    });
+    EXPECT_EQ(cached.get("Password"), "kept-before");
+    opener.join();
+    EXPECT_TRUE(cached.persistent());
+    cached.waitIdle();
+
+    // Now the store hangs: every call still answers at once, from the copy.
+    auto hanging = std::make_shared<GatedStore>(true);
+    CachedSecureStore stuck([hanging] { return hanging; });
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        hanging->open();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stuck.set("enablePassWord", "typed"));
+    EXPECT_TRUE(stuck.set("Password", "one"));
+    EXPECT_TRUE(stuck.set("Password", "two"));
+    EXPECT_TRUE(stuck.remove("enablePassWord"));
+    const double setSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(setSeconds, 0.2) << "a write waited for the store";
+    EXPECT_EQ(hanging->writes.load(), 0);
+    late.join();
+    EXPECT_EQ(stuck.get("Password"), "two");
+    EXPECT_EQ(stuck.get("enablePassWord"), std::nullopt);
+
+    // The writes reach the store in the order they were made.
+    stuck.waitIdle();
+    EXPECT_EQ(hanging->writes.load(), 4);
+    EXPECT_EQ(hanging->MemoryStore::get("Password"), "two");
+    EXPECT_EQ(hanging->MemoryStore::get("enablePassWord"), std::nullopt);
+}
+
+TEST_F(SecureStoreTest, ACachedStoreBehavesAsEveryStoreMust) {
+    for (bool persists : {false, true}) {
+        auto inner = std::make_shared<MemoryStore>(persists);
+        CachedSecureStore cached([inner] { return inner; });
+        exerciseItems(cached, "");
+        EXPECT_EQ(cached.persistent(), persists);
+        cached.waitIdle();
+        EXPECT_EQ(inner->items(), cached.items());
+    }
+}

@@ -232,6 +232,61 @@ TEST_F(SettingsTest, EachRequiredValueOfTheSampleIsReportedWhenMissing) {
     EXPECT_GT(required, 0);
 }
 
+TEST_F(SettingsTest, HostsProbesAndScreenSizesThatWouldMisleadAreRefused) {
+    struct Case {
+        const char* key;
+        json value;
+        const char* problem;  // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {setting::serviceHost, "api.example.invalid", nullptr},
+        {setting::serviceHost, "10.0.0.1", nullptr},
+        {setting::serviceHost, "[::1]", nullptr},
+        {setting::serviceHost, "127.0.0.1/evil?x=", "bare host"},
+        {setting::serviceHost, "http://api.example.invalid", "bare host"},
+        {setting::serviceHost, "api.example.invalid:8080", "bare host"},
+        {setting::serviceHost, "user@api.example.invalid", "bare host"},
+        {setting::serviceHost, "api.example.invalid#x", "bare host"},
+        {setting::serviceHost, "", "bare host"},
+        {setting::serviceHost, "api example", "bare host"},
+        {setting::reachabilityProbeHost, "127.0.0.1:10080", nullptr},
+        {setting::reachabilityProbeHost, "probe.example.invalid", nullptr},
+        {setting::reachabilityProbeHost, "[::1]:80", nullptr},
+        {setting::reachabilityProbeHost, "http://probe.example.invalid:8080/", nullptr},
+        {setting::reachabilityProbeHost, "", "host with an optional port"},
+        {setting::reachabilityProbeHost, ":99999999", "port between 1 and 65535"},
+        {setting::reachabilityProbeHost, "127.0.0.1:0", "port between 1 and 65535"},
+        {setting::reachabilityProbeHost, "127.0.0.1:", "port between 1 and 65535"},
+        {setting::reachabilityProbeHost, "127.0.0.1/x?y", "host with an optional port"},
+        {setting::screenWidth, 375, nullptr},
+        {setting::screenWidth, 1e9, "between 100 and 4096"},
+        {setting::screenWidth, 0, "between 100 and 4096"},
+        {setting::screenHeight, -568, "between 100 and 4096"},
+        {setting::screenHeight, 1e9, "between 100 and 4096"},
+        {setting::screenScale, 3, nullptr},
+        {setting::screenScale, 0, "between 1 and 4"},
+        {setting::screenScale, 1e9, "between 1 and 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+        json document = sampleDocument();
+        json* node = &document;
+        std::string key = c.key;
+        for (size_t dot; (dot = key.find('.')) != std::string::npos; key.erase(0, dot + 1))
+            node = &(*node)[key.substr(0, dot)];
+        (*node)[key] = c.value;
+        auto problem = Settings(document, "/etc/velkor/wrong.json").checkRequired();
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << problem->message;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->key, c.key);
+        EXPECT_THAT(problem->message, HasSubstr("/etc/velkor/wrong.json"));
+        EXPECT_THAT(problem->message, HasSubstr(c.problem));
+    }
+}
+
 TEST_F(SettingsTest, TheCommandLineWinsOverTheEnvironment) {
     struct Case {
         std::vector<const char*> argv;
@@ -302,6 +357,15 @@ TEST_F(SettingsDeathTest, StartUpExitsWithCodeTwoOnABadFileAndOnAMissingKey) {
     const char* incompleteArgs[] = {"velkor", "--settings", incompletePath.c_str()};
     EXPECT_EXIT(Settings::loadOrExit(3, incompleteArgs), ::testing::ExitedWithCode(2),
                 "incomplete.json.*\"service.host\" is missing");
+
+    document = sampleDocument();
+    document["service"]["host"] = "127.0.0.1/evil?x=";
+    fs::path wrong = dataRoot / "wrong.json";
+    ASSERT_TRUE(writeFileAtomically(wrong, document.dump()));
+    std::string wrongPath = wrong.string();
+    const char* wrongArgs[] = {"velkor", "--settings", wrongPath.c_str()};
+    EXPECT_EXIT(Settings::loadOrExit(3, wrongArgs), ::testing::ExitedWithCode(2),
+                "wrong.json.*\"service.host\" must be a bare host");
 
     const char* sampleArgs[] = {"velkor", "--settings", nullptr};
     std::string samplePath = sampleFile().string();

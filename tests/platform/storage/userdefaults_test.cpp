@@ -146,13 +146,29 @@ TEST_F(UserDefaultsTest, DamagedFilesAndEntriesAreSurvived) {
     auto raw = nlohmann::json::parse(*readFile(file));
     EXPECT_EQ(raw["values"]["future"]["value"], "#28a0ec");
 
-    for (const char* broken : {"{not json", "[]", "{\"values\": 3}", ""}) {
+    // A value nested 100,000 deep (200 KB) must not overflow the stack on
+    // reading or writing back.
+    std::string deep = "{\"version\": 1, \"values\": {\"k\": {\"type\": \"json\", \"value\": ";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    for (int i = 0; i < 100000; ++i) deep += "]";
+    deep += "}}}";
+    const std::vector<std::string> brokenFiles = {"{not json", "[]", "{\"values\": 3}", "", deep};
+    // Each unreadable file is kept under its own name; none overwrites an
+    // earlier one.
+    const std::vector<std::string> asideNames = {".unreadable", ".unreadable.1", ".unreadable.2", ".unreadable.3",
+                                                 ".unreadable.4"};
+    for (size_t i = 0; i < brokenFiles.size(); ++i) {
+        const std::string& broken = brokenFiles[i];
+        SCOPED_TRACE(broken.substr(0, 40));
         ASSERT_TRUE(writeFileAtomically(file, broken));
         UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.contains("good")) << broken;
-        EXPECT_EQ(readFile(fs::path(file.string() + ".unreadable")), broken);
+        EXPECT_FALSE(defaults.contains("good"));
+        EXPECT_FALSE(defaults.contains("k"));
+        EXPECT_FALSE(fs::exists(file)) << "moved aside, not left to fail again";
+        for (size_t j = 0; j <= i; ++j)
+            EXPECT_EQ(readFile(fs::path(file.string() + asideNames[j])), brokenFiles[j]) << asideNames[j];
         defaults.setText("after", "works");
-        EXPECT_EQ(UserDefaults(file).textValue("after"), "works") << broken;
+        EXPECT_EQ(UserDefaults(file).textValue("after"), "works");
     }
 }
 
