@@ -38,6 +38,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 
 #ifndef VELKOR_APP_PATH
@@ -74,11 +75,6 @@ std::optional<std::string> runCommand(const std::string& command) {
 bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
 
 Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
-bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
 
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
@@ -315,13 +311,14 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
 
     auto shell = settledSnapshot(shots);
     ASSERT_NE(shell, nullptr) << "no snapshots from the window in " << shots;
-    EXPECT_TRUE(near(at(*shell, scale, underTitle), navigationBar));
+    EXPECT_TRUE(colorNear(at(*shell, scale, underTitle), navigationBar, 3.0f / 255));
 
     // The person icon: the login screens slide up.
     ASSERT_TRUE(click(targets.personIcon));
     auto loginShown = settledSnapshot(shots);
     ASSERT_NE(loginShown, nullptr);
-    ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, 3.0f / 255))
+        << "the login screen did not show";
 
     // Digits only: xdotool types letters through keycodes it may remap on the
     // fly, which a busy display can misread.
@@ -343,7 +340,7 @@ TEST_F(WindowLoginTest, APersonLogsInThroughTheWindowAndTheLoginScreenGoesAway) 
     ASSERT_TRUE(pollUntil(
         [&] {
             after = settledSnapshot(shots, 10);
-            return after && near(at(*after, scale, underTitle), navigationBar);
+            return after && colorNear(at(*after, scale, underTitle), navigationBar, 3.0f / 255);
         },
         40))
         << "the login screen stayed";

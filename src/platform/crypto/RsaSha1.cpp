@@ -40,39 +40,33 @@ struct ErrorQueueGuard {
     ~ErrorQueueGuard() { ERR_clear_error(); }
 };
 
-std::optional<std::string> failWith(SignError* error, SignError reason) {
-    if (error) *error = reason;
-    return std::nullopt;
-}
-
 } // namespace
 
-std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
-                                             SignError* error) {
+Result<std::string, SignError> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey) {
     ErrorQueueGuard guard;
     auto bio = memoryBio(pemPrivateKey);
-    if (!bio) return failWith(error, SignError::KeyUnreadable);
+    if (!bio) return SignError::KeyUnreadable;
     Owned<EVP_PKEY> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr));
     bio.reset();
-    if (!key || !isRsa(key.get())) return failWith(error, SignError::KeyUnreadable);
+    if (!key || !isRsa(key.get())) return SignError::KeyUnreadable;
 
     Owned<EVP_PKEY_CTX> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
-    if (!check || EVP_PKEY_check(check.get()) != 1) return failWith(error, SignError::KeyCheckFailed);
+    if (!check || EVP_PKEY_check(check.get()) != 1) return SignError::KeyCheckFailed;
 
     Owned<EVP_MD_CTX> md(EVP_MD_CTX_new());
     EVP_PKEY_CTX* signing = nullptr;
     if (!md || EVP_DigestSignInit(md.get(), &signing, EVP_sha1(), nullptr, key.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(signing, RSA_PKCS1_PADDING) != 1) {
-        return failWith(error, SignError::SignFailed);
+        return SignError::SignFailed;
     }
     std::size_t length = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (EVP_DigestSign(md.get(), nullptr, &length, data, bytes.size()) != 1) {
-        return failWith(error, SignError::SignFailed);
+        return SignError::SignFailed;
     }
     std::string signature(length, '\0');
     if (EVP_DigestSign(md.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, data, bytes.size()) != 1) {
-        return failWith(error, SignError::SignFailed);
+        return SignError::SignFailed;
     }
     signature.resize(length);
     return base64Encode(signature);
