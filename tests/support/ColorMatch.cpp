@@ -18,8 +18,10 @@ std::string describe(Color c) {
     if (close(actual.red, expected.red) && close(actual.green, expected.green) && close(actual.blue, expected.blue) &&
         close(actual.alpha, expected.alpha))
         return ::testing::AssertionSuccess();
+    std::ostringstream within;
+    within << tolerance;
     return ::testing::AssertionFailure() << describe(actual) << " is not " << describe(expected) << " within "
-                                         << tolerance;
+                                         << within.str();
 }
 
 } // namespace vk::test
