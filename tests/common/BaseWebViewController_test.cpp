@@ -378,7 +378,7 @@ TEST_F(WebScreenTest, TheRenderedPageShowsTextBoxAndPictureAndItsLinkLoadsInPlac
     auto banner = web.frameOfElement("#banner");
     ASSERT_TRUE(banner.has_value());
     EXPECT_TRUE(colorNear(pixelAt(*image, web.convertToWindow({banner->midX(), banner->midY()})),
-                     Color::rgba(0.2f, 0.7f, 0.3f)));
+                          Color::rgba(0.2f, 0.7f, 0.3f)));
 
     // The link loads the next page in the same screen; back returns to the first.
     screen->titles.clear();
