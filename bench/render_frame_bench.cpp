@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
 namespace {

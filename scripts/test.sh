@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Velkor and its tests, and runs the tests.
+# Installs what is needed, builds Velkor and its tests, and runs the whole
+# suite, whatever the build folder was configured for before (the run
+# command builds the app alone). Fails when no test ran.
 #   scripts/test.sh                 the normal build in build/
 #   VELKOR_SANITIZE=1 scripts/test.sh   an ASan+UBSan build in build-asan/
 set -euo pipefail
@@ -7,10 +9,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build
-flags=()
+flags=(-DVELKOR_TESTS=ON -DVELKOR_BENCH=ON)
 if [ "${VELKOR_SANITIZE:-0}" = 1 ]; then
   build=build-asan
-  flags=(-DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  flags=(-DVELKOR_TESTS=ON -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
@@ -21,7 +23,7 @@ cmake --build "$build" -j "$jobs"
 
 # The window test needs a display and the credential-store test a session
 # bus with a keyring: give both when the machine has none.
-tests="ctest --test-dir '$build' --output-on-failure -j $jobs"
+tests="ctest --test-dir '$build' --output-on-failure --no-tests=error -j $jobs"
 cmd=(bash -c "$tests")
 if command -v dbus-run-session >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   cmd=(dbus-run-session -- bash -c "echo -n velkor | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; $tests")

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "account/PersonalCenterViewController.h"
+#include "app/AppAppearance.h"
 #include "app/FirstInstallPageView.h"
 #include "common/UpgradePrompt.h"
 #include "app/GlobalData.h"
@@ -11,7 +12,6 @@
 #include "common/AppInfo.h"
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
-#include "common/ImageHelpers.h"
 #include "common/NaviRootViewController.h"
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
@@ -37,7 +37,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyboardManager.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
@@ -156,16 +155,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     PersonalCenterViewController::setMyTaskFactory(
         []() -> std::shared_ptr<ViewController> { return ViewController::make<MyTaskViewController>(); });
 
-    // 9. Every navigation bar: the primary colour, no hairline, white items and titles.
-    NavigationBar::Appearance bars = NavigationBar::appearance();
-    bars.backgroundImage = ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode(kNavigationBarColor));
-    bars.shadowHidden = true;
-    bars.tintColor = Color::whiteColor();
-    bars.titleColor = Color::whiteColor();
-    NavigationBar::setAppearance(bars);
-
-    // 10. Light status bar.
-    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
+    // 9, 10. Every navigation bar: the primary colour, no hairline, white
+    // items and titles; the light status bar.
+    AppAppearance::apply();
 
     // 11. The upgrade check: the service decides, the reply's model is shown.
     SystemModuleData::requestCheckUpgradeWithVersion(
@@ -224,10 +216,9 @@ void AppDelegate::startClients(const nlohmann::json& options) {
 
     PushClient& push = PushClient::shared();
     push.start(settings->text(setting::pushAppKey), options);
-    push.setRegistrationHandler([weak = weak_from_this()](std::optional<std::string> token,
-                                                           std::optional<std::string> error) {
-        if (error || !token) return;  // nothing happens when registration fails
-        if (auto self = weak.lock()) self->didRegisterForRemoteNotifications(*token);
+    push.setRegistrationHandler([weak = weak_from_this()](Result<std::string> token) {
+        if (!token) return;  // nothing happens when registration fails
+        if (auto self = weak.lock()) self->didRegisterForRemoteNotifications(token.value());
     });
     push.registerForRemoteNotifications();
     push.setLogEnabled(true);

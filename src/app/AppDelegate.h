@@ -28,9 +28,8 @@ public:
     static constexpr const char* kWechatPayHost = "pay";
     // The launch picture's seconds on the screen.
     static constexpr double kLaunchAdSeconds = 3.0;
-    // The colours of the bars.
+    // The colour of the tab bar (the navigation bars': AppAppearance).
     static constexpr const char* kTabBarColor = "#efefef";
-    static constexpr const char* kNavigationBarColor = "#28a0ec";
 
     AppDelegate() = default;
     ~AppDelegate() override = default;

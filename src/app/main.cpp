@@ -1,3 +1,4 @@
+#include <iostream>
 #include <memory>
 
 #include "app/AppDelegate.h"
@@ -11,6 +12,9 @@
 #include "platform/storage/Settings.h"
 
 int main(int argc, char** argv) {
+    // --help and a command line the app cannot use end here, settings or not.
+    if (auto exitCode = vk::Shell::answerCommandLine(argc, argv, std::cout, std::cerr)) return *exitCode;
+
     vk::RunLoop::main().adoptCurrentThread();
     vk::keepFreedMemoryForReuse();
     auto settings = vk::Settings::loadOrExit(argc, argv);

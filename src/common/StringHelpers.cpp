@@ -11,6 +11,7 @@
 
 #include "common/DateHelpers.h"
 #include "platform/crypto/Digest.h"
+#include "platform/json/Convert.h"
 #include "platform/net/Url.h"
 
 namespace vk {
@@ -249,21 +250,7 @@ bool StringHelpers::isIntString(std::string_view text) {
 bool StringHelpers::isFloatString(std::string_view text) {
     std::string_view s = trimAscii(text);
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
-    std::size_t i = 0, mantissaDigits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == s.size();
+    return json::isDecimal(s);
 }
 
 std::string StringHelpers::formatStringSeparatedByNumber(std::string_view text, int n) {

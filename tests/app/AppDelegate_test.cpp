@@ -30,15 +30,11 @@
 #include "platform/ui/Window.h"
 #include "service/ServiceNames.h"
 #include "service/UserModuleData.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {
-
-bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 2.5f / 255; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue) && close(a.alpha, b.alpha);
-}
 
 // The app launched against a service double that answers every launch
 // command with a failure unless a test scripts otherwise.
@@ -219,7 +215,7 @@ TEST_F(AppLaunchTest, BarsAreStyledAndDrawnInTheirColours) {
     EXPECT_EQ(tabs().tabBar().barTintColor(), tabGrey);
     const auto& bars = NavigationBar::appearance();
     ASSERT_NE(bars.backgroundImage, nullptr);
-    EXPECT_TRUE(near(bars.backgroundImage->pixel(0, 0), primary));
+    EXPECT_TRUE(colorNear(bars.backgroundImage->pixel(0, 0), primary, 2.5f / 255));
     EXPECT_TRUE(bars.shadowHidden);
     EXPECT_EQ(bars.tintColor, Color::whiteColor());
     EXPECT_EQ(bars.titleColor, Color::whiteColor());
@@ -230,8 +226,9 @@ TEST_F(AppLaunchTest, BarsAreStyledAndDrawnInTheirColours) {
     auto screen = ui.screenImage();
     ASSERT_NE(screen, nullptr);
     const double scale = screen->scale();
-    EXPECT_TRUE(near(screen->pixel(int(4 * scale), int(40 * scale)), primary));
-    EXPECT_TRUE(near(screen->pixel(int(2 * scale), int(screen->size().height * scale - 2 * scale)), tabGrey));
+    EXPECT_TRUE(colorNear(screen->pixel(int(4 * scale), int(40 * scale)), primary, 2.5f / 255));
+    EXPECT_TRUE(
+        colorNear(screen->pixel(int(2 * scale), int(screen->size().height * scale - 2 * scale)), tabGrey, 2.5f / 255));
 }
 
 TEST_F(AppLaunchTest, GalleryOfEachTabsBars) {

@@ -47,6 +47,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 
 #ifndef VELKOR_APP_PATH
@@ -83,11 +84,6 @@ std::optional<std::string> runCommand(const std::string& command) {
 bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
 
 Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
-bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
 
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
@@ -377,7 +373,7 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     // Nobody is logged in: the login screens cover the dial screen.
     auto loginShown = settledSnapshot(shots);
     ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
-    ASSERT_FALSE(near(at(*loginShown, scale, underTitle), navigationBar)) << "the login screen did not show";
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, 3.0f / 255)) << "the login screen did not show";
 
     // Digits only: xdotool types letters through keycodes it may remap on the
     // fly, which a busy display can misread.
@@ -399,7 +395,7 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     ASSERT_TRUE(pollUntil(
         [&] {
             after = settledSnapshot(shots, 10);
-            return after && near(at(*after, scale, underTitle), navigationBar);
+            return after && colorNear(at(*after, scale, underTitle), navigationBar, 3.0f / 255);
         },
         40))
         << "the login screen stayed";

@@ -23,9 +23,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "service/ADShareModuleData.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 
 using namespace vk;
+using vk::test::colorNear;
 
 namespace {
 
@@ -33,11 +35,6 @@ const Color kOverlay = Color::rgba(0.129f, 0.133f, 0.129f);
 const Color kRed = Color::rgba(1, 0, 0);
 const Color kBlue = Color::rgba(0x28 / 255.f, 0xa0 / 255.f, 0xec / 255.f);
 const Color kAdColor = Color::rgba(0xf5 / 255.f, 0xa6 / 255.f, 0x23 / 255.f);
-
-bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-}
 
 // Frames computed along another road than the layout's: equal up to rounding.
 ::testing::AssertionResult sameFrame(const Rect& actual, const Rect& expected) {
@@ -239,11 +236,11 @@ TEST_F(CallingViewTest, WaitingState) {
     const Rect back = view->backBtn()->frame();
     const Rect ad = view->adView()->frame();
     const Rect dots = view->pointAnimationView()->frame();
-    EXPECT_TRUE(near(at(*screen, {8, 8}), kOverlay));
-    EXPECT_TRUE(near(at(*screen, {back.x + 12, back.y + 25}), kRed));
-    EXPECT_TRUE(near(at(*screen, {ad.x + ad.width / 2, ad.y + ad.height / 2}), kAdColor));
+    EXPECT_TRUE(colorNear(at(*screen, {8, 8}), kOverlay));
+    EXPECT_TRUE(colorNear(at(*screen, {back.x + 12, back.y + 25}), kRed));
+    EXPECT_TRUE(colorNear(at(*screen, {ad.x + ad.width / 2, ad.y + ad.height / 2}), kAdColor));
     // The highlighted dot (the second, after one step) is in the primary colour.
-    EXPECT_TRUE(near(at(*screen, {dots.x + 15 + 5, dots.y + 5}), kBlue, 0.08f));
+    EXPECT_TRUE(colorNear(at(*screen, {dots.x + 15 + 5, dots.y + 5}), kBlue, 0.08f));
 }
 
 TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARecord) {
@@ -276,9 +273,9 @@ TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARe
     auto screen = ui.screenImage();
     ASSERT_NE(screen, nullptr);
     const Rect dots = view->pointAnimationView()->frame();
-    EXPECT_TRUE(near(at(*screen, {32, y + 25}), kRed));
-    EXPECT_TRUE(near(at(*screen, {288, y + 25}), kBlue));
-    EXPECT_TRUE(near(at(*screen, {dots.x + 5, dots.y + 5}), kOverlay));  // no dots
+    EXPECT_TRUE(colorNear(at(*screen, {32, y + 25}), kRed));
+    EXPECT_TRUE(colorNear(at(*screen, {288, y + 25}), kBlue));
+    EXPECT_TRUE(colorNear(at(*screen, {dots.x + 5, dots.y + 5}), kOverlay));  // no dots
 
     ASSERT_TRUE(ui.tap("重拨"));
     EXPECT_EQ(view->state(), CallingView::State::Dialling);

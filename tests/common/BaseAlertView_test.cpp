@@ -7,25 +7,22 @@
 #include "common/LineView.h"
 #include "common/UIAlertViewBlock.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/UiDriver.h"
 
 using namespace vk;
+using vk::test::colorNear;
 
 namespace {
 
 constexpr double kScreenWidth = 320, kScreenHeight = 568;
-
-bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-}
 
 // The colour at a screen point of a picture at scale 2.
 Color at(const Image& image, double x, double y) { return image.pixel(int(x * 2), int(y * 2)); }
@@ -336,12 +333,12 @@ TEST(AlertLineViewTest, DefaultColourAndDrawing) {
     // half (the stroke is centred on the left edge).
     auto wide = View::make<LineView>(Rect{0, 0, 20, 2}, Color::redColor());
     auto image = Renderer::renderView(*wide);
-    for (int y = 0; y < 4; ++y) EXPECT_TRUE(near(image->pixel(20, y), Color::redColor())) << y;
+    for (int y = 0; y < 4; ++y) EXPECT_TRUE(colorNear(image->pixel(20, y), Color::redColor())) << y;
 
     auto tall = View::make<LineView>(Rect{0, 0, 4, 20}, Color::redColor());
     image = Renderer::renderView(*tall);
-    EXPECT_TRUE(near(image->pixel(0, 20), Color::redColor()));
-    EXPECT_TRUE(near(image->pixel(3, 20), Color::redColor()));
+    EXPECT_TRUE(colorNear(image->pixel(0, 20), Color::redColor()));
+    EXPECT_TRUE(colorNear(image->pixel(3, 20), Color::redColor()));
     EXPECT_EQ(image->pixel(5, 20).alpha, 0);
     EXPECT_EQ(image->pixel(7, 20).alpha, 0);
 }
@@ -391,17 +388,17 @@ TEST_F(BaseAlertViewTest, RenderedAlertWithTitleAndTwoButtons) {
     const Rect panel = a->containerView()->frame();  // (30, 212.5, 260, 193)
     ASSERT_EQ(panel, (Rect{30, (kScreenHeight - 193) / 2, 260, 193}));
     // The white app window under a 50 % black dim, outside the panel.
-    EXPECT_TRUE(near(at(*image, 10, 100), Color::white(0.5f))) << at(*image, 10, 100).red;
-    EXPECT_TRUE(near(at(*image, 300, 500), Color::white(0.5f)));
+    EXPECT_TRUE(colorNear(at(*image, 10, 100), Color::white(0.5f))) << at(*image, 10, 100).red;
+    EXPECT_TRUE(colorNear(at(*image, 300, 500), Color::white(0.5f)));
     // The white panel: above the title text and in the empty content corner.
-    EXPECT_TRUE(near(at(*image, panel.x + 4, panel.y + 4), Color::whiteColor()));
-    EXPECT_TRUE(near(at(*image, panel.x + 4, panel.y + 51 + 80), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(*image, panel.x + 4, panel.y + 4), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(*image, panel.x + 4, panel.y + 51 + 80), Color::whiteColor()));
     // Rounded corner: the dim shows at the panel's very corner.
-    EXPECT_TRUE(near(at(*image, panel.x + 0.5, panel.y + 0.5), Color::white(0.5f), 0.15f));
+    EXPECT_TRUE(colorNear(at(*image, panel.x + 0.5, panel.y + 0.5), Color::white(0.5f), 0.15f));
     // The separator under the title, in grey 0.701.
-    EXPECT_TRUE(near(at(*image, panel.x + 100, panel.y + 50.25), Color::white(0.701f), 0.04f));
+    EXPECT_TRUE(colorNear(at(*image, panel.x + 100, panel.y + 50.25), Color::white(0.701f), 0.04f));
     // The line over the buttons.
-    EXPECT_TRUE(near(at(*image, panel.x + 100, panel.maxY() - 51 + 0.25), Color::white(0.701f), 0.04f));
+    EXPECT_TRUE(colorNear(at(*image, panel.x + 100, panel.maxY() - 51 + 0.25), Color::white(0.701f), 0.04f));
     // Blue button titles in the button row, and some dark title text.
     auto inked = [&](Rect r, auto&& test) {
         for (double y = r.y; y < r.maxY(); y += 0.5)

@@ -18,9 +18,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "support/AppScreenTest.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceDouble.h"
-#include "support/WebTestSupport.h"
 #include "support/UiDriver.h"
+#include "support/WebTestSupport.h"
 
 namespace vk::test {
 namespace {
@@ -99,15 +101,15 @@ constexpr const char* kTaskPage = R"html(<!DOCTYPE html>
 constexpr const char* kLotteryPage = R"html(<html><head><title>幸运抽奖</title></head>
 <body><h2>抽奖</h2><p>每次抽奖消耗一次机会。</p></body></html>)html";
 
-class WebScreenTest : public UiTest {
+class WebScreenTest : public AppScreenTest {
 protected:
     void TearDown() override {
         log::setListener(nullptr);
-        UiTest::TearDown();
+        AppScreenTest::TearDown();
     }
 
     void SetUp() override {
-        UiTest::SetUp();
+        AppScreenTest::SetUp();
         listenToLog();
         HttpClient::shared().clearCookies();
         HttpClient::shared().clearCache();
@@ -201,10 +203,6 @@ protected:
                 if (c.red + c.green + c.blue < 2.7f) ++n;
             }
         return n;
-    }
-    static bool near(Color a, Color b, float tolerance = 0.06f) {
-        return std::abs(a.red - b.red) < tolerance && std::abs(a.green - b.green) < tolerance &&
-               std::abs(a.blue - b.blue) < tolerance;
     }
     static Color pixelAt(const Image& image, Point screenPoint) {
         return image.pixel(int(screenPoint.x * image.scale()), int(screenPoint.y * image.scale()));
@@ -366,9 +364,9 @@ TEST_F(WebScreenTest, TheRenderedPageShowsTextBoxAndPictureAndItsLinkLoadsInPlac
     auto box = web.frameOfElement("#box");
     ASSERT_TRUE(box.has_value());
     const Point boxInside = web.convertToWindow({box->x + 6, box->midY()});
-    EXPECT_TRUE(near(pixelAt(*image, boxInside), Color::rgba(1, 0xf3 / 255.f, 0xc4 / 255.f)));
+    EXPECT_TRUE(colorNear(pixelAt(*image, boxInside), Color::rgba(1, 0xf3 / 255.f, 0xc4 / 255.f)));
     const Point boxEdge = web.convertToWindow({box->x + 1, box->midY()});
-    EXPECT_TRUE(near(pixelAt(*image, boxEdge), Color::rgba(0xe8 / 255.f, 0xa3 / 255.f, 0x17 / 255.f), 0.1f));
+    EXPECT_TRUE(colorNear(pixelAt(*image, boxEdge), Color::rgba(0xe8 / 255.f, 0xa3 / 255.f, 0x17 / 255.f), 0.1f));
     // Chinese text in the paragraph area, and it wraps over several lines.
     auto intro = web.frameOfElement("#intro");
     ASSERT_TRUE(intro.has_value());
@@ -379,8 +377,8 @@ TEST_F(WebScreenTest, TheRenderedPageShowsTextBoxAndPictureAndItsLinkLoadsInPlac
     // The picture.
     auto banner = web.frameOfElement("#banner");
     ASSERT_TRUE(banner.has_value());
-    EXPECT_TRUE(near(pixelAt(*image, web.convertToWindow({banner->midX(), banner->midY()})),
-                     Color::rgba(0.2f, 0.7f, 0.3f)));
+    EXPECT_TRUE(colorNear(pixelAt(*image, web.convertToWindow({banner->midX(), banner->midY()})),
+                          Color::rgba(0.2f, 0.7f, 0.3f)));
 
     // The link loads the next page in the same screen; back returns to the first.
     screen->titles.clear();
@@ -417,7 +415,7 @@ TEST_F(WebScreenTest, FailurePlaceholderReloadsOnTapAndGoesWhenALoadFinishes) {
     EXPECT_FALSE(ui.snapshot("web_page_failure").empty());
     auto image = ui.screenImage();
     const Point middle = screen->view()->convertToWindow({160, screen->view()->bounds().height / 2});
-    EXPECT_TRUE(near(pixelAt(*image, {20, middle.y - 5}), Color::whiteColor())) << "the white cover";
+    EXPECT_TRUE(colorNear(pixelAt(*image, {20, middle.y - 5}), Color::whiteColor())) << "the white cover";
     EXPECT_GT(inkPixels(*image, {120, middle.y - 100, 80, 80}), 200) << "the icon above the middle";
     EXPECT_EQ(inkPixels(*image, {0, middle.y - 140, 320, 30}), 0) << "nothing higher up";
     EXPECT_GT(inkPixels(*image, {80, middle.y, 160, 30}), 200) << "the grey text below the middle";

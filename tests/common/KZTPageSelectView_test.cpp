@@ -9,18 +9,15 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/UiDriver.h"
 
 using namespace vk;
+using vk::test::colorNear;
 
 namespace {
 
 const Color kBlue = ColorHelpers::colorFromHexCode("#28a0ec");
-
-bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-}
 
 struct Recorder : KZTPageSelectViewDelegate {
     void pageSelectViewDidChangeSelectIndex(KZTPageSelectView& view, int index) override {
@@ -324,12 +321,12 @@ TEST_F(KZTPageSelectViewTest, RenderedStripAfterATap) {
 
     // The blue underline under the second tab only (strip top at y 64).
     const double underlineY = 64 + 43;
-    EXPECT_TRUE(near(at(160, underlineY), kBlue));
-    EXPECT_TRUE(near(at(110, underlineY), kBlue));
-    EXPECT_TRUE(near(at(50, underlineY), Color::whiteColor()));
-    EXPECT_TRUE(near(at(270, underlineY), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(160, underlineY), kBlue));
+    EXPECT_TRUE(colorNear(at(110, underlineY), kBlue));
+    EXPECT_TRUE(colorNear(at(50, underlineY), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(270, underlineY), Color::whiteColor()));
     // The grey separators between the tabs.
-    EXPECT_TRUE(near(at(107.67 + 0.5, 64 + 20), Color::lightGray(), 0.05f));
+    EXPECT_TRUE(colorNear(at(107.67 + 0.5, 64 + 20), Color::lightGray(), 0.05f));
     // The edge lines: light grey over the white background along the top.
     Color top = at(160, 64);
     EXPECT_LT(top.red, 0.95f);

@@ -11,21 +11,17 @@
 #include "common/UIButtonVertical.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/UiDriver.h"
 
 namespace vk::test {
 namespace {
-
-bool near(Color a, Color b) {
-    return std::abs(a.red - b.red) < 0.02 && std::abs(a.green - b.green) < 0.02 &&
-           std::abs(a.blue - b.blue) < 0.02 && std::abs(a.alpha - b.alpha) < 0.02;
-}
 
 constexpr Color kBorder = Color::rgba(221.f / 255, 228.f / 255, 225.f / 255);
 
@@ -65,7 +61,7 @@ TEST_F(SmallViewsTest, ImageValueViewPlacesTheIconAndTheField) {
         EXPECT_EQ(view->iconImgView()->image(), nullptr);
         EXPECT_EQ(view->backgroundColor(), Color::whiteColor());
         EXPECT_EQ(view->borderWidth(), 1);
-        EXPECT_TRUE(near(view->borderColor(), kBorder));
+        EXPECT_TRUE(colorNear(view->borderColor(), kBorder));
         EXPECT_EQ(view->valueTextField()->backgroundColor(), Color::whiteColor());
         EXPECT_EQ(view->valueTextField()->clearButtonMode(), TextField::ViewMode::WhileEditing);
     }
@@ -98,7 +94,7 @@ TEST_F(SmallViewsTest, ValueImageViewPlacesTheFieldAndTheButton) {
         EXPECT_EQ(view->iconBtn()->frame(), c.buttonFrame);
         EXPECT_EQ(view->backgroundColor(), Color::whiteColor());
         EXPECT_EQ(view->borderWidth(), 1);
-        EXPECT_TRUE(near(view->borderColor(), kBorder));
+        EXPECT_TRUE(colorNear(view->borderColor(), kBorder));
     }
 }
 
@@ -173,7 +169,7 @@ TEST_F(SmallViewsTest, RealLineViewDrawsHalfItsThicknessAlongTheLongerEdge) {
             SCOPED_TRACE(std::to_string(s.at.x) + "," + std::to_string(s.at.y));
             Color pixel = image->pixel(int(s.at.x * 2), int(s.at.y * 2));
             if (s.painted) {
-                EXPECT_TRUE(near(pixel, red));
+                EXPECT_TRUE(colorNear(pixel, red));
             } else {
                 EXPECT_TRUE(pixel.isClear());
             }
@@ -189,9 +185,9 @@ TEST_F(SmallViewsTest, RealLineViewStaysInsideItsBoundsOnScreen) {
     window->addSubview(line);
     auto screen = ui.screenImage();
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(near(screen->pixel(100, 2 * 107), Color::whiteColor())) << "the upper half of the stroke is cut";
-    EXPECT_TRUE(near(screen->pixel(100, 2 * 112), Color::rgba(0, 0, 1)));
-    EXPECT_TRUE(near(screen->pixel(100, 2 * 117), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(screen->pixel(100, 2 * 107), Color::whiteColor())) << "the upper half of the stroke is cut";
+    EXPECT_TRUE(colorNear(screen->pixel(100, 2 * 112), Color::rgba(0, 0, 1)));
+    EXPECT_TRUE(colorNear(screen->pixel(100, 2 * 117), Color::whiteColor()));
 }
 
 TEST_F(SmallViewsTest, VerticalButtonPutsTheImageOnTopAndTheTitleBelow) {
@@ -247,10 +243,10 @@ TEST_F(SmallViewsTest, VerticalButtonTapRunsItsActionAndDraws) {
     auto screen = ui.screenImage();
     ASSERT_NE(screen, nullptr);
     // The image: top centre of the button.
-    EXPECT_TRUE(near(screen->pixel(2 * 160, 2 * 220), Color::rgba(1, 0, 0)));
-    EXPECT_TRUE(near(screen->pixel(2 * 125, 2 * 220), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(screen->pixel(2 * 160, 2 * 220), Color::rgba(1, 0, 0)));
+    EXPECT_TRUE(colorNear(screen->pixel(2 * 125, 2 * 220), Color::whiteColor()));
     // Below the image and the pad: the title, not the image.
-    EXPECT_FALSE(near(screen->pixel(2 * 160, 2 * 250), Color::rgba(1, 0, 0)));
+    EXPECT_FALSE(colorNear(screen->pixel(2 * 160, 2 * 250), Color::rgba(1, 0, 0)));
 }
 
 } // namespace

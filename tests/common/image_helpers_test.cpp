@@ -8,10 +8,12 @@
 #include "platform/render/AssetCatalog.h"
 #include "platform/render/Image.h"
 #include "platform/ui/ImageView.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceDouble.h"
 #include "support/TestEnvironment.h"
 
 using namespace vk;
+using vk::test::colorNear;
 
 namespace {
 
@@ -29,18 +31,13 @@ protected:
     }
 };
 
-bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 0.02f; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue) && close(a.alpha, b.alpha);
-}
-
 } // namespace
 
 TEST_F(ImageHelpersTest, ImageWithColorIsOnePoint) {
     auto image = ImageHelpers::imageWithColor(Color::rgba(0.157f, 0.627f, 0.925f));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), (Size{1, 1}));
-    EXPECT_TRUE(near(image->pixel(0, 0), Color::rgba(0.157f, 0.627f, 0.925f)));
+    EXPECT_TRUE(colorNear(image->pixel(0, 0), Color::rgba(0.157f, 0.627f, 0.925f)));
 }
 
 TEST_F(ImageHelpersTest, ImageWithColorFillsTheRectangleAtItsOwnOrigin) {
@@ -64,14 +61,14 @@ TEST_F(ImageHelpersTest, ChangeImageColorKeepsTheAlphaMaskAtScreenScale) {
     EXPECT_DOUBLE_EQ(recoloured->scale(), 2);  // the screen's scale
     EXPECT_EQ(recoloured->size(), mask->size());
     EXPECT_EQ(recoloured->pixel(3, 0), Color::clear());
-    EXPECT_TRUE(near(recoloured->pixel(3, 4), Color::rgba(1, 1, 1, 0.5f)));
-    EXPECT_TRUE(near(recoloured->pixel(7, 5), Color::rgba(1, 1, 1, 0.5f)));
+    EXPECT_TRUE(colorNear(recoloured->pixel(3, 4), Color::rgba(1, 1, 1, 0.5f)));
+    EXPECT_TRUE(colorNear(recoloured->pixel(7, 5), Color::rgba(1, 1, 1, 0.5f)));
 
     auto icon = ImageHelpers::imageWithColor(Color::rgba(0, 0, 1), Rect{0, 0, 2, 3});
     auto grey = ImageHelpers::changeImageColor(icon, Color::rgba(0.5f, 0.5f, 0.5f, 1));
     ASSERT_NE(grey, nullptr);
-    EXPECT_TRUE(near(grey->pixel(0, 0), Color::rgba(0.5f, 0.5f, 0.5f, 1)));
-    EXPECT_TRUE(near(grey->pixel(3, 5), Color::rgba(0.5f, 0.5f, 0.5f, 1)));
+    EXPECT_TRUE(colorNear(grey->pixel(0, 0), Color::rgba(0.5f, 0.5f, 0.5f, 1)));
+    EXPECT_TRUE(colorNear(grey->pixel(3, 5), Color::rgba(0.5f, 0.5f, 0.5f, 1)));
 
     EXPECT_EQ(ImageHelpers::changeImageColor(icon, std::nullopt), icon);
 }

@@ -11,15 +11,15 @@
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "service/ServiceNames.h"
-#include "support/ServiceTest.h"
 #include "service/SystemModuleData.h"
+#include "support/ServiceTest.h"
 
 namespace vk::test {
 namespace {

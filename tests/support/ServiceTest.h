@@ -19,6 +19,7 @@
 #include "platform/storage/Settings.h"
 #include "service/CallModuleData.h"
 #include "service/NetworkHelper.h"
+#include "support/AppScreenTest.h"
 #include "support/ServiceDouble.h"
 #include "support/UiDriver.h"
 
@@ -26,10 +27,10 @@ namespace vk::test {
 
 // A fresh app world whose settings point at a service double, with the
 // network reported as Wi-Fi, nobody logged in and a fresh request road.
-class ServiceTest : public UiTest {
+class ServiceTest : public AppScreenTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        AppScreenTest::SetUp();
         auto settings = testSettings();
         settings["service"]["host"] = service.host();
         settings["service"]["port"] = service.port();
@@ -47,7 +48,7 @@ protected:
         NetworkHelper::resetSharedForTesting();
         UserGlobal::sharedUserGlobal().reset();
         CallModuleData::setAddressBookReader(nullptr);
-        UiTest::TearDown();
+        AppScreenTest::TearDown();
     }
 
     static UserModel sampleUser(std::int64_t id = 42) {

@@ -70,7 +70,9 @@ void PushClient::registerForRemoteNotifications() {
     log::info(failure ? "push: registration for remote notifications failed"
                       : "push: registered for remote notifications");
     if (!handler) return;
-    Queue::main().async([handler, token, failure] { (*handler)(token, failure); });
+    Queue::main().async([handler, token, failure] {
+        (*handler)(failure ? Result<std::string>(Failure{*failure}) : Result<std::string>(*token));
+    });
 }
 
 void PushClient::registerDeviceToken(const std::string& deviceToken) {
@@ -90,7 +92,9 @@ void PushClient::subscribe(const std::string& tag, SubscribeCompletion completio
     }
     log::info("push: subscribe to " + tag + (error ? " failed: " + *error : ""));
     if (!completion) return;
-    Queue::main().async([completion = std::move(completion), error] { completion(!error, error); });
+    Queue::main().async([completion = std::move(completion), error] {
+        completion(error ? Status<>(Failure{*error}) : Status<>::success());
+    });
 }
 
 void PushClient::handleRemoteNotification(const nlohmann::json& userInfo) {

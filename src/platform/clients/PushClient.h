@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace vk {
 
 // Stand-in for the push-notification service client and the platform's
@@ -24,9 +26,8 @@ public:
     virtual void start(const std::string& appKey, const nlohmann::json& launchOptions);
 
     // Registration answers, on the main queue, through the handler the
-    // application installs: the device token (bytes), or an error.
-    using RegistrationHandler =
-        std::function<void(std::optional<std::string> deviceToken, std::optional<std::string> error)>;
+    // application installs: the device token (bytes), or why there is none.
+    using RegistrationHandler = std::function<void(Result<std::string> deviceToken)>;
     void setRegistrationHandler(RegistrationHandler handler);
     virtual void registerForRemoteNotifications();
     // The next registration fails with this reason (tests, window keys).
@@ -34,7 +35,7 @@ public:
 
     virtual void registerDeviceToken(const std::string& deviceToken);
     // Answers on the main queue; fails while no device token is registered.
-    using SubscribeCompletion = std::function<void(bool subscribed, std::optional<std::string> error)>;
+    using SubscribeCompletion = std::function<void(Status<> subscribed)>;
     virtual void subscribe(const std::string& tag, SubscribeCompletion completion = {});
     // A notification that arrived while the app was not active.
     virtual void handleRemoteNotification(const nlohmann::json& userInfo);

@@ -40,11 +40,6 @@ struct ErrorQueueGuard {
     ~ErrorQueueGuard() { ERR_clear_error(); }
 };
 
-std::optional<std::string> failWith(SignError* error, SignError reason) {
-    if (error) *error = reason;
-    return std::nullopt;
-}
-
 } // namespace
 
 struct RsaSha1PrivateKey::Key {
@@ -88,13 +83,13 @@ std::optional<std::string> RsaSha1PrivateKey::signBase64(std::string_view bytes)
     return base64Encode(signature);
 }
 
-std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
-                                             SignError* error) {
-    auto key = RsaSha1PrivateKey::read(pemPrivateKey, error);
-    if (!key) return std::nullopt;
+Result<std::string, SignError> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey) {
+    SignError error = SignError::KeyUnreadable;
+    auto key = RsaSha1PrivateKey::read(pemPrivateKey, &error);
+    if (!key) return error;
     auto signature = key->signBase64(bytes);
-    if (!signature) return failWith(error, SignError::SignFailed);
-    return signature;
+    if (!signature) return SignError::SignFailed;
+    return std::move(*signature);
 }
 
 bool rsaSha1VerifyBase64(std::string_view bytes, std::string_view signatureBase64, std::string_view pemPublicKey) {

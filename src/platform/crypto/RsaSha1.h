@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace vk::crypto {
 
 enum class SignError {
@@ -16,10 +18,9 @@ enum class SignError {
 // RSASSA-PKCS1-v1_5 with SHA-1 over `bytes`, with the RSA private key given
 // as unencrypted PEM text (PKCS#8 "PRIVATE KEY" or PKCS#1 "RSA PRIVATE KEY")
 // held in memory; the key is checked before use. Returns the signature as
-// standard Base64 (no line breaks), or nothing with `error` (when given) set.
-// Nothing here logs, stores or copies the key text.
-std::optional<std::string> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey,
-                                             SignError* error = nullptr);
+// standard Base64 (no line breaks), or why there is none. Nothing here logs,
+// stores or copies the key text.
+Result<std::string, SignError> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey);
 
 // An RSA private key read from unencrypted PEM text and checked once, kept
 // in memory for repeated RSASSA-PKCS1-v1_5 SHA-1 signatures. Copies share

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
 
 namespace vk {
 
@@ -35,18 +36,6 @@ std::string pictureName(unsigned number) {
 
 std::string systemReason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 PhotoAlbum::PhotoAlbum(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -66,10 +55,10 @@ std::vector<std::filesystem::path> PhotoAlbum::photos() const {
     return paths;
 }
 
-PhotoAlbum::SaveResult PhotoAlbum::save(std::string_view png) const {
+Result<std::filesystem::path> PhotoAlbum::save(std::string_view png) const {
     auto failed = [this](std::string reason) {
         log::warning("photo album: cannot save into " + folder_.string() + ": " + reason);
-        return SaveResult{{}, std::move(reason)};
+        return Failure{std::move(reason)};
     };
     if (png.size() <= pngSignature.size() || png.substr(0, pngSignature.size()) != pngSignature)
         return failed("not a PNG picture");
@@ -101,7 +90,7 @@ PhotoAlbum::SaveResult PhotoAlbum::save(std::string_view png) const {
         if (::link(temporary.c_str(), file.c_str()) == 0) {
             ::unlink(temporary.c_str());
             log::info("photo album: saved " + file.string());
-            return {file, std::nullopt};
+            return file;
         }
         if (errno != EEXIST) {
             reason = systemReason("cannot name the picture");
@@ -111,11 +100,12 @@ PhotoAlbum::SaveResult PhotoAlbum::save(std::string_view png) const {
     }
 }
 
-void PhotoAlbum::saveAsync(std::string png, std::function<void(std::optional<std::string>)> completion) const {
+void PhotoAlbum::saveAsync(std::string png, std::function<void(Status<>)> completion) const {
     Queue::global().async([album = *this, png = std::move(png), completion = std::move(completion)]() mutable {
-        SaveResult result = album.save(png);
-        Queue::main().async([completion = std::move(completion), error = std::move(result.error)]() mutable {
-            if (completion) completion(std::move(error));
+        auto result = album.save(png);
+        Status<> saved = result ? Status<>::success() : Status<>(result.error());
+        Queue::main().async([completion = std::move(completion), saved = std::move(saved)]() mutable {
+            if (completion) completion(std::move(saved));
         });
     });
 }

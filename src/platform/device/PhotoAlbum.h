@@ -2,10 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 namespace vk {
 
@@ -18,18 +19,12 @@ public:
     // The album in the app's data root (AppPaths photos).
     static PhotoAlbum system();
 
-    struct SaveResult {
-        std::filesystem::path file;        // the new picture, when saved
-        std::optional<std::string> error;  // why it was not saved
-        bool ok() const { return !error; }
-    };
-
-    // Saves PNG bytes as a new picture. Bytes that are not a PNG, and a
-    // folder that cannot be made or written, give an error.
-    SaveResult save(std::string_view png) const;
+    // Saves PNG bytes as a new picture: its file, or why it was not saved
+    // (bytes that are not a PNG, a folder that cannot be made or written).
+    Result<std::filesystem::path> save(std::string_view png) const;
     // The same on the background queue; the completion runs on the main
-    // queue with the error, nothing when saved.
-    void saveAsync(std::string png, std::function<void(std::optional<std::string> error)> completion) const;
+    // queue.
+    void saveAsync(std::string png, std::function<void(Status<> saved)> completion) const;
 
     // The pictures, oldest first.
     std::vector<std::filesystem::path> photos() const;

@@ -14,30 +14,29 @@ bool isSpace(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether `s` (sign removed) is one decimal number: digits with an optional
-// fraction (at least one digit on either side of the point) and exponent.
-bool isDecimal(std::string_view s, bool& integral) {
+} // namespace
+
+bool isDecimal(std::string_view s, bool* integral) {
     std::size_t i = 0, intDigits = 0, fracDigits = 0;
+    bool whole = true;
     while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
-    integral = true;
     if (i < s.size() && s[i] == '.') {
-        integral = false;
+        whole = false;
         ++i;
         while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
     }
     if (intDigits + fracDigits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        integral = false;
+        whole = false;
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t expDigits = 0;
         while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
+    if (integral) *integral = whole;
     return i == s.size();
 }
-
-} // namespace
 
 double Number::asDouble() const {
     switch (kind) {
@@ -82,7 +81,7 @@ std::optional<Number> numberFrom(std::string_view text) {
         text.remove_prefix(1);
     }
     bool integral = false;
-    if (!isDecimal(text, integral)) return std::nullopt;
+    if (!isDecimal(text, &integral)) return std::nullopt;
 
     const char* first = text.data();
     const char* last = text.data() + text.size();

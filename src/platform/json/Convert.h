@@ -33,6 +33,11 @@ struct Number {
 // A JSON number or boolean (true is 1, false 0); nothing for other values.
 std::optional<Number> numberFrom(const Json& value);
 
+// Whether `s` (no sign, no white space) is one decimal number: digits with
+// an optional fraction (at least one digit on either side of the point) and
+// an optional exponent. `integral` (when given) tells whether it has neither.
+bool isDecimal(std::string_view s, bool* integral = nullptr);
+
 // A text read as a number: white space around it, an optional sign, then
 // one decimal number (integer or real with fraction and exponent) filling
 // the rest. Non-finite and out-of-range reals are no number.

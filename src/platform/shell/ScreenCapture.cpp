@@ -4,8 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

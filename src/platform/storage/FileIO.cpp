@@ -14,18 +14,6 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Makes the rename itself durable. A failure here does not undo the write.
 void syncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -41,6 +29,18 @@ bool fail(const std::filesystem::path& path, std::error_code code, std::error_co
 }
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::error_code* why) {
     if (path.filename().empty()) return fail(path, std::make_error_code(std::errc::invalid_argument), why);

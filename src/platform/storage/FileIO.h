@@ -19,6 +19,10 @@ namespace vk {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::error_code* why = nullptr);
 
+// Writes all of `bytes` to the open file `fd`, through short writes and
+// interruptions. False on an error, with errno telling which.
+bool writeAll(int fd, std::string_view bytes);
+
 // The whole content of a regular file, or nothing when it is missing,
 // not a regular file, or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);

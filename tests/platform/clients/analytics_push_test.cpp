@@ -41,8 +41,8 @@ TEST_F(ClientsTest, PushRegistrationAnswersWithOneDeviceTokenOrTheChosenFailure)
     push.start("0123456789abcdef01234567", {{"launch", true}});
     EXPECT_EQ(push.launchOptions(), (nlohmann::json{{"launch", true}}));
 
-    std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> answers;
-    push.setRegistrationHandler([&](auto token, auto error) { answers.emplace_back(token, error); });
+    std::vector<Result<std::string>> answers;
+    push.setRegistrationHandler([&](Result<std::string> token) { answers.push_back(std::move(token)); });
     push.registerForRemoteNotifications();
     EXPECT_TRUE(answers.empty()) << "answered before the main queue ran";
     push.failNextRegistration("no network");
@@ -51,28 +51,28 @@ TEST_F(ClientsTest, PushRegistrationAnswersWithOneDeviceTokenOrTheChosenFailure)
     drainMainQueue();
 
     ASSERT_EQ(answers.size(), 3u);
-    ASSERT_TRUE(answers[0].first);
-    EXPECT_EQ(answers[0].first->size(), 32u);
-    EXPECT_FALSE(answers[0].second);
-    EXPECT_FALSE(answers[1].first);
-    EXPECT_EQ(answers[1].second, "no network");
-    EXPECT_EQ(answers[2].first, answers[0].first);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0].value().size(), 32u);
+    ASSERT_FALSE(answers[1]);
+    EXPECT_EQ(answers[1].error().message, "no network");
+    ASSERT_TRUE(answers[2]);
+    EXPECT_EQ(answers[2].value(), answers[0].value());
     EXPECT_EQ(push.registrationRequests(), 3);
 }
 
 TEST_F(ClientsTest, PushSubscribesOnlyWithADeviceToken) {
     PushClient& push = PushClient::shared();
-    std::vector<std::pair<bool, std::optional<std::string>>> answers;
-    auto record = [&](bool ok, std::optional<std::string> error) { answers.emplace_back(ok, error); };
+    std::vector<Status<>> answers;
+    auto record = [&](Status<> subscribed) { answers.push_back(std::move(subscribed)); };
     push.subscribe("TOPIC_ALL", record);
     push.registerDeviceToken(std::string(32, '\x07'));
     push.subscribe("TOPIC_ALL", record);
     push.subscribe("TOPIC_ALL");  // the answer may be ignored
     drainMainQueue();
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_FALSE(answers[0].first);
-    EXPECT_TRUE(answers[0].second);
-    EXPECT_TRUE(answers[1].first);
+    ASSERT_FALSE(answers[0]);
+    EXPECT_EQ(answers[0].error().message, "no device token registered");
+    EXPECT_TRUE(answers[1]);
     EXPECT_EQ(push.deviceToken(), std::string(32, '\x07'));
     EXPECT_EQ(push.subscribedTags(), (std::vector<std::string>{"TOPIC_ALL", "TOPIC_ALL"}));
 }

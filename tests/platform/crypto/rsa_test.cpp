@@ -111,25 +111,27 @@ const std::string kOrder =
 TEST_F(RsaSha1Test, SignatureVerifiesUnderItsPublicKeyOnly) {
     auto signature = rsaSha1SignBase64(kOrder, pkcs8(key));
     ASSERT_TRUE(signature);
-    EXPECT_EQ(signature->size(), 344u); // 256 bytes in Base64, no line breaks
-    EXPECT_EQ(signature->find('\n'), std::string::npos);
-    EXPECT_TRUE(rsaSha1VerifyBase64(kOrder, *signature, publicPem(key)));
-    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder + " ", *signature, publicPem(key)));
-    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, *signature, publicPem(other)));
+    EXPECT_EQ(signature.value().size(), 344u); // 256 bytes in Base64, no line breaks
+    EXPECT_EQ(signature.value().find('\n'), std::string::npos);
+    EXPECT_TRUE(rsaSha1VerifyBase64(kOrder, signature.value(), publicPem(key)));
+    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder + " ", signature.value(), publicPem(key)));
+    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, signature.value(), publicPem(other)));
     EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, "not base64!", publicPem(key)));
-    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, *signature, "no key"));
+    EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, signature.value(), "no key"));
 }
 
 TEST_F(RsaSha1Test, SignatureIsPkcs1V15OverSha1AndDeterministic) {
     auto first = rsaSha1SignBase64(kOrder, pkcs8(key));
     auto second = rsaSha1SignBase64(kOrder, pkcs1(key));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first, second);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first.value(), second.value());
 
     // Checked independently: recover the padded digest with the public key.
     std::string raw(256, '\0');
     ASSERT_EQ(EVP_DecodeBlock(reinterpret_cast<unsigned char*>(raw.data()),
-                              reinterpret_cast<const unsigned char*>(first->data()), static_cast<int>(first->size())),
+                              reinterpret_cast<const unsigned char*>(first.value().data()),
+                              static_cast<int>(first.value().size())),
               258); // 256 bytes plus the two padding characters' zero bytes
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key, nullptr), EVP_PKEY_CTX_free);
     ASSERT_EQ(EVP_PKEY_verify_recover_init(ctx.get()), 1);
@@ -152,7 +154,9 @@ TEST_F(RsaSha1Test, KeyLinesOfAnyWidthSignAlike) {
     auto reference = rsaSha1SignBase64(kOrder, standard);
     ASSERT_TRUE(reference);
     for (std::size_t width : {64u, 76u, 79u}) {
-        EXPECT_EQ(rsaSha1SignBase64(kOrder, rewrap(standard, width)), reference) << width;
+        auto rewrapped = rsaSha1SignBase64(kOrder, rewrap(standard, width));
+        ASSERT_TRUE(rewrapped) << width;
+        EXPECT_EQ(rewrapped.value(), reference.value()) << width;
     }
 }
 
@@ -179,8 +183,8 @@ TEST_F(RsaSha1Test, UnusableKeysAreFailureValues) {
         {"parts disagree", inconsistentKey(key, other), SignError::KeyCheckFailed},
     };
     for (const auto& c : cases) {
-        SignError error = SignError::SignFailed;
-        EXPECT_FALSE(rsaSha1SignBase64(kOrder, c.pem, &error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
+        auto signature = rsaSha1SignBase64(kOrder, c.pem);
+        ASSERT_FALSE(signature) << c.name;
+        EXPECT_EQ(signature.error(), c.error) << c.name;
     }
 }

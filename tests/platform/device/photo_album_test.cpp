@@ -35,13 +35,13 @@ TEST_F(PhotoAlbumTest, EachSaveIsANewNumberedPictureAndNothingElseStays) {
     PhotoAlbum album(dataRoot / "Photos");
     auto first = album.save(png("first"));
     auto second = album.save(png("second"));
-    ASSERT_TRUE(first.ok()) << *first.error;
-    ASSERT_TRUE(second.ok()) << *second.error;
-    EXPECT_EQ(first.file, dataRoot / "Photos" / "IMG_0001.png");
-    EXPECT_EQ(second.file, dataRoot / "Photos" / "IMG_0002.png");
-    EXPECT_EQ(contentOf(first.file), png("first"));
-    EXPECT_EQ(contentOf(second.file), png("second"));
-    EXPECT_EQ(album.photos(), (std::vector<std::filesystem::path>{first.file, second.file}));
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    ASSERT_TRUE(second.ok()) << second.error().message;
+    EXPECT_EQ(first.value(), dataRoot / "Photos" / "IMG_0001.png");
+    EXPECT_EQ(second.value(), dataRoot / "Photos" / "IMG_0002.png");
+    EXPECT_EQ(contentOf(first.value()), png("first"));
+    EXPECT_EQ(contentOf(second.value()), png("second"));
+    EXPECT_EQ(album.photos(), (std::vector<std::filesystem::path>{first.value(), second.value()}));
     EXPECT_EQ(namesIn(album.folder()), (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
 }
 
@@ -51,8 +51,8 @@ TEST_F(PhotoAlbumTest, ANewPictureFollowsTheHighestNumberAndNeverReplacesOne) {
     std::ofstream(dataRoot / "Photos" / "IMG_x.png") << "not a picture name";
     PhotoAlbum album(dataRoot / "Photos");
     auto saved = album.save(png("new"));
-    ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(saved.file.filename(), "IMG_0008.png");
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    EXPECT_EQ(saved.value().filename(), "IMG_0008.png");
     EXPECT_EQ(contentOf(dataRoot / "Photos" / "IMG_0007.png"), "kept");
 }
 
@@ -82,20 +82,20 @@ TEST_F(PhotoAlbumTest, FailuresAreReportedAndLeaveNothingBehind) {
                           Case{"signature only", dataRoot / "Photos", png("")},
                           Case{"unwritable folder", dataRoot / "file" / "Photos", png("x")}}) {
         auto result = PhotoAlbum(c.folder).save(c.bytes);
-        EXPECT_FALSE(result.ok()) << c.what;
-        EXPECT_TRUE(result.file.empty()) << c.what;
-        EXPECT_FALSE(result.error.value_or("").empty()) << c.what;
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_FALSE(result.error().message.empty()) << c.what;
     }
     EXPECT_TRUE(PhotoAlbum(dataRoot / "Photos").photos().empty());
     EXPECT_EQ(contentOf(dataRoot / "file"), "a file, not a folder");
 }
 
 TEST_F(PhotoAlbumTest, SaveAsyncAnswersOnTheMainQueue) {
-    std::optional<std::optional<std::string>> saved, failed;
-    PhotoAlbum(dataRoot / "Photos").saveAsync(png("async"), [&](auto error) { saved = error; });
-    PhotoAlbum(dataRoot / "Photos").saveAsync("nope", [&](auto error) { failed = error; });
+    std::optional<Status<>> saved, failed;
+    PhotoAlbum(dataRoot / "Photos").saveAsync(png("async"), [&](Status<> status) { saved = status; });
+    PhotoAlbum(dataRoot / "Photos").saveAsync("nope", [&](Status<> status) { failed = status; });
     ASSERT_TRUE(runUntil([&] { return saved && failed; }));
-    EXPECT_FALSE(*saved);
-    EXPECT_TRUE(*failed);
+    EXPECT_TRUE(saved->ok());
+    ASSERT_FALSE(failed->ok());
+    EXPECT_EQ(failed->error().message, "not a PNG picture");
     EXPECT_EQ(PhotoAlbum(dataRoot / "Photos").photos().size(), 1u);
 }

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <chrono>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
@@ -36,10 +40,12 @@ protected:
     }
 };
 
-TEST_F(ShellTest, OptionsComeFromTheCommandLineAndLeaveTheAppsAlone) {
+TEST_F(ShellTest, OptionsComeFromTheCommandLine) {
     const char* argv[] = {"/usr/bin/velkor", "--settings", "s.json", "--headless", "--snapshot", "/tmp/shots",
                           "--snapshot-every", "2.5", "--run-for", "4", "--screen", "375x667@3"};
-    ShellOptions o = ShellOptions::parse(12, argv);
+    auto parsed = ShellOptions::parse(12, argv);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    const ShellOptions& o = parsed.value();
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.snapshotDir, "/tmp/shots");
     EXPECT_EQ(o.snapshotInterval, 2.5);
@@ -48,21 +54,76 @@ TEST_F(ShellTest, OptionsComeFromTheCommandLineAndLeaveTheAppsAlone) {
     EXPECT_EQ(*o.screenSize, (Size{375, 667}));
     EXPECT_EQ(o.screenScale, 3);
     EXPECT_EQ(o.title, "velkor");
+    EXPECT_FALSE(o.help);
 
+    const char* other[] = {"app", "--settings=s.json", "--help"};
+    auto help = ShellOptions::parse(3, other);
+    ASSERT_TRUE(help) << help.error().message;
+    EXPECT_TRUE(help.value().help);
+    EXPECT_FALSE(help.value().headless);
+    EXPECT_EQ(help.value().runFor, -1);
+}
+
+TEST_F(ShellTest, ACommandLineTheAppCannotUseIsRefusedNamingTheArgument) {
     struct Bad {
-        const char* flag;
-        const char* value;
+        std::vector<const char*> args;
+        const char* message;
     };
-    for (Bad bad : {Bad{"--screen", "375x667"}, Bad{"--screen", "0x0@2"}, Bad{"--screen", "375x667@2x"},
-                    Bad{"--run-for", "-1"}, Bad{"--run-for", "soon"}}) {
-        SCOPED_TRACE(std::string(bad.flag) + " " + bad.value);
-        const char* args[] = {"app", bad.flag, bad.value};
-        ShellOptions d = ShellOptions::parse(3, args);
-        EXPECT_FALSE(d.screenSize);
-        EXPECT_EQ(d.runFor, -1);
+    const std::vector<Bad> cases = {
+        {{"--screen", "375x667"}, "--screen needs WIDTHxHEIGHT@SCALE (100 to 4000 points, scale 1 to 4), not 375x667"},
+        {{"--screen", "0x0@2"}, "--screen needs WIDTHxHEIGHT@SCALE (100 to 4000 points, scale 1 to 4), not 0x0@2"},
+        {{"--screen", "375x667@2x"},
+         "--screen needs WIDTHxHEIGHT@SCALE (100 to 4000 points, scale 1 to 4), not 375x667@2x"},
+        {{"--run-for", "-1"}, "--run-for needs seconds, not -1"},
+        {{"--run-for", "soon"}, "--run-for needs seconds, not soon"},
+        {{"--snapshot-every", "often"}, "--snapshot-every needs seconds, not often"},
+        {{"--snapshot"}, "--snapshot needs a value"},
+        {{"--snapshot", ""}, "--snapshot needs a value"},
+        {{"--settings"}, "--settings needs a value"},
+        {{"--headless", "--colour", "blue"}, "unknown option --colour"},
+        {{"-h"}, "unknown option -h"},
+        {{"--help=yes"}, "unknown option --help=yes"},
+        {{"stray"}, "unknown option stray"},
+    };
+    for (const auto& bad : cases) {
+        std::vector<const char*> argv{"app"};
+        argv.insert(argv.end(), bad.args.begin(), bad.args.end());
+        auto parsed = ShellOptions::parse(int(argv.size()), argv.data());
+        ASSERT_FALSE(parsed) << bad.message;
+        EXPECT_EQ(parsed.error().message, bad.message);
     }
-    const char* dangling[] = {"app", "--snapshot"};
-    EXPECT_EQ(ShellOptions::parse(2, dangling).snapshotDir, "");
+}
+
+TEST_F(ShellTest, HelpPrintsTheOptionsAndABadCommandLineEndsWithAMessage) {
+    struct Case {
+        std::vector<const char*> argv;
+        std::optional<int> exitCode;
+        std::vector<std::string> out, err;
+    };
+    const std::vector<Case> cases = {
+        {{"/opt/velkor", "--help"},
+         0,
+         {"Usage: velkor [OPTION]...", "--settings PATH", "--headless", "--snapshot DIR", "--snapshot-every SECONDS",
+          "--run-for SECONDS", "--screen WxH@S", "./snapshots"},
+         {}},
+        {{"velkor", "--headless", "--help", "--run-for", "1"}, 0, {"Usage: velkor"}, {}},
+        {{"velkor", "--bogus"},
+         2,
+         {},
+         {"velkor: unknown option --bogus\n", "Try 'velkor --help' for the options."}},
+        {{"velkor", "--help", "--bogus"}, 2, {}, {"unknown option --bogus"}},
+        {{"velkor", "--headless", "--settings", "s.json"}, std::nullopt, {}, {}},
+        {{"velkor"}, std::nullopt, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        std::ostringstream out, err;
+        EXPECT_EQ(Shell::answerCommandLine(int(c.argv.size()), c.argv.data(), out, err), c.exitCode);
+        for (const auto& text : c.out) EXPECT_NE(out.str().find(text), std::string::npos) << text << "\n" << out.str();
+        for (const auto& text : c.err) EXPECT_NE(err.str().find(text), std::string::npos) << text << "\n" << err.str();
+        if (c.out.empty()) EXPECT_EQ(out.str(), "");
+        if (c.err.empty()) EXPECT_EQ(err.str(), "");
+    }
 }
 
 TEST_F(ShellTest, HeadlessRunWritesTheLaunchScreenAndSnapshotsOnRequest) {
@@ -112,6 +173,17 @@ TEST_F(ShellTest, RunWithoutADisplayLaunchesTheAppHeadless) {
     ASSERT_NE(launch, nullptr);
     EXPECT_EQ(launch->pixelWidth(), 750);
     EXPECT_EQ(launch->pixelHeight(), 1334);
+}
+
+TEST_F(ShellTest, AHeadlessRunWithoutASnapshotFolderWritesIntoTheDefaultOne) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dataRoot);
+    const char* args[] = {"velkor", "--headless", "--run-for", "0"};
+    int code = Shell::run(4, const_cast<char**>(args), [] { return std::make_shared<ApplicationDelegate>(); });
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(Image::decode(readFile(dataRoot / ShellOptions::kDefaultSnapshotDir / "launch.png").value_or("")),
+              nullptr);
 }
 
 class SdlShellTest : public ShellTest {

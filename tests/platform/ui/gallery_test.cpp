@@ -3,22 +3,24 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "UiTestSupport.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PlaceholderTextView.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
-#include "UiTestSupport.h"
+#include "support/ColorMatch.h"
 
 using namespace vk;
+using vk::test::colorNear;
 
 namespace {
 
@@ -35,16 +37,11 @@ protected:
     // The colour at a point (in points) of a picture rendered at scale 2.
     static Color at(const Image& image, Point p) { return image.pixel(int(p.x * 2), int(p.y * 2)); }
 
-    static bool near(Color a, Color b, float tolerance = 0.03f) {
-        return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-               std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
-    }
-
     // Whether any pixel of the rectangle differs from `background`.
     static bool inked(const Image& image, const Rect& r, Color background) {
         for (int y = int(r.y * 2); y < int(r.maxY() * 2); ++y)
             for (int x = int(r.x * 2); x < int(r.maxX() * 2); ++x)
-                if (!near(image.pixel(x, y), background, 0.1f)) return true;
+                if (!colorNear(image.pixel(x, y), background, 0.1f)) return true;
         return false;
     }
 
@@ -132,16 +129,16 @@ TEST_F(GalleryTest, ControlsDrawTheirStates) {
     ASSERT_NE(picture, nullptr);
     save(*picture, "controls");
 
-    EXPECT_TRUE(near(at(*picture, {20, 50}), kBlue));                        // button background image
+    EXPECT_TRUE(colorNear(at(*picture, {20, 50}), kBlue));                        // button background image
     EXPECT_TRUE(inked(*picture, {40, 54, 90, 20}, kBlue));                    // its title
-    EXPECT_TRUE(near(at(*picture, {58, 225}), off->offTintColor()));          // off track, knob at the left
-    EXPECT_TRUE(near(at(*picture, {25, 225}), Color::whiteColor()));          // off knob
-    EXPECT_TRUE(near(at(*picture, {85, 225}), on->onTintColor()));            // on track, knob at the right
-    EXPECT_TRUE(near(at(*picture, {120, 225}), Color::whiteColor()));         // on knob
-    EXPECT_TRUE(near(at(*picture, {210, 224}), kBlue.withAlpha(1), 0.25f));  // selected segment fill
+    EXPECT_TRUE(colorNear(at(*picture, {58, 225}), off->offTintColor()));          // off track, knob at the left
+    EXPECT_TRUE(colorNear(at(*picture, {25, 225}), Color::whiteColor()));          // off knob
+    EXPECT_TRUE(colorNear(at(*picture, {85, 225}), on->onTintColor()));            // on track, knob at the right
+    EXPECT_TRUE(colorNear(at(*picture, {120, 225}), Color::whiteColor()));         // on knob
+    EXPECT_TRUE(colorNear(at(*picture, {210, 224}), kBlue.withAlpha(1), 0.25f));  // selected segment fill
     EXPECT_TRUE(inked(*picture, {20, 98, 200, 22}, Color::whiteColor()));     // placeholder
     EXPECT_TRUE(inked(*picture, {280, 135, 24, 24}, Color::whiteColor()));    // clear button
-    EXPECT_TRUE(near(at(*picture, {112, 472}), Color::rgba(0.19f, 0.19f, 0.19f), 0.06f));  // HUD panel over 0.95 white
+    EXPECT_TRUE(colorNear(at(*picture, {112, 472}), Color::rgba(0.19f, 0.19f, 0.19f), 0.06f));  // HUD panel over 0.95 white
 }
 
 TEST_F(GalleryTest, SecureFieldDrawsTheSameForAnyTextOfTheSameLength) {

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "support/WebTestSupport.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebHistory.h"
 #include "platform/web/WebPageLoader.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceDouble.h"
 #include "support/UiDriver.h"
+#include "support/WebTestSupport.h"
 
 namespace vk::test {
 namespace {
@@ -240,10 +241,6 @@ protected:
         web->layoutIfNeeded();
         return Renderer::renderView(*web, 1);
     }
-    static bool near(Color a, Color b, float tolerance = 0.08f) {
-        return std::abs(a.red - b.red) < tolerance && std::abs(a.green - b.green) < tolerance &&
-               std::abs(a.blue - b.blue) < tolerance;
-    }
     // Pixels in the rectangle darker than mid grey.
     static int darkPixels(const Image& image, const Rect& r) {
         int n = 0;
@@ -266,14 +263,14 @@ TEST_F(WebRenderTest, BoxesDrawTheirBackgroundAndBorder) {
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(*box, (Rect{20, 20, 280, 68}));
     auto image = render();
-    EXPECT_TRUE(near(image->pixel(160, 54), Color::rgba(0.2f, 0.4f, 0.8f)));      // inside
-    EXPECT_TRUE(near(image->pixel(160, 21), Color::rgba(1, 0, 0)));              // top border
-    EXPECT_TRUE(near(image->pixel(21, 54), Color::rgba(1, 0, 0)));               // left border
-    EXPECT_TRUE(near(image->pixel(10, 54), Color::whiteColor()));                // the margin shows the canvas
+    EXPECT_TRUE(colorNear(image->pixel(160, 54), Color::rgba(0.2f, 0.4f, 0.8f)));      // inside
+    EXPECT_TRUE(colorNear(image->pixel(160, 21), Color::rgba(1, 0, 0)));              // top border
+    EXPECT_TRUE(colorNear(image->pixel(21, 54), Color::rgba(1, 0, 0)));               // left border
+    EXPECT_TRUE(colorNear(image->pixel(10, 54), Color::whiteColor()));                // the margin shows the canvas
     auto round = web->frameOfElement("#round");
     ASSERT_TRUE(round.has_value());
-    EXPECT_TRUE(near(image->pixel(160, int(round->midY())), Color::rgba(0, 160 / 255.f, 0)));
-    EXPECT_TRUE(near(image->pixel(int(round->x), int(round->y)), Color::whiteColor())) << "rounded corner";
+    EXPECT_TRUE(colorNear(image->pixel(160, int(round->midY())), Color::rgba(0, 160 / 255.f, 0)));
+    EXPECT_TRUE(colorNear(image->pixel(int(round->x), int(round->y)), Color::whiteColor())) << "rounded corner";
 }
 
 TEST_F(WebRenderTest, ChineseParagraphsWrapWithinTheWidth) {
@@ -307,9 +304,9 @@ TEST_F(WebRenderTest, PicturesComeThroughTheImageLoader) {
     auto tiled = web->frameOfElement("#tiled");
     ASSERT_TRUE(tiled.has_value());
     auto image = render();
-    EXPECT_TRUE(near(image->pixel(20, 15), Color::rgba(0, 0, 1)));
-    EXPECT_TRUE(near(image->pixel(305, int(tiled->y) + 5), Color::rgba(0, 1, 0))) << "repeated to the right edge";
-    EXPECT_TRUE(near(image->pixel(305, int(tiled->y) + 15), Color::whiteColor())) << "not repeated downwards";
+    EXPECT_TRUE(colorNear(image->pixel(20, 15), Color::rgba(0, 0, 1)));
+    EXPECT_TRUE(colorNear(image->pixel(305, int(tiled->y) + 5), Color::rgba(0, 1, 0))) << "repeated to the right edge";
+    EXPECT_TRUE(colorNear(image->pixel(305, int(tiled->y) + 15), Color::whiteColor())) << "not repeated downwards";
 }
 
 TEST_F(WebRenderTest, LinkedStyleSheetsApply) {
@@ -317,7 +314,7 @@ TEST_F(WebRenderTest, LinkedStyleSheetsApply) {
     service.page("/h5/styled", R"(<link rel="stylesheet" href="site.css"><body style="margin:0"><div id="box"></div>)");
     ASSERT_TRUE(load(service.baseUrl() + "/h5/styled"));
     auto image = render();
-    EXPECT_TRUE(near(image->pixel(100, 25), Color::rgba(0, 0.8f, 0)));
+    EXPECT_TRUE(colorNear(image->pixel(100, 25), Color::rgba(0, 0.8f, 0)));
 }
 
 TEST_F(WebRenderTest, LongPagesScrollVertically) {

@@ -8,12 +8,14 @@
 
 #include "ListTestSupport.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
+#include "support/ColorMatch.h"
 
 using namespace vk;
+using vk::test::colorNear;
 using vk::test::lists::ListFinger;
 
 namespace {
@@ -23,10 +25,6 @@ std::filesystem::path galleryDir() {
     std::filesystem::path dir = env && *env ? env : VELKOR_GALLERY_DIR;
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-bool near(Color a, Color b) {
-    return std::abs(a.red - b.red) < 0.02 && std::abs(a.green - b.green) < 0.02 && std::abs(a.blue - b.blue) < 0.02;
 }
 
 // Names grouped by letter, with a phone number on the right.
@@ -106,10 +104,10 @@ TEST_F(ListGalleryTest, ContactListWithIndexSelectionAndDeleteButton) {
 
     auto at = [&](double x, double y) { return image->pixel(int(x * 2), int(y * 2)); };
     Rect selected = table->rectForRow({1, 1});
-    EXPECT_TRUE(near(at(150, selected.midY()), Color::white(0.85f)));  // the selected row
-    EXPECT_TRUE(near(at(150, table->rectForRow({0, 0}).midY()), Color::whiteColor()));
-    EXPECT_TRUE(near(at(300, swiped.y + 4), Color::rgba(1.0f, 0.23f, 0.19f)));  // the delete button
-    EXPECT_TRUE(near(at(200, 2), Color::white(0.97f)));  // the header of "A"
+    EXPECT_TRUE(colorNear(at(150, selected.midY()), Color::white(0.85f)));  // the selected row
+    EXPECT_TRUE(colorNear(at(150, table->rectForRow({0, 0}).midY()), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(300, swiped.y + 4), Color::rgba(1.0f, 0.23f, 0.19f)));  // the delete button
+    EXPECT_TRUE(colorNear(at(200, 2), Color::white(0.97f)));  // the header of "A"
 }
 
 TEST_F(ListGalleryTest, GroupedSettingsWithValuesAndArrows) {
@@ -126,8 +124,8 @@ TEST_F(ListGalleryTest, GroupedSettingsWithValuesAndArrows) {
     // Sections of white rows on the grey ground, 10 points apart.
     Rect first = table->rectForRow({0, 0});
     EXPECT_NEAR(first.y, 0, 1e-4);
-    EXPECT_TRUE(near(at(160, first.midY()), Color::whiteColor()));
-    EXPECT_TRUE(near(at(160, table->rectForFooter(0).midY()), TableView::groupedBackgroundColor()));
+    EXPECT_TRUE(colorNear(at(160, first.midY()), Color::whiteColor()));
+    EXPECT_TRUE(colorNear(at(160, table->rectForFooter(0).midY()), TableView::groupedBackgroundColor()));
     EXPECT_NEAR(table->rectForRow({1, 0}).y, 3 * 50 + 10, 1e-4);
     // The value sits at the right, before the arrow.
     auto cell = table->cellForRow({0, 1});

@@ -1,4 +1,4 @@
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 
 #include <cairo.h>
 

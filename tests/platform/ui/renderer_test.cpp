@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "RenderTestUtil.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/RenderTestUtil.h"
 #include "platform/render/TextLayout.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "support/TestEnvironment.h"
 

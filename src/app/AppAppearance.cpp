@@ -1,0 +1,20 @@
+#include "app/AppAppearance.h"
+
+#include "common/ColorHelpers.h"
+#include "common/ImageHelpers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+
+namespace vk {
+
+void AppAppearance::apply() {
+    NavigationBar::Appearance bars = NavigationBar::appearance();
+    bars.backgroundImage = ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode(kNavigationBarColor));
+    bars.shadowHidden = true;
+    bars.tintColor = Color::whiteColor();
+    bars.titleColor = Color::whiteColor();
+    NavigationBar::setAppearance(bars);
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
+}
+
+} // namespace vk

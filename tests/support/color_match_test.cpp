@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "support/ColorMatch.h"
+
+namespace vk::test {
+namespace {
+
+TEST(ColorMatchTest, EveryChannelWithinTheTolerance) {
+    const Color blue = Color::rgba(0.157f, 0.627f, 0.925f);
+    struct Case {
+        const char* name;
+        Color actual;
+        float tolerance;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"the same", blue, kColorTolerance, true},
+        {"red just inside", Color::rgba(0.157f + 0.019f, 0.627f, 0.925f), kColorTolerance, true},
+        {"red outside", Color::rgba(0.157f + 0.03f, 0.627f, 0.925f), kColorTolerance, false},
+        {"green outside", Color::rgba(0.157f, 0.627f - 0.03f, 0.925f), kColorTolerance, false},
+        {"blue outside", Color::rgba(0.157f, 0.627f, 0.925f + 0.03f), kColorTolerance, false},
+        {"alpha outside", Color::rgba(0.157f, 0.627f, 0.925f, 0.9f), kColorTolerance, false},
+        {"a wider tolerance", Color::rgba(0.157f + 0.05f, 0.627f, 0.925f), 0.06f, true},
+        {"a narrower tolerance", Color::rgba(0.157f + 0.01f, 0.627f, 0.925f), 0.005f, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bool(colorNear(c.actual, blue, c.tolerance)), c.matches) << c.name;
+}
+
+TEST(ColorMatchTest, AFailureNamesBothColours) {
+    const auto result = colorNear(Color::rgba(1, 0, 0), Color::rgba(0, 0, 1));
+    ASSERT_FALSE(result);
+    EXPECT_STREQ(result.message(), "rgba(1, 0, 0, 1) is not rgba(0, 0, 1, 1) within 0.02");
+}
+
+} // namespace
+} // namespace vk::test
