@@ -1,8 +1,17 @@
 #include "account/LogInNaviViewController.h"
 
 #include "account/LogInViewController.h"
+#include "common/UIViewHelper.h"
 
 namespace vk {
+
+void LogInNaviViewController::registerAsLoginScreens() {
+    UIViewHelper::setLoginScreensFactory([](bool showBackItem) -> std::shared_ptr<ViewController> {
+        auto login = ViewController::make<LogInNaviViewController>();
+        login->setShowBackItem(showBackItem);
+        return login;
+    });
+}
 
 LogInNaviViewController::LogInNaviViewController()
     : BaseNavigationController(ViewController::make<LogInViewController>()) {}

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "account/LogInNaviViewController.h"
 #include "app/FirstInstallPageView.h"
 #include "app/UpgradePrompt.h"
 #include "common/AppInfo.h"
@@ -9,9 +10,10 @@
 #include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/NaviRootViewController.h"
+#include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
+#include "contacts/ABDataManager.h"
 #include "earn/RWLaunchAdMonitor.h"
-#include "model/UserGlobal.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
@@ -30,7 +32,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
+#include "service/CallModuleData.h"
 #include "service/ServiceNames.h"
+#include "service/Session.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
 
@@ -96,8 +100,13 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     window_->setBackgroundColor(Color::whiteColor());
     window_->makeKeyAndVisible();
 
-    // 3. The user logged in at the last run.
-    UserGlobal::sharedUserGlobal().setUserModel(UserModuleData::getLoginUserFromDisk());
+    // 3. The user logged in at the last run; what the request road shows and
+    // closes, the login screens it opens and the address book it names call
+    // records from.
+    Session::restore();
+    SessionScreens::install();
+    LogInNaviViewController::registerAsLoginScreens();
+    CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
 
     // 4. Fields stay above the keyboard; a touch outside ends the editing.
     KeyboardManager::shared().setEnabled(true);

@@ -29,6 +29,7 @@ class LoginTest : public ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
+        LogInNaviViewController::registerAsLoginScreens();
         root = ViewController::make();
         appWindow = View::make<Window>();
         appWindow->setRootViewController(root);
@@ -39,6 +40,7 @@ protected:
 
     void TearDown() override {
         LogInViewController::setUserPwdFactory(nullptr);
+        UIViewHelper::setLoginScreensFactory(nullptr);
         loginToken.reset();
         ServiceTest::TearDown();
     }
