@@ -12,7 +12,7 @@
 
 #include "common/QVRefreshTableView.h"
 #include "earn/DetailedListView.h"
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 
 namespace {

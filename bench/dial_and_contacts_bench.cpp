@@ -22,7 +22,7 @@
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/device/AddressBookStore.h"
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 

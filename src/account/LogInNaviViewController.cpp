@@ -1,8 +1,23 @@
 #include "account/LogInNaviViewController.h"
 
 #include "account/LogInViewController.h"
+#include "account/UserPwdViewController.h"
+#include "common/UIViewHelper.h"
 
 namespace vk {
+
+void LogInNaviViewController::registerAsLoginScreens() {
+    UIViewHelper::setLoginScreensFactory([](bool showBackItem) -> std::shared_ptr<ViewController> {
+        auto login = ViewController::make<LogInNaviViewController>();
+        login->setShowBackItem(showBackItem);
+        return login;
+    });
+    UIViewHelper::setPasswordFormFactory([]() -> std::shared_ptr<ViewController> {
+        auto form = ViewController::make<UserPwdViewController>();
+        form->setVcType(UserPwdForm::kChangePassword);
+        return ViewController::make<BaseNavigationController>(form);
+    });
+}
 
 LogInNaviViewController::LogInNaviViewController()
     : BaseNavigationController(ViewController::make<LogInViewController>()) {}

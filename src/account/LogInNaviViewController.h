@@ -13,6 +13,9 @@ class LogInViewController;
 // forms pushed from it.
 class LogInNaviViewController : public BaseNavigationController, public NavigationControllerDelegate {
 public:
+    // Makes these the login screens that UIViewHelper presents (at launch).
+    static void registerAsLoginScreens();
+
     LogInNaviViewController();
     ~LogInNaviViewController() override;
 

@@ -11,11 +11,7 @@
 #include "common/ImageHelpers.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
-#include "model/UserGlobal.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Queue.h"
-#include "platform/crypto/Digest.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -23,7 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "service/ServiceNames.h"
+#include "service/Session.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
@@ -214,7 +210,7 @@ void LogInViewController::requestLogIn() {
 
     auto weak = weakSelfAs<LogInViewController>();
     UserModuleData::requestLogIn(
-        phone, crypto::md5Hex(typed), nullptr,
+        phone, Session::passwordHash(typed), nullptr,
         [weak, typed](const std::vector<UserModel>& accounts) {
             auto self = weak.lock();
             if (!self) return;
@@ -257,13 +253,9 @@ void LogInViewController::navigationToUserPwdViewController(const Button& sender
 void LogInViewController::dismissViewController() { dismiss(true); }
 
 void LogInViewController::setUser(UserModel user) {
-    auto held = std::make_shared<const UserModel>(std::move(user));
-    UserModuleData::cleanUserFromDisk();
-    UserGlobal::sharedUserGlobal().setUserModel(held);
-    UserModuleData::saveLoginUserToDisk(*held);
+    Session::begin(std::move(user));
     UIViewHelper::hideProgressHudInView(*view());
     dismissViewController();
-    Queue::main().async([] { NotificationCenter::defaultCenter().post(notification::login); });
 }
 
 } // namespace vk

@@ -4,6 +4,7 @@
 
 #include "account/PersonalCenterViewController.h"
 #include "app/AppAppearance.h"
+#include "account/LogInNaviViewController.h"
 #include "app/FirstInstallPageView.h"
 #include "common/UpgradePrompt.h"
 #include "app/GlobalData.h"
@@ -13,6 +14,7 @@
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
 #include "common/NaviRootViewController.h"
+#include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/MailAndCallRecordViewController.h"
@@ -40,7 +42,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
+#include "service/CallModuleData.h"
 #include "service/ServiceNames.h"
+#include "service/Session.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
 
@@ -111,8 +115,13 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     window_->setBackgroundColor(Color::whiteColor());
     window_->makeKeyAndVisible();
 
-    // 3. The user logged in at the last run.
-    UserGlobal::sharedUserGlobal().setUserModel(UserModuleData::getLoginUserFromDisk());
+    // 3. The user logged in at the last run; what the request road shows and
+    // closes, the login screens it opens and the address book it names call
+    // records from.
+    Session::restore();
+    SessionScreens::install();
+    LogInNaviViewController::registerAsLoginScreens();
+    CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
 
     // 4. Fields stay above the keyboard; a touch outside ends the editing.
     KeyboardManager::shared().setEnabled(true);

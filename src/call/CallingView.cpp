@@ -1,21 +1,12 @@
 #include "call/CallingView.h"
 
-#include <cstdint>
-#include <limits>
-
-#include "call/CallHistoryDBHelper.h"
-#include "call/CallHistoryModel.h"
 #include "call/CallingViewDelegate.h"
-#include "call/NumberAttribution.h"
 #include "call/PointMovingView.h"
-#include "common/AnalyticsHelper.h"
+#include "call/ProximityDimmer.h"
 #include "common/ColorHelpers.h"
-#include "common/DateHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/ViewHelpers.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -24,13 +15,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/ADShareModuleData.h"
-#include "service/CallModuleData.h"
 
 namespace vk {
 
 namespace {
 
-constexpr const char* kCallTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr double kReferenceHeight = 480;
 constexpr double kButtonHeight = 50;
 constexpr double kButtonRadius = 25;
@@ -39,28 +28,6 @@ constexpr double kDotsHeight = 10;
 
 const Color kOverlayColor = Color::rgba(0.129f, 0.133f, 0.129f, 1);
 constexpr const char* kRedialColor = "#28a0ec";
-
-// The screen brightness from before the sensor first reported near, shared
-// by every overlay; empty while the screen is not dimmed by an overlay.
-// Main thread only.
-std::optional<double>& rememberedBrightness() {
-    static std::optional<double> value;
-    return value;
-}
-
-// The integer the number's leading decimal digits spell: 0 without any, the
-// largest value when they overflow (no service number is that long).
-std::int64_t leadingDigitsValue(const std::string& number) {
-    std::int64_t value = 0;
-    for (char c : number) {
-        if (c < '0' || c > '9') break;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
-            return std::numeric_limits<std::int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 std::shared_ptr<Label> makeLabel(const Rect& frame) {
     auto label = View::make<Label>(frame);
@@ -86,17 +53,15 @@ std::shared_ptr<Button> makeRoundButton(const Rect& frame, const std::string& ti
 std::shared_ptr<CallingView> CallingView::create(const Rect& frame) {
     auto view = std::make_shared<CallingView>(Key{}, frame);
     std::weak_ptr<CallingView> weak = view;
-    auto& center = NotificationCenter::defaultCenter();
-    view->becomeActiveToken_ =
-        center.addObserver(Application::DidBecomeActiveNotification, nullptr, [weak](const Notification&) {
+    view->attempt_ = CallAttempt::make([weak](State state) {
+        if (auto self = weak.lock()) self->show(state);
+    });
+    view->becomeActiveToken_ = NotificationCenter::defaultCenter().addObserver(
+        Application::DidBecomeActiveNotification, nullptr, [weak](const Notification&) {
             if (auto self = weak.lock()) self->enterBackgroundNotification();
         });
     view->setBackgroundColor(kOverlayColor);
-    Device::current().setProximityMonitoringEnabled(true);
-    view->proximityToken_ =
-        center.addObserver(proximityStateDidChangeNotification, nullptr, [weak](const Notification& note) {
-            if (auto self = weak.lock()) self->proximityChange(note);
-        });
+    view->dimmer_ = std::make_unique<ProximityDimmer>();
     view->initSubView();
     return view;
 }
@@ -116,14 +81,9 @@ std::weak_ptr<CallingView> CallingView::open(const std::optional<std::string>& n
     return calling;
 }
 
-CallingView::CallingView(Key, const Rect& frame) : View(frame), phoneName_(kStrangerName) {}
+CallingView::CallingView(Key, const Rect& frame) : View(frame) {}
 
-CallingView::~CallingView() {
-    becomeActiveToken_.reset();
-    proximityToken_.reset();
-    restoreBrightness();
-    Device::current().setProximityMonitoringEnabled(false);
-}
+CallingView::~CallingView() { becomeActiveToken_.reset(); }
 
 double CallingView::scaled(double length) const { return length * (frame().height / kReferenceHeight); }
 
@@ -177,7 +137,7 @@ void CallingView::requestPicAdvertList() {
         AdvertPosCallingView, ADShareModuleData::kFirstList, nullptr,
         [weak](const std::vector<PicAdvertModel>& ads) {
             auto self = weak.lock();
-            if (!self || self->closing_ || ads.empty()) return;
+            if (!self || self->attempt_->isClosing() || ads.empty()) return;
             ImageHelpers::setImageWithURLStr(*self->adView_, ads.front().PicFile,
                                              ImageHelpers::imageWithColor(Color::clear()));
         },
@@ -185,50 +145,28 @@ void CallingView::requestPicAdvertList() {
 }
 
 void CallingView::setPhoneName(const std::optional<std::string>& name) {
-    phoneName_ = name && !name->empty() ? *name : std::string(kStrangerName);
-    nameLabel_->setText(phoneName_);
+    attempt_->setName(name);
+    nameLabel_->setText(attempt_->name());
 }
 
 void CallingView::setPhoneNumber(const std::string& number) {
-    phoneNumber_ = number;
     phoneLabel_->setText(number);
-    if (phoneName_.empty() || phoneName_ == kStrangerName)
-        setPhoneName(NumberAttribution::publicMobile(leadingDigitsValue(number)));
-
-    requestCallWithPhoneNo(number);
-
-    CallHistoryModel record;
-    record.CallNoName = phoneName_;
-    record.CallNo = number;
-    record.CallTime = DateHelpers::toString(Clock::current().now(), kCallTimePattern);
-    record.Type = 0;
-    record.Minute = 0;
-    if (!CallHistoryDBHelper::sharedCallHistoryDBHelper().insertRecordIntoTableWith(record))
-        log::warning("calling overlay: the call record could not be stored");
+    attempt_->start(number);
+    nameLabel_->setText(attempt_->name());
 }
 
-void CallingView::requestCallWithPhoneNo(const std::string& number) {
-    AnalyticsHelper::event(kClickCallEvent);
-    std::weak_ptr<CallingView> weak = std::static_pointer_cast<CallingView>(shared_from_this());
-    CallModuleData::requestCallWithPhoneNo(
-        number, [] {},
-        [weak](const std::optional<RootModel>&) {
-            if (auto self = weak.lock()) self->callSucceeded();
-        },
-        [weak](const std::string&, std::int32_t) {
-            if (auto self = weak.lock()) self->callFailed();
-        });
+void CallingView::requestCallWithPhoneNo(const std::string& number) { attempt_->call(number); }
+
+void CallingView::show(State state) {
+    switch (state) {
+    case State::Waiting: callStateLabel_->setText(kWaitingText); break;
+    case State::Failed: showFailed(); break;
+    case State::Dialling: showDialling(); break;
+    case State::Closed: break;
+    }
 }
 
-void CallingView::callSucceeded() {
-    if (closing_) return;
-    state_ = State::Waiting;
-    callStateLabel_->setText(kWaitingText);
-}
-
-void CallingView::callFailed() {
-    if (closing_) return;
-    state_ = State::Failed;
+void CallingView::showFailed() {
     const double width = frame().width;
     repeatBtn_->setHidden(false);
     repeatBtn_->setAlpha(1);
@@ -247,9 +185,7 @@ void CallingView::callFailed() {
     });
 }
 
-void CallingView::repeatBtnClicked() {
-    if (closing_) return;
-    state_ = State::Dialling;
+void CallingView::showDialling() {
     callStateLabel_->setText(kDiallingText);
     backBtn_->setTitle(kHangUpTitle);
     pointAnimationView_->setHidden(false);
@@ -264,75 +200,48 @@ void CallingView::repeatBtnClicked() {
         repeat->setAlpha(0);
         repeat->setHidden(true);
     });
-    requestCallWithPhoneNo(phoneNumber_);
 }
 
+void CallingView::repeatBtnClicked() { attempt_->redial(); }
+
 void CallingView::backBtnClicked() {
-    if (closing_) return;
-    CallModuleData::requestCancelCallStart(nullptr, nullptr, nullptr);
+    if (!attempt_->hangUp()) return;
     removeSelf();
 }
 
 void CallingView::removeSelf() {
-    if (closing_) return;
-    closing_ = true;
-    restoreBrightness();
+    if (attempt_->isClosing()) return;
+    attempt_->beginClosing();
+    dimmer_.reset();
     std::weak_ptr<CallingView> weak = std::static_pointer_cast<CallingView>(shared_from_this());
     View::animate(
         kAnimationSeconds, [this] { setAlpha(0); },
         [weak](bool) {
             auto self = weak.lock();
-            if (!self || self->state_ == State::Closed) return;
+            if (!self || self->state() == State::Closed) return;
             self->finishClosing();
             self->removeFromSuperview();
         });
 }
 
 void CallingView::enterBackgroundNotification() {
-    if (state_ == State::Closed) return;
-    closing_ = true;
+    if (state() == State::Closed) return;
+    attempt_->beginClosing();
     finishClosing();
     removeFromSuperview();
 }
 
 void CallingView::finishClosing() {
-    state_ = State::Closed;
+    attempt_->finish();
     becomeActiveToken_.reset();
-    proximityToken_.reset();
-    restoreBrightness();
+    dimmer_.reset();
     pointAnimationView_->removeTimer();
     if (auto delegate = delegate_.lock()) delegate->removeCallingViewAfterRequest();
 }
 
 void CallingView::proximityChange(const Notification& notification) {
-    if (closing_) return;
-    auto& device = Device::current();
-    bool near = device.proximityState();
-    if (notification.userInfo.is_object()) {
-        auto told = notification.userInfo.find("near");
-        if (told != notification.userInfo.end() && told->is_boolean()) near = told->get<bool>();
-    }
-    auto& remembered = rememberedBrightness();
-    if (near) {
-        // Only the first "near" remembers: a repeated one would remember the
-        // dark screen itself.
-        if (!remembered) remembered = device.brightness();
-        dimmed_ = true;
-        device.setBrightness(0);
-    } else if (remembered) {
-        device.setBrightness(*remembered);
-        remembered.reset();
-        dimmed_ = false;
-    }
-}
-
-void CallingView::restoreBrightness() {
-    if (!dimmed_) return;
-    dimmed_ = false;
-    auto& remembered = rememberedBrightness();
-    if (!remembered) return;
-    Device::current().setBrightness(*remembered);
-    remembered.reset();
+    if (attempt_->isClosing() || !dimmer_) return;
+    dimmer_->proximityChanged(notification);
 }
 
 } // namespace vk

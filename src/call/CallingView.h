@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "call/CallAttempt.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
 
@@ -14,10 +15,14 @@ class CallingViewDelegate;
 class ImageView;
 class Label;
 class PointMovingView;
+class ProximityDimmer;
 
-// The full-screen overlay shown while a call-back call is placed. Setting
-// the number asks the service (Call) to ring the user back, records
-// "ClickCall" and writes one call record at once. The overlay shows the
+// The full-screen overlay shown while a call-back call is placed: it draws
+// and forwards taps. The call itself (Call, CancelCall, "ClickCall", the
+// call record, the state) is its CallAttempt; the dark screen while an
+// object is near is its ProximityDimmer. Setting the number asks the
+// service (Call) to ring the user back, records "ClickCall" and writes one
+// call record at once. The overlay shows the
 // name, the number, a state line ("正在拨号中", "请等待接听", "拨打失败"),
 // six moving dots, the calling picture ad and a hang-up button; after a
 // failure it offers "退出" and "重拨". It closes on "挂断" or "退出" (with
@@ -40,16 +45,16 @@ class CallingView : public View {
     };
 
 public:
-    enum class State { Dialling, Waiting, Failed, Closed };
+    using State = CallAttempt::State;
 
-    static constexpr const char* kStrangerName = "陌生人";
+    static constexpr const char* kStrangerName = CallAttempt::kStrangerName;
     static constexpr const char* kDiallingText = "正在拨号中";
     static constexpr const char* kWaitingText = "请等待接听";
     static constexpr const char* kFailedText = "拨打失败";
     static constexpr const char* kHangUpTitle = "挂断";
     static constexpr const char* kExitTitle = "退出";
     static constexpr const char* kRedialTitle = "重拨";
-    static constexpr const char* kClickCallEvent = "ClickCall";
+    static constexpr const char* kClickCallEvent = CallAttempt::kClickCallEvent;
     static constexpr double kAnimationSeconds = 0.5;
 
     // Builds the overlay for `frame` (the main screen's bounds), registers
@@ -69,13 +74,13 @@ public:
 
     // Absent or empty gives "陌生人"; the name line shows it.
     void setPhoneName(const std::optional<std::string>& name);
-    const std::string& phoneName() const { return phoneName_; }
+    const std::string& phoneName() const { return attempt_->name(); }
 
     // Shows the number, names a carrier's service number when no name was
     // given, places the call and writes the call record (before any reply).
     // An absent number is the empty number.
     void setPhoneNumber(const std::string& number);
-    const std::string& phoneNumber() const { return phoneNumber_; }
+    const std::string& phoneNumber() const { return attempt_->number(); }
 
     void setDelegate(std::weak_ptr<CallingViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<CallingViewDelegate> delegate() const { return delegate_.lock(); }
@@ -98,7 +103,8 @@ public:
     // again when far.
     void proximityChange(const Notification& notification);
 
-    State state() const { return state_; }
+    State state() const { return attempt_->state(); }
+    const std::shared_ptr<CallAttempt>& attempt() const { return attempt_; }
 
     const std::shared_ptr<Label>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<Label>& phoneLabel() const { return phoneLabel_; }
@@ -110,25 +116,19 @@ public:
 
 private:
     void initSubView();
-    void callSucceeded();
-    void callFailed();
+    // Shows what the attempt tells.
+    void show(State state);
+    void showFailed();
+    void showDialling();
     // Common to both ways of closing: stop observing, give the screen its
     // brightness back, stop the dots, tell the delegate once.
     void finishClosing();
-    // Gives back the brightness remembered at the first "near" when this
-    // overlay darkened the screen.
-    void restoreBrightness();
     // The length the layout scales: the overlay's height / 480.
     double scaled(double length) const;
 
-    std::string phoneName_;
-    std::string phoneNumber_;
+    std::shared_ptr<CallAttempt> attempt_;
+    std::unique_ptr<ProximityDimmer> dimmer_;
     std::weak_ptr<CallingViewDelegate> delegate_;
-    State state_ = State::Dialling;
-    // Hang-up tapped or the app came back: replies and taps are ignored.
-    bool closing_ = false;
-    // This overlay darkened the screen and has not given it back yet.
-    bool dimmed_ = false;
 
     std::shared_ptr<Label> nameLabel_;
     std::shared_ptr<Label> phoneLabel_;
@@ -139,7 +139,6 @@ private:
     std::shared_ptr<Button> repeatBtn_;
 
     NotificationCenter::Token becomeActiveToken_;
-    NotificationCenter::Token proximityToken_;
 };
 
 } // namespace vk

@@ -30,10 +30,6 @@ PointMovingView::PointMovingView(Key, const Rect& frame) : View(frame) {
     }
 }
 
-PointMovingView::~PointMovingView() {
-    if (animationTimer_) animationTimer_->invalidate();
-}
-
 void PointMovingView::animationTimerDidFired() {
     const auto& dots = subviews();
     for (std::size_t i = 0; i < dots.size(); ++i) {
@@ -47,7 +43,6 @@ void PointMovingView::animationTimerDidFired() {
 }
 
 void PointMovingView::removeTimer() {
-    if (animationTimer_) animationTimer_->invalidate();
     animationTimer_.reset();
 }
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "platform/core/TimerHandle.h"
 #include "platform/ui/View.h"
 
 namespace vk {
 
-class Timer;
 
 // The calling overlay's progress dots: six 10 x 10 dots 15 points apart
 // (tags 0 to 5), one highlighted, the highlight stepping to the next dot
@@ -26,10 +26,9 @@ public:
     static std::shared_ptr<PointMovingView> create(const Rect& frame);
 
     PointMovingView(Key, const Rect& frame);
-    ~PointMovingView() override;
 
     // The repeating timer; nullptr once removeTimer ran.
-    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_; }
+    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_.get(); }
     // One step of the highlight.
     void animationTimerDidFired();
     // Stops the animation for good.
@@ -39,7 +38,7 @@ public:
     int selectedIndex() const;
 
 private:
-    std::shared_ptr<Timer> animationTimer_;
+    TimerHandle animationTimer_;
 };
 
 } // namespace vk

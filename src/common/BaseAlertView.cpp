@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/AppWindow.h"
 #include "common/LineView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -30,18 +31,6 @@ std::shared_ptr<Window> liveOverlay() {
         return nullptr;
     }
     return overlay;
-}
-
-// The app's own window: the key window when it is an ordinary one, else the
-// front-most ordinary window on the screen.
-std::weak_ptr<Window> appWindow() {
-    auto& app = Application::shared();
-    if (Window* key = app.keyWindow(); key && key->level() == Window::LevelNormal)
-        return key->weakSelfAs<Window>();
-    const auto& windows = app.windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if ((*it)->level() == Window::LevelNormal && (*it)->isVisible()) return *it;
-    return {};
 }
 
 } // namespace
@@ -152,7 +141,8 @@ bool BaseAlertView::isShowing() const {
 
 void BaseAlertView::show() {
     auto self = shared_from_this();
-    keyWindow_ = appWindow();
+    keyWindow_.reset();
+    if (Window* window = AppWindow::window()) keyWindow_ = window->weakSelfAs<Window>();
 
     auto overlay = liveOverlay();
     if (overlay) {

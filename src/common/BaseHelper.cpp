@@ -1,10 +1,9 @@
 #include "common/BaseHelper.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
-#include "platform/device/Device.h"
+#include "model/DeviceClass.h"
 #include "platform/render/TextLayout.h"
 
 namespace vk {
@@ -68,30 +67,15 @@ Size BaseHelper::sizeOfString(const std::string& text, const Font& font) {
     return TextLayout::make(text, style, 0)->size();
 }
 
-std::string BaseHelper::deviceType() { return deviceTypeFor(Device::current().model()); }
+std::string BaseHelper::deviceType() { return DeviceClass::name(); }
 
 std::string BaseHelper::deviceTypeFor(const std::string& modelIdentifier) {
-    static const std::map<std::string, std::string> names = {
-        {"iPhone3,1", "iPhone 4"},   {"iPhone3,2", "iPhone 4"},   {"iPhone3,3", "iPhone 4"},
-        {"iPhone4,1", "iPhone 4S"},  {"iPhone5,1", "iPhone 5"},   {"iPhone5,2", "iPhone 5"},
-        {"iPhone5,3", "iPhone 5C"},  {"iPhone5,4", "iPhone 5C"},  {"iPhone6,1", "iPhone 5S"},
-        {"iPhone6,2", "iPhone 5S"},  {"iPhone7,1", "iPhone 6"},   {"iPhone7,2", "iPhone 6P"},
-        {"iPhone8,1", "iPhone 6S"},  {"iPhone8,2", "iPhone 6SP"},
-    };
-    auto it = names.find(modelIdentifier);
-    return it != names.end() ? it->second : modelIdentifier;
+    return DeviceClass::nameFor(modelIdentifier);
 }
 
-int BaseHelper::inch() { return inchFor(Device::current().model()); }
+int BaseHelper::inch() { return DeviceClass::inch(); }
 
-int BaseHelper::inchFor(const std::string& modelIdentifier) {
-    static const std::map<std::string, int> classes = {
-        {"iPhone 4", 1},  {"iPhone 4S", 1}, {"iPhone 5", 2},  {"iPhone 5S", 2},  {"iPhone 5C", 2},
-        {"iPhone 6", 3},  {"iPhone 6S", 3}, {"iPhone 6P", 4}, {"iPhone 6SP", 4},
-    };
-    auto it = classes.find(deviceTypeFor(modelIdentifier));
-    return it != classes.end() ? it->second : 0;
-}
+int BaseHelper::inchFor(const std::string& modelIdentifier) { return DeviceClass::inchFor(modelIdentifier); }
 
 bool BaseHelper::isValidateMobile(const std::string& text) {
     if (text.size() != 11 || text[0] != '1') return false;

@@ -5,7 +5,7 @@
 #include <random>
 #include <string_view>
 
-#include "common/DictionaryHelpers.h"
+#include "model/DictionaryHelpers.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"

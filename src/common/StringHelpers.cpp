@@ -10,7 +10,6 @@
 #include <unicode/utf8.h>
 
 #include "common/DateHelpers.h"
-#include "platform/crypto/Digest.h"
 #include "platform/json/Convert.h"
 #include "platform/net/Url.h"
 
@@ -111,10 +110,6 @@ bool isValidUtf8(std::string_view s) {
 }
 
 } // namespace
-
-std::string StringHelpers::md5HexString(std::string_view text) {
-    return crypto::md5Hex(text.substr(0, text.find('\0')));
-}
 
 std::string StringHelpers::trimWithSpaceWithtext(std::string_view text) {
     const auto starts = charStarts(text);

@@ -20,9 +20,6 @@ using OptionalText = std::optional<std::string_view>;
 // Text helpers over UTF-8 std::string. "Character" below means a Unicode
 // code point.
 struct StringHelpers {
-    // MD5 of the text's UTF-8 bytes up to the first NUL, 32 lower-case hex digits.
-    static std::string md5HexString(std::string_view text);
-
     // The text without Unicode white space and line separators (space, tab,
     // CR, LF, U+0085, U+00A0, U+3000, ...) at both ends.
     static std::string trimWithSpaceWithtext(std::string_view text);

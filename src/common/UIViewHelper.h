@@ -7,6 +7,7 @@
 namespace vk {
 
 class View;
+class ViewController;
 
 // The app's short messages, spinners, tap-to-reload placeholder, login
 // presenter and login gate. Holds no state; main thread only.
@@ -43,6 +44,15 @@ struct UIViewHelper {
     static void showRefreshViewInView(View& view, const std::string& iconName, const std::string& text,
                                       Block block);
     static void removeRefreshViewFromView(View& view);
+
+    // Makes the login screens (back item shown or not); the account screens
+    // register theirs at launch. None: the presenter shows nothing.
+    using LoginScreensFactory = std::function<std::shared_ptr<ViewController>(bool showBackItem)>;
+    static void setLoginScreensFactory(LoginScreensFactory factory);
+    // Makes the change-password form in its navigation controller; the
+    // account screens register it at launch beside the login screens.
+    using PasswordFormFactory = std::function<std::shared_ptr<ViewController>()>;
+    static void setPasswordFormFactory(PasswordFormFactory factory);
 
     // Login presenter: the login screens, modally, from the app window's
     // root controller; the completion runs once the presentation is done.

@@ -1,42 +1,45 @@
 // The login presenter and the login gate of UIViewHelper.
 #include <memory>
+#include <utility>
 
-#include "account/LogInNaviViewController.h"
-#include "account/UserPwdViewController.h"
-#include "common/BaseNavigationController.h"
+#include "common/AppWindow.h"
 #include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 namespace vk {
 
 namespace {
 
-// The root controller of the app's own window: the front-most shown window
-// at the normal level that has a root controller. The key window is not
-// asked: while an alert shows, its window is key and has no root.
-ViewController* appRootController() {
-    const auto& windows = Application::shared().windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const Window& window = **it;
-        if (window.level() == Window::LevelNormal && window.rootViewController()) return window.rootViewController();
-    }
-    return nullptr;
+UIViewHelper::LoginScreensFactory& loginScreensFactory() {
+    static UIViewHelper::LoginScreensFactory factory;
+    return factory;
+}
+
+UIViewHelper::PasswordFormFactory& passwordFormFactory() {
+    static UIViewHelper::PasswordFormFactory factory;
+    return factory;
 }
 
 } // namespace
 
+void UIViewHelper::setLoginScreensFactory(LoginScreensFactory factory) { loginScreensFactory() = std::move(factory); }
+
+void UIViewHelper::setPasswordFormFactory(PasswordFormFactory factory) { passwordFormFactory() = std::move(factory); }
+
 void UIViewHelper::showLoginViewControllerWithShowBackItem(bool showBackItem, Block completion) {
-    ViewController* root = appRootController();
+    ViewController* root = AppWindow::rootController();
     if (!root) {
         log::warning("login: no app window to present the login screens from");
         return;
     }
-    auto login = ViewController::make<LogInNaviViewController>();
-    login->setShowBackItem(showBackItem);
+    const auto& factory = loginScreensFactory();
+    auto login = factory ? factory(showBackItem) : nullptr;
+    if (!login) {
+        log::warning("login: no login screens to present");
+        return;
+    }
     root->present(login, true, std::move(completion));
 }
 
@@ -45,7 +48,7 @@ void UIViewHelper::showLoginViewControllerWithCompletion(Block completion) {
 }
 
 void UIViewHelper::dismissLoginViewControllerWithCompletion(Block completion) {
-    ViewController* root = appRootController();
+    ViewController* root = AppWindow::rootController();
     if (!root) {
         if (completion) completion();
         return;
@@ -54,14 +57,18 @@ void UIViewHelper::dismissLoginViewControllerWithCompletion(Block completion) {
 }
 
 void UIViewHelper::showUserPwdControllerWithCompletion(Block completion) {
-    ViewController* root = appRootController();
+    ViewController* root = AppWindow::rootController();
     if (!root) {
         log::warning("password form: no app window to present it from");
         return;
     }
-    auto form = ViewController::make<UserPwdViewController>();
-    form->setVcType(UserPwdForm::kChangePassword);
-    root->present(ViewController::make<BaseNavigationController>(form), true, std::move(completion));
+    const auto& factory = passwordFormFactory();
+    auto form = factory ? factory() : nullptr;
+    if (!form) {
+        log::warning("password form: none to present");
+        return;
+    }
+    root->present(form, true, std::move(completion));
 }
 
 bool UIViewHelper::needLoginFunctionWithAction(Block action, Block completion) {

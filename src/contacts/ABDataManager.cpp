@@ -283,17 +283,26 @@ std::vector<ABGroup> ABDataManager::groupByKeys(std::vector<ABPersonModel> model
     return groups;
 }
 
+void ABDataManager::changeAndSave(AddressBookStore& book, Status<> change, const Done& success,
+                                  const Failure& failure) {
+    Status<> done = std::move(change);
+    if (done) done = book.save();
+    if (!done) {
+        if (failure) failure(done.error().message);
+        return;
+    }
+    if (success) success();
+}
+
 void ABDataManager::addPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure) {
     withAccess(
         [record = ABPersonModel::recordWithPersonModel(model), success = std::move(success),
          failure](const std::shared_ptr<AddressBookStore>& book, const std::string& openError) mutable {
-            Status<> done = book ? book->addPerson(record) : Status<>(vk::Failure{openError});
-            if (done) done = book->save();
-            if (!done) {
-                if (failure) failure(done.error().message);
+            if (!book) {
+                if (failure) failure(openError);
                 return;
             }
-            if (success) success();
+            changeAndSave(*book, book->addPerson(record), success, failure);
         },
         failure);
 }
@@ -310,13 +319,7 @@ void ABDataManager::deletePersonWithPersonModelID(std::int64_t personModelID, Do
                 if (failure) failure(std::string(kNoSuchPersonText));
                 return;
             }
-            Status<> done = book->removePerson(personModelID);
-            if (done) done = book->save();
-            if (!done) {
-                if (failure) failure(done.error().message);
-                return;
-            }
-            if (success) success();
+            changeAndSave(*book, book->removePerson(personModelID), success, failure);
         },
         failure);
 }
@@ -340,13 +343,7 @@ void ABDataManager::modifyPersonWithPersonModel(const ABPersonModel& model, Done
             person->phones.clear();
             for (std::size_t i = 0; i < model.phone.size(); ++i)
                 person->phones.push_back({i < std::size(labels) ? labels[i] : "", model.phone[i].phoneNumber});
-            Status<> done = book->updatePerson(*person);
-            if (done) done = book->save();
-            if (!done) {
-                if (failure) failure(done.error().message);
-                return;
-            }
-            if (success) success();
+            changeAndSave(*book, book->updatePerson(*person), success, failure);
         },
         failure);
 }
@@ -385,6 +382,23 @@ bool ABDataManager::searchResult(std::string_view name, std::string_view text) {
     const icu::UnicodeString prefix = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (whole.length() < prefix.length()) return false;
     return whole.caseCompare(0, prefix.length(), prefix, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::vector<CallModuleData::AddressBookEntry> ABDataManager::namedNumbersNow() {
+    std::vector<CallModuleData::AddressBookEntry> entries;
+    ABDataManager manager;
+    // With access granted the reading answers at once, on this thread; an
+    // answer that has to wait for the user is not waited for.
+    manager.readAddBookList(
+        [&entries](const std::vector<ABGroup>& groups) {
+            for (const auto& group : groups) {
+                for (const auto& person : group.people) {
+                    if (person.phoneNumber) entries.push_back({*person.phoneNumber, person.compositeName});
+                }
+            }
+        },
+        nullptr);
+    return entries;
 }
 
 } // namespace vk

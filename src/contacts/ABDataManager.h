@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "contacts/ABPersonModel.h"
+#include "platform/core/Result.h"
+#include "service/CallModuleData.h"
 
 namespace vk {
 
@@ -55,6 +57,11 @@ public:
     // be read gives no groups; changing it then fails with the reason.
     void readAddBookList(std::function<void(const std::vector<ABGroup>&)> success, Failure failure);
 
+    // Every person's number with the name shown for it, read at once on the
+    // calling thread (any thread); empty while access still has to be asked
+    // or the book cannot be read. The call history's name reader.
+    static std::vector<CallModuleData::AddressBookEntry> namedNumbersNow();
+
     // Adds the person that recordWithPersonModel makes and saves.
     void addPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure);
     // Removes the person with that record id and saves; "不存在该用户" (and
@@ -93,6 +100,10 @@ private:
     struct Shared;
     // Groups the models by the key at the same position.
     static std::vector<ABGroup> groupByKeys(std::vector<ABPersonModel> models, const std::vector<std::string>& keys);
+    // After one change to the book (its error, if any): saves the book, then
+    // tells the first error or the success.
+    static void changeAndSave(AddressBookStore& book, Status<> change, const Done& success,
+                              const Failure& failure);
     // Runs `work` with a view of the book once access is granted (nullptr,
     // with the reason, when the book cannot be read); else `failure` with
     // "没有权限".

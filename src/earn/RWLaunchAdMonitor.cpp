@@ -41,8 +41,6 @@ RWLaunchAdMonitor::RWLaunchAdMonitor() = default;
 
 RWLaunchAdMonitor::~RWLaunchAdMonitor() {
     if (conn_) conn_->cancel();
-    if (timeout_) timeout_->invalidate();
-    if (countdown_) countdown_->invalidate();
 }
 
 std::shared_ptr<RWLaunchAdMonitor> RWLaunchAdMonitor::defaultMonitor() {
@@ -118,7 +116,6 @@ void RWLaunchAdMonitor::loadImageAtPath(const std::string& path) {
 
 void RWLaunchAdMonitor::endLoad() {
     ++load_;
-    if (timeout_) timeout_->invalidate();
     timeout_.reset();
     if (conn_) conn_->cancel();
 }
@@ -144,7 +141,6 @@ void RWLaunchAdMonitor::connectionDidReceiveData(const std::string& data) {
 void RWLaunchAdMonitor::connectionDidFinishLoading() {
     if (process_ != kLoading) return;
     process_ = kDone;
-    if (timeout_) timeout_->invalidate();
     timeout_.reset();
 }
 
@@ -202,7 +198,6 @@ void RWLaunchAdMonitor::showImageOnView(View& view, double seconds) {
     adView->addSubview(label);
 
     // "3s", "2s", "1s": the first tick at the next pass, then one a second.
-    if (monitor->countdown_) monitor->countdown_->invalidate();
     auto counter = std::make_shared<long>(kCountdownStart);
     monitor->countdown_ = TimerHelpers::scheduledTimerWithCount(
         1.0, kCountdownStart, [weakLabel = std::weak_ptr<Label>(label), counter] {
@@ -225,7 +220,6 @@ void RWLaunchAdMonitor::dismiss(const std::shared_ptr<View>& adView) {
                       ad->removeFromSuperview();
                       auto monitor = defaultMonitor();
                       if (monitor->adView_.lock() == ad) {
-                          if (monitor->countdown_) monitor->countdown_->invalidate();
                           monitor->countdown_.reset();
                           monitor->adView_.reset();
                       }

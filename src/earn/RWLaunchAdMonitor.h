@@ -6,12 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/TimerHandle.h"
+
 namespace vk {
 
 class Button;
 class HttpTask;
 class Label;
-class Timer;
 class View;
 struct HttpError;
 struct HttpResponse;
@@ -98,8 +99,8 @@ private:
     nlohmann::json detailParam_ = nlohmann::json::object();
 
     std::uint64_t load_ = 0;            // number of the load running now
-    std::shared_ptr<Timer> timeout_;    // the load's time-out on the clock
-    std::shared_ptr<Timer> countdown_;  // the countdown of the advertisement showing
+    TimerHandle timeout_;    // the load's time-out on the clock
+    TimerHandle countdown_;  // the countdown of the advertisement showing
     std::weak_ptr<View> adView_;
 };
 

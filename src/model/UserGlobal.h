@@ -11,11 +11,13 @@ namespace vk {
 
 // Who is logged in: the process-wide user state.
 //
-// The held user is written on the main thread only (launch, login, merchant
-// switch, session-expiry logout, change of password) and may be read from
+// The held user is written on the main thread only, by the session
+// (service/Session: launch, login, registration, merchant switch, account
+// refresh, session-expiry logout, change of password), and may be read from
 // any thread; it is published as a whole, so a reader sees either the old
 // or the new user, never a mix. Setting it posts no notification and
-// stores nothing: both are the caller's steps.
+// stores nothing: both are the session's steps, so app code begins and
+// ends a session there instead of setting the user here.
 class UserGlobal {
 public:
     static UserGlobal& sharedUserGlobal();

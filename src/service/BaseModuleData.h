@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "service/NetworkHelper.h"
@@ -30,6 +31,55 @@ public:
     bool shouldRequest() const { return true; }
 
 protected:
+    // What a command does with its value on the global queue, before the
+    // success block gets it (stores it, asks for more).
+    template <class T>
+    using After = std::function<void(T&)>;
+
+    // A command in one call: runs `start`, adds the common keys after the
+    // command's own keys, reads a reply with result 1 in the shape that T
+    // names (see reply::read), runs `after` on the value and hands it to
+    // `success`.
+    template <class T>
+    static void command(const std::string& name, RequestParams own, const StartBlock& start,
+                        SuccessBlock<T> success, FailureBlock failure, std::type_identity_t<After<T>> after = {}) {
+        commandEndingWith<T>(name, std::move(own), {}, start, std::move(success), std::move(failure),
+                             std::move(after));
+    }
+
+    // As command(), and then `last` is set over the common keys (a key
+    // already there keeps its place, a new one comes at the end).
+    template <class T>
+    static void commandEndingWith(const std::string& name, RequestParams own, const RequestParams& last,
+                                  const StartBlock& start, SuccessBlock<T> success, FailureBlock failure,
+                                  std::type_identity_t<After<T>> after = {}) {
+        run(start);
+        RequestParams params = withCommonKeys(std::move(own));
+        for (const auto& [key, value] : last.entries()) params.set(key, value);
+        send<T>(name, params, reader<T>(std::move(after)), std::move(success), std::move(failure));
+    }
+
+    // The `after` of SignIn, SendGift and ViewPic: one AccountInfo request
+    // refreshes the held user's balances 3 seconds later (see
+    // kAccountRefreshDelay).
+    struct RefreshAccountLater {
+        template <class T>
+        void operator()(const T&) const {
+            scheduleAccountRefresh();
+        }
+    };
+    static constexpr RefreshAccountLater refreshAccountLater{};
+
+    // Reads the shape that T names, then runs `after`.
+    template <class T>
+    static NetworkHelper::Handle<T> reader(After<T> after) {
+        return [after = std::move(after)](const nlohmann::json& reply) {
+            T value = reply::read<T>(reply);
+            if (after) after(value);
+            return value;
+        };
+    }
+
     static void run(const StartBlock& start) {
         if (start) start();
     }

@@ -2,17 +2,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryModel.h"
 #include "model/DetailedBillModel.h"
 #include "model/DetailedTaskModel.h"
 #include "model/RootModel.h"
+#include "platform/json/Mapping.h"
 #include "service/BaseModuleData.h"
 
 namespace vk {
+
+// What the CallHistory rows are read into: a reply model with the dialled
+// number and the name shown for it.
+template <class Record>
+concept CallRecordRow = json::Model<Record> && requires(Record record) {
+    { record.CallNo } -> std::convertible_to<std::string>;
+    record.CallNoName = std::optional<std::string>();
+};
 
 // Call-back calls, and the bill and task lists.
 class CallModuleData : public BaseModuleData {
@@ -32,9 +41,13 @@ public:
     // CancelCall (shape B).
     static void requestCancelCallStart(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
                                        FailureBlock failure);
-    // CallHistory (shape C). Each row whose CallNo is exactly an address-book
-    // number takes that person's name as CallNoName (the last match wins).
-    static void requestCallHistory(StartBlock start, SuccessBlock<std::vector<CallHistoryModel>> success,
+    // CallHistory (shape C) in rows of the call screens' record type (a
+    // model with CallNo and an optional CallNoName). Each row whose CallNo
+    // is exactly an address-book number takes that person's name as
+    // CallNoName (the last match wins). With a lambda, name the type:
+    //   CallModuleData::requestCallHistory<CallHistoryModel>(...).
+    template <CallRecordRow Record>
+    static void requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
                                    FailureBlock failure);
     // SendGift with PhoneNo and Minute (shape B); result 1 also asks for
     // AccountInfo 3 seconds later.
@@ -51,9 +64,27 @@ public:
                                               SuccessBlock<std::optional<DetailedTaskModel>> success,
                                               FailureBlock failure);
 
-    // Where CallHistory reads names; nullptr: the phone's address book
-    // (through ABDataManager; nothing when access still has to be asked).
+    // Where CallHistory reads names (the app installs the phone's address
+    // book at launch); nullptr: no names.
     static void setAddressBookReader(AddressBookReader reader);
+
+private:
+    // Names by number from the installed reader; the last entry wins.
+    static std::map<std::string, std::optional<std::string>> addressBookNames();
 };
+
+template <CallRecordRow Record>
+void CallModuleData::requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
+                                        FailureBlock failure) {
+    command<std::vector<Record>>("CallHistory", {}, start, std::move(success), std::move(failure),
+                                 [](std::vector<Record>& records) {
+                                     if (records.empty()) return;
+                                     auto names = addressBookNames();
+                                     for (auto& record : records) {
+                                         if (auto it = names.find(record.CallNo); it != names.end())
+                                             record.CallNoName = it->second;
+                                     }
+                                 });
+}
 
 } // namespace vk

@@ -3,22 +3,17 @@
 #include <mutex>
 #include <utility>
 
-#include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "service/ProjDataConfig.h"
 #include "service/ServiceNames.h"
+#include "service/Session.h"
 
 namespace vk {
 
@@ -31,26 +26,18 @@ constexpr const char* kOS = "IOS";
 constexpr std::int64_t kNoUser = -1;
 constexpr std::int64_t kNoShareUser = -1;
 
-// The app window's root controller: the key window's when it is an app
-// window, else the first app window holding one.
-ViewController* appRootController() {
-    auto& app = Application::shared();
-    Window* key = app.keyWindow();
-    if (key && key->level() == Window::LevelNormal && key->rootViewController()) return key->rootViewController();
-    for (const auto& window : app.windows()) {
-        if (window->level() == Window::LevelNormal && window->rootViewController()) return window->rootViewController();
-    }
-    return nullptr;
+NetworkHelper::ScreenHooks& screenHooks() {
+    static NetworkHelper::ScreenHooks hooks;
+    return hooks;
 }
 
-void toast(const std::string& text) { UIViewHelper::showWarningWithStatus(text); }
-
-void postLogout() {
-    auto user = UserGlobal::sharedUserGlobal().userModel();  // none after the logout
-    NotificationCenter::defaultCenter().post(notification::logout, user.get());
+void toast(const std::string& text) {
+    if (const auto& show = screenHooks().toast) show(text);
 }
 
 } // namespace
+
+void NetworkHelper::setScreenHooks(ScreenHooks hooks) { screenHooks() = std::move(hooks); }
 
 std::shared_ptr<NetworkHelper> NetworkHelper::sharedNetworkHelper() {
     std::shared_ptr<NetworkHelper> made;
@@ -70,7 +57,6 @@ void NetworkHelper::resetSharedForTesting() {
         std::lock_guard lock(sharedMutex);
         old.swap(sharedHelper);
     }
-    if (old && old->timeoutAlert_) old->timeoutAlert_->dismiss();
 }
 
 NetworkHelper::NetworkHelper() = default;
@@ -196,53 +182,35 @@ bool NetworkHelper::handleSessionExpireResponState(std::int32_t result) {
 
 void NetworkHelper::showSessionExpiredAlert() {
     if (loggingOut_) return;
-    if (!timeoutAlert_) {
-        // The user may have gone since the reply was read (an earlier alert's
-        // logout): nobody is left to log out.
-        if (!UserGlobal::sharedUserGlobal().getIsLogin()) return;
-        timeoutAlert_ = std::make_shared<AlertView>("", kSessionExpiredText, kSessionExpiredButton);
-        timeoutAlert_->setHandler([w = weak_from_this()](int buttonIndex) {
-            auto self = w.lock();
-            if (!self || buttonIndex != 0) return;
-            self->timeoutAlert_.reset();
-            self->loggingOut_ = true;
-            Queue::main().async([w] {
-                if (auto helper = w.lock()) helper->logoutLocalAccount();
-            });
+    // The user may have gone since the reply was read (an earlier alert's
+    // logout): nobody is left to log out.
+    if (!expiryAlertStands_ && !UserGlobal::sharedUserGlobal().getIsLogin()) return;
+    expiryAlertStands_ = true;
+    Done confirmed = [w = weak_from_this()] {
+        auto self = w.lock();
+        if (!self || !self->expiryAlertStands_) return;
+        self->expiryAlertStands_ = false;
+        self->loggingOut_ = true;
+        Queue::main().async([w] {
+            if (auto helper = w.lock()) helper->logoutLocalAccount();
         });
+    };
+    if (const auto& alert = screenHooks().expiryAlert) {
+        alert(kSessionExpiredText, kSessionExpiredButton, std::move(confirmed));
+    } else {
+        log::warning("service: the session expired with no alert to show; logging out");
+        confirmed();
     }
-    if (timeoutAlert_->isVisible()) return;
-    timeoutAlert_->show();
 }
 
 void NetworkHelper::logoutLocalAccount() {
-    UserGlobal::sharedUserGlobal().setUserModel(nullptr);
+    Session::end();
     loggingOut_ = false;
-    ViewController* root = appRootController();
-    if (!root) {
-        // No screen to close: the logout is still news.
-        Queue::main().async(postLogout);
-        return;
+    if (const auto& close = screenHooks().closeScreens) {
+        close(Session::announceLogout);
+    } else {
+        Queue::main().async(Session::announceLogout);
     }
-    ViewController* top = root;
-    while (ViewController* presented = top->presentedViewController()) top = presented;
-    Queue::main().async([w = weak_from_this(), root = root->weakSelf(), top = top->weakSelf()] {
-        if (auto self = w.lock()) self->popModuleVCToRootAndLogout(root, top);
-    });
-}
-
-void NetworkHelper::popModuleVCToRootAndLogout(std::weak_ptr<ViewController> root, std::weak_ptr<ViewController> top) {
-    auto topController = top.lock();
-    if (!topController) return;
-    if (topController == root.lock()) {
-        postLogout();
-        return;
-    }
-    std::weak_ptr<ViewController> next;
-    if (ViewController* presenting = topController->presentingViewController()) next = presenting->weakSelf();
-    topController->dismiss(false, [w = weak_from_this(), root, next] {
-        if (auto self = w.lock()) self->popModuleVCToRootAndLogout(root, next);
-    });
 }
 
 } // namespace vk

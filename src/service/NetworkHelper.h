@@ -13,11 +13,9 @@
 
 namespace vk {
 
-class AlertView;
 class HttpTask;
 struct HttpResponse;
 class Reachability;
-class ViewController;
 
 // The one road to the service's server. A command is posted as a form to
 // ProjDataConfig::GET_BASE_URL() + command + ".aspx" with a 30-second
@@ -50,9 +48,10 @@ class ViewController;
 //
 // Beside that the helper watches the network (a toast on changes, the gate
 // above) and ends an expired session: one alert "登录已失效，请重新登录"
-// with "确定", which clears the held user (the stored login stays), closes
-// the presented screens from the top without animation, and then posts the
-// logout notification once.
+// with "确定", which ends the session (the stored login stays), closes the
+// presented screens from the top without animation, and then posts the
+// logout notification once. What it shows and closes goes through the
+// screen hooks that the app installs at launch.
 //
 // Request bodies, addresses with user data and credentials never reach the
 // log.
@@ -70,6 +69,23 @@ public:
     static constexpr const char* kOfflineToastText = "您的网络已经断开";
     static constexpr const char* kSessionExpiredText = "登录已失效，请重新登录";
     static constexpr const char* kSessionExpiredButton = "确定";
+
+    using Done = std::function<void()>;
+    // What the road asks of the screens. Each may be empty.
+    struct ScreenHooks {
+        // A short message over the app (reachability changes). Empty: none.
+        std::function<void(const std::string& text)> toast;
+        // The session-expiry alert: no title, `message`, one `button`;
+        // `confirmed` runs when the button is tapped. Asked again while it
+        // stands, it shows the same alert (again when it is not visible).
+        // Empty: the session ends at once.
+        std::function<void(const std::string& message, const std::string& button, Done confirmed)> expiryAlert;
+        // Closes what the app window's root presents, from the top, without
+        // animation, then runs `done`. Empty: `done` runs on the next turn.
+        std::function<void(Done done)> closeScreens;
+    };
+    // Main thread; kept across resetSharedForTesting.
+    static void setScreenHooks(ScreenHooks hooks);
 
     // The process-wide helper, made (thread-safely) on first use; making it
     // starts watching the reachability probe host of the settings.
@@ -101,19 +117,14 @@ public:
     // the main thread, and a second expiry while the alert stands shows no
     // second alert.
     bool handleSessionExpireResponState(std::int32_t result);
-    // The alert's "确定": clears the held user, then (next turn) closes the
-    // presented screens of the app window's root from the top and posts the
-    // logout notification. Main thread.
+    // The alert's "确定": ends the session, has the screens closed and then
+    // posts the logout notification. Main thread.
     void logoutLocalAccount();
-    // Dismisses `top` without animation and goes on with what presented it,
-    // until `top` is `root`; then posts the logout notification. Stops
-    // quietly when a controller has gone.
-    void popModuleVCToRootAndLogout(std::weak_ptr<ViewController> root, std::weak_ptr<ViewController> top);
 
     // State, for the screens' tests.
     bool readyToCheckReach() const { return readyToCheckReach_; }
     std::int64_t oldReachStatus() const { return oldReachStatus_; }
-    const std::shared_ptr<AlertView>& timeoutAlert() const { return timeoutAlert_; }
+    bool expiryAlertStands() const { return expiryAlertStands_; }
 
     ~NetworkHelper();
     NetworkHelper(const NetworkHelper&) = delete;
@@ -139,7 +150,8 @@ private:
     std::shared_ptr<Reachability> reach_;
     bool readyToCheckReach_ = false;
     std::int64_t oldReachStatus_ = 0;
-    std::shared_ptr<AlertView> timeoutAlert_;
+    // The expiry alert was asked for and its button not tapped yet.
+    bool expiryAlertStands_ = false;
     // From "确定" until the held user is cleared: expiries read before the
     // tap raise no second alert.
     bool loggingOut_ = false;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/DictionaryHelpers.h"
+#include "model/DictionaryHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/json/Convert.h"
 #include "platform/net/HttpResponse.h"

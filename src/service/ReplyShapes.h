@@ -59,4 +59,26 @@ M modelOrThrow(const nlohmann::json& reply) {
     return std::move(*model);
 }
 
+namespace detail {
+template <class T>
+struct ShapeOf {
+    static T read(const nlohmann::json& reply) { return modelOrThrow<T>(reply); }
+};
+template <class M>
+struct ShapeOf<std::optional<M>> {
+    static std::optional<M> read(const nlohmann::json& reply) { return modelOrNo<M>(reply); }
+};
+template <class M>
+struct ShapeOf<std::vector<M>> {
+    static std::vector<M> read(const nlohmann::json& reply) { return rows<M>(reply); }
+};
+} // namespace detail
+
+// The shape that the type names: std::optional<M> shapes A and B,
+// std::vector<M> shape C, a plain model shape D.
+template <class T>
+T read(const nlohmann::json& reply) {
+    return detail::ShapeOf<T>::read(reply);
+}
+
 } // namespace vk::reply

@@ -4,6 +4,10 @@
 
 namespace vk {
 
+RequestParams::RequestParams(std::initializer_list<Entry> entries) {
+    for (const auto& entry : entries) set(entry.key, entry.value);
+}
+
 RequestParams& RequestParams::set(const std::string& key, Value value) {
     for (auto& [k, v] : entries_) {
         if (k == key) {

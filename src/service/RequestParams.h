@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,24 @@ class RequestParams {
 public:
     using Value = std::variant<std::string, std::int64_t, std::uint64_t, bool>;
 
+    // One key and its value, for writing a command's keys as a list:
+    //   RequestParams{{"PhoneNo", phoneNo}, {"Minute", minute}}
+    // Texts stay texts, signed integers are signed, unsigned ones unsigned.
+    struct Entry {
+        Entry(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
+        Entry(std::string k, const char* v) : key(std::move(k)), value(std::string(v)) {}
+        template <std::signed_integral I>
+        Entry(std::string k, I v) : key(std::move(k)), value(static_cast<std::int64_t>(v)) {}
+        template <std::unsigned_integral U>
+            requires(!std::same_as<U, bool>)
+        Entry(std::string k, U v) : key(std::move(k)), value(static_cast<std::uint64_t>(v)) {}
+        std::string key;
+        Value value;
+    };
+
+    RequestParams() = default;
+    RequestParams(std::initializer_list<Entry> entries);
+
     RequestParams& setText(const std::string& key, std::string value);
     RequestParams& setInteger(const std::string& key, std::int64_t value);
     RequestParams& setUnsigned(const std::string& key, std::uint64_t value);
@@ -31,6 +51,8 @@ public:
     // The value as the body writes it; nothing when the key is absent.
     std::optional<std::string> text(const std::string& key) const;
     std::size_t size() const { return entries_.size(); }
+    // Every key with its value, in order.
+    const std::vector<std::pair<std::string, Value>>& entries() const { return entries_; }
 
     // Every pair as texts, in order.
     std::vector<std::pair<std::string, std::string>> pairs() const;

@@ -12,22 +12,16 @@
 #include "model/SummaryModel.h"
 #include "model/UserModel.h"
 #include "service/BaseModuleData.h"
+#include "service/Session.h"
 
 namespace vk {
 
 // The account commands, the stored login and the web-page user query.
-//
-// Stored login (main thread): the logged-in user lives in the Documents
-// file "user.archiver" (a keyed archive of its JSON text under "json")
-// without its two credentials; the credential `Password` and the password
-// typed at the last login (`enablePassWord`) live only in the secure store
-// under those item names. The remembered phone number is the user default
-// "userName". Credentials that an earlier version left in the archive or
-// in the user default "enablePassWord" are moved to the secure store the
-// first time they are read.
+// The stored login is the session's (see Session, which these functions
+// call; main thread).
 class UserModuleData : public BaseModuleData {
 public:
-    static constexpr const char* kArchiveFileName = "user.archiver";
+    static constexpr const char* kArchiveFileName = Session::kArchiveFileName;
 
     // --- Commands ---
 
@@ -59,10 +53,9 @@ public:
                                       StartBlock start, SuccessBlock<std::optional<RootModel>> success,
                                       FailureBlock failure);
     // AccountInfo (shape C; success receives the first user). When that
-    // user is the held user (same ID), the held user's account values are
-    // refreshed from it before the success block runs: credentials kept,
-    // the login stored again, and the notification userInfoChanged posted
-    // when a value that a screen shows changed.
+    // user is the held user (same ID), the session refreshes the held
+    // user's account values from it before the success block runs
+    // (Session::refresh).
     static void requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success, FailureBlock failure);
     // AccountInfo without blocks (the delayed refresh, launch, foreground).
     static void requestAccountInfo();
@@ -115,10 +108,6 @@ public:
     // password.
     static std::string getURLStringWithUserInfo(const std::string& address);
 
-private:
-    // Main thread: takes the account values of `fresh` into the held user
-    // when it is the same account.
-    static void refreshHeldUser(const UserModel& fresh);
 };
 
 } // namespace vk

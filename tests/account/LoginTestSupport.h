@@ -29,6 +29,7 @@ class LoginTest : public ServiceTest {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
+        LogInNaviViewController::registerAsLoginScreens();
         root = ViewController::make();
         appWindow = View::make<Window>();
         appWindow->setRootViewController(root);
@@ -38,6 +39,8 @@ protected:
     }
 
     void TearDown() override {
+        UIViewHelper::setLoginScreensFactory(nullptr);
+        UIViewHelper::setPasswordFormFactory(nullptr);
         loginToken.reset();
         ServiceTest::TearDown();
     }

@@ -12,13 +12,6 @@ using vk::Color;
 using vk::Font;
 using vk::StringHelpers;
 
-TEST(StringHelpers, Md5HexStringOfUtf8UpToTheFirstNul) {
-    EXPECT_EQ(StringHelpers::md5HexString(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(StringHelpers::md5HexString("123456"), "e10adc3949ba59abbe56e057f20f883e");
-    EXPECT_EQ(StringHelpers::md5HexString("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
-    EXPECT_EQ(StringHelpers::md5HexString("a\0b"s), "0cc175b9c0f1b6a831c399e269772661"); // md5 of "a"
-}
-
 TEST(StringHelpers, TrimAndEmptyTable) {
     const struct {
         std::optional<std::string> text;

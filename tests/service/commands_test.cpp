@@ -1,4 +1,4 @@
-#include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "service/ADShareModuleData.h"
 #include "service/CallModuleData.h"
 #include "service/PayModuleData.h"
@@ -22,7 +22,7 @@ struct CommandRow {
 
 class CommandsTest : public ServiceTest {};
 
-std::string md5(const std::string& text) { return StringHelpers::md5HexString(text); }
+std::string md5(const std::string& text) { return crypto::md5Hex(text); }
 
 TEST_F(CommandsTest, EachCommandSendsItsOwnAndTheCommonKeys) {
     using U = UserModuleData;
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, EachCommandSendsItsOwnAndTheCommonKeys) {
         {"Call", true, [] { C::requestCallWithPhoneNo("010-123", nullptr, nullptr, nullptr); }, "Call",
          {{"PhoneNo", "010-123"}}},
         {"CancelCall", true, [] { C::requestCancelCallStart(nullptr, nullptr, nullptr); }, "CancelCall", {}},
-        {"CallHistory", true, [] { C::requestCallHistory(nullptr, nullptr, nullptr); }, "CallHistory", {}},
+        {"CallHistory", true, [] { C::requestCallHistory<CallHistoryModel>(nullptr, nullptr, nullptr); }, "CallHistory", {}},
         {"SendGift", true, [] { C::requestSendGiftWithPhoneNo("13700000000", 5, nullptr, nullptr, nullptr); },
          "SendGift", {{"PhoneNo", "13700000000"}, {"Minute", "5"}}},
         {"MinuteList", true, [] { C::requestMinuteListWithPage(1, 3, nullptr, nullptr, nullptr); }, "MinuteList",

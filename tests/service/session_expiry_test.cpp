@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "common/SessionScreens.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -77,12 +78,11 @@ TEST_F(SessionExpiryTest, TwoExpiredRepliesShowOneAlertAndItsButtonLogsOut) {
     ASSERT_TRUE(taskA && taskB);
     ASSERT_TRUE(runUntil([&] { return taskA->isFinished() && taskB->isFinished(); }));
     settle();
-    auto helper = NetworkHelper::sharedNetworkHelper();
-    ASSERT_TRUE(helper->timeoutAlert());
-    ASSERT_TRUE(helper->timeoutAlert()->isVisible());
+    ASSERT_TRUE(SessionScreens::expiryAlert());
+    ASSERT_TRUE(SessionScreens::expiryAlert()->isVisible());
 
     EXPECT_EQ(alertWindows(), 1);
-    auto alert = helper->timeoutAlert();
+    auto alert = SessionScreens::expiryAlert();
     EXPECT_EQ(alert->message(), "登录已失效，请重新登录");
     EXPECT_EQ(alert->title(), "");
     ASSERT_EQ(alert->numberOfButtons(), 1);
@@ -97,7 +97,7 @@ TEST_F(SessionExpiryTest, TwoExpiredRepliesShowOneAlertAndItsButtonLogsOut) {
     settle();
 
     EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
-    EXPECT_EQ(helper->timeoutAlert(), nullptr);
+    EXPECT_EQ(SessionScreens::expiryAlert(), nullptr);
     EXPECT_EQ(alertWindows(), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"second", "first", "logout"}));
     EXPECT_EQ(logoutObjects, (std::vector<const void*>{nullptr}));

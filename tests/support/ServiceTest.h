@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "call/CallHistoryModel.h"
+#include "common/SessionScreens.h"
+#include "contacts/ABDataManager.h"
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
 #include "platform/core/Queue.h"
@@ -40,12 +42,16 @@ protected:
         Device::configure(profile);
         Reachability::setStatusForTesting(Reachability::Status::wifi);
         NetworkHelper::resetSharedForTesting();
+        // The screens' side of the road and the address book, as the app
+        // installs them at launch.
+        SessionScreens::install();
         UserGlobal::sharedUserGlobal().reset();
-        CallModuleData::setAddressBookReader(nullptr);
+        CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
     }
 
     void TearDown() override {
         NetworkHelper::resetSharedForTesting();
+        SessionScreens::uninstall();
         UserGlobal::sharedUserGlobal().reset();
         CallModuleData::setAddressBookReader(nullptr);
         AppScreenTest::TearDown();

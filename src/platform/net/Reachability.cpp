@@ -100,10 +100,7 @@ std::shared_ptr<Reachability> Reachability::forHost(const std::string& probe, do
 Reachability::Reachability(std::string host, int port, double checkInterval)
     : host_(std::move(host)), port_(port), checkInterval_(checkInterval > 0 ? checkInterval : 30) {}
 
-Reachability::~Reachability() {
-    if (timer_) timer_->invalidate();
-    forget(this);
-}
+Reachability::~Reachability() { forget(this); }
 
 void Reachability::start() {
     if (running_) return;
@@ -132,8 +129,7 @@ void Reachability::stop() {
     running_ = false;
     ++generation_;
     checking_ = false;
-    if (timer_) timer_->invalidate();
-    timer_ = nullptr;
+    timer_.reset();
     forget(this);
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "platform/core/TimerHandle.h"
 
 namespace vk {
 
-class Timer;
 
 // Watches whether a probe host can be reached. The first report comes
 // asynchronously after start(), then one report each time the status
@@ -57,7 +57,7 @@ private:
     int port_;
     double checkInterval_;
     Handler handler_;
-    std::shared_ptr<Timer> timer_;
+    TimerHandle timer_;
     std::atomic<int> status_{static_cast<int>(Status::unreachable)};
     std::atomic<bool> reported_{false};
     bool running_ = false;

@@ -22,10 +22,6 @@ ActivityIndicator::ActivityIndicator(Style style)
     setHidden(true);
 }
 
-ActivityIndicator::~ActivityIndicator() {
-    if (timer_) timer_->invalidate();
-}
-
 double ActivityIndicator::sideFor(Style style) { return style == Style::WhiteLarge ? 37 : 20; }
 
 void ActivityIndicator::setStyle(Style style) {
@@ -65,7 +61,6 @@ void ActivityIndicator::startAnimating() {
 void ActivityIndicator::stopAnimating() {
     if (!spinning_) return;
     spinning_ = false;
-    if (timer_) timer_->invalidate();
     timer_.reset();
     if (hidesWhenStopped_) setHidden(true);
     setNeedsDisplay();

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "platform/ui/View.h"
+#include "platform/core/TimerHandle.h"
 
 namespace vk {
 
-class Timer;
 
 // A spinner: twelve spokes whose brightness turns once a second on the
 // clock while it is animating.
@@ -16,7 +16,6 @@ public:
     static constexpr int spokes = 12;
 
     explicit ActivityIndicator(Style style = Style::White);
-    ~ActivityIndicator() override;
 
     Style style() const { return style_; }
     void setStyle(Style style);
@@ -44,7 +43,7 @@ private:
     bool hidesWhenStopped_ = true;
     bool spinning_ = false;
     double startedAt_ = 0;
-    std::shared_ptr<Timer> timer_;
+    TimerHandle timer_;
 };
 
 } // namespace vk

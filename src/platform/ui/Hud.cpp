@@ -35,8 +35,6 @@ Hud::Hud()
     panel_->addSubview(details_);
 }
 
-Hud::~Hud() { cancelDelay(); }
-
 std::shared_ptr<Hud> Hud::show(View& host, bool animated) {
     auto hud = std::make_shared<Hud>();
     hud->setFrame(host.bounds());
@@ -124,10 +122,7 @@ void Hud::setDetailsFont(const Font& font) {
     setNeedsLayout();
 }
 
-void Hud::cancelDelay() {
-    if (delayTimer_) delayTimer_->invalidate();
-    delayTimer_.reset();
-}
+void Hud::cancelDelay() { delayTimer_.reset(); }
 
 void Hud::hide(bool animated, double afterDelay) {
     if (hiding_) return;

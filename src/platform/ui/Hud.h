@@ -5,12 +5,12 @@
 
 #include "platform/render/Font.h"
 #include "platform/ui/View.h"
+#include "platform/core/TimerHandle.h"
 
 namespace vk {
 
 class ActivityIndicator;
 class Label;
-class Timer;
 
 // A short message or a progress spinner over a view (often the key window):
 // a rounded dark panel, centred, with an optional spinner, a main label and
@@ -43,7 +43,6 @@ public:
     static std::shared_ptr<Hud> showSpinner(View& host, const std::string& text = "");
 
     Hud();
-    ~Hud() override;
 
     Mode mode() const { return mode_; }
     void setMode(Mode mode);
@@ -60,7 +59,7 @@ public:
     // Whether hiding has begun (or ended).
     bool isHiding() const { return hiding_; }
     // Whether the HUD waits to hide itself after a delay.
-    bool hasPendingHide() const { return delayTimer_ != nullptr; }
+    bool hasPendingHide() const { return static_cast<bool>(delayTimer_); }
 
     const std::shared_ptr<View>& panel() const { return panel_; }
     const std::shared_ptr<Label>& label() const { return label_; }
@@ -81,7 +80,7 @@ private:
     std::shared_ptr<ActivityIndicator> spinner_;
     std::shared_ptr<Label> label_;
     std::shared_ptr<Label> details_;
-    std::shared_ptr<Timer> delayTimer_;
+    TimerHandle delayTimer_;
 };
 
 } // namespace vk

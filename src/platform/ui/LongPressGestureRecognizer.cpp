@@ -6,12 +6,7 @@
 
 namespace vk {
 
-LongPressGestureRecognizer::~LongPressGestureRecognizer() { stopTimer(); }
-
-void LongPressGestureRecognizer::stopTimer() {
-    if (timer_) timer_->invalidate();
-    timer_.reset();
-}
+void LongPressGestureRecognizer::stopTimer() { timer_.reset(); }
 
 void LongPressGestureRecognizer::reset(State to) {
     stopTimer();

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/core/TimerHandle.h"
 
 namespace vk {
 
-class Timer;
 
 // Recognises a finger held still: Began once it has stayed down for
 // `minimumPressDuration` seconds (on the clock) within `allowableMovement`
@@ -15,7 +15,6 @@ class Timer;
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    ~LongPressGestureRecognizer() override;
 
     double minimumPressDuration() const { return minDuration_; }
     void setMinimumPressDuration(double seconds) { minDuration_ = seconds; }
@@ -36,7 +35,7 @@ private:
 
     double minDuration_ = 0.5;
     double allowableMovement_ = 10;
-    std::shared_ptr<Timer> timer_;
+    TimerHandle timer_;
     bool down_ = false;
     Point start_;
     Point location_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
 #include "model/UpdateVersionModel.h"
@@ -20,7 +21,7 @@ namespace {
 using localservice::LocalService;
 using localservice::SampleData;
 
-std::string md5(const std::string& text) { return StringHelpers::md5HexString(text); }
+std::string md5(const std::string& text) { return crypto::md5Hex(text); }
 
 // The account commands of the local service through the app's request road.
 class AccountCommandsTest : public ServiceTest {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
 #include "service/ADShareModuleData.h"
@@ -27,7 +28,7 @@ protected:
         local.emplace(SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl()));
         local->install(service);
         Outcome<std::vector<UserModel>> login;
-        UserModuleData::requestLogIn("13800000001", StringHelpers::md5HexString("123456"), nullptr, login.success(),
+        UserModuleData::requestLogIn("13800000001", crypto::md5Hex("123456"), nullptr, login.success(),
                                      login.failure());
         EXPECT_TRUE(runUntil([&] { return login.done(); }));
         if (login.value && !login.value->empty()) logIn(login.value->front());

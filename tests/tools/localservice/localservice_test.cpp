@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "localservice/LocalAddress.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
@@ -33,7 +33,7 @@ constexpr const char* kOneAccountPhone = "13800000001";
 constexpr const char* kTwoAccountPhone = "13800000002";
 constexpr const char* kPassword = "123456";
 
-std::string md5(const std::string& text) { return StringHelpers::md5HexString(text); }
+std::string md5(const std::string& text) { return crypto::md5Hex(text); }
 
 // The app's request road against the local service with its sample data,
 // on the fixture's double.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
 #include "../../pay/PayKeys.h"
@@ -34,7 +35,7 @@ protected:
         local.emplace(localservice::SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl()));
         local->install(service);
         Outcome<std::vector<UserModel>> login;
-        UserModuleData::requestLogIn("13800000001", StringHelpers::md5HexString("123456"), nullptr,
+        UserModuleData::requestLogIn("13800000001", crypto::md5Hex("123456"), nullptr,
                                      login.success(), login.failure());
         runUntil([&] { return login.done(); });
         ASSERT_TRUE(login.value && !login.value->empty()) << login.message;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/StringHelpers.h"
+#include "platform/crypto/Digest.h"
 #include "localservice/AddressBookSeed.h"
 #include "localservice/LocalAddress.h"
 #include "localservice/SampleData.h"
@@ -196,7 +196,7 @@ TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
 
     httplib::Client client("127.0.0.1", port);
     auto login = client.Post("/Api/Login.aspx",
-                             "phoneNo=13800000001&Password=" + StringHelpers::md5HexString("123456"),
+                             "phoneNo=13800000001&Password=" + crypto::md5Hex("123456"),
                              "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     auto reply = json::parse(login->body);

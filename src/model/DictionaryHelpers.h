@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/StringHelpers.h"
 
 namespace vk {
 
@@ -16,6 +15,7 @@ namespace vk {
 // thread; a value that is not an object reads as empty.
 struct DictionaryHelpers {
     using Json = nlohmann::json;
+    using OptionalText = std::optional<std::string_view>;
 
     // True when the object holds a value for the key and it is not null.
     static bool ContainsKey(const Json& dict, std::string_view key);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "common/DictionaryHelpers.h"
+#include "model/DictionaryHelpers.h"
 
 using Json = nlohmann::json;
 using vk::DictionaryHelpers;

@@ -1,4 +1,4 @@
-#include "common/DictionaryHelpers.h"
+#include "model/DictionaryHelpers.h"
 
 #include <clocale>
 #include <cmath>
@@ -175,7 +175,7 @@ std::optional<std::string> DictionaryHelpers::toJson(const Json& value) {
 }
 
 std::optional<DictionaryHelpers::Json> DictionaryHelpers::DeserializeWithJsonString(OptionalText text) {
-    if (StringHelpers::isNullOrEmpty(text)) return std::nullopt;
+    if (!text || text->empty()) return std::nullopt;
     auto value = json::parseText(*text);
     if (!value || !(value->is_object() || value->is_array())) return std::nullopt;
     return value;
