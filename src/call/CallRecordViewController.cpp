@@ -20,7 +20,7 @@ void CallRecordViewController::createViews() {
 
     auto records = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords();
     if (records) {
-        dataSource_ = std::move(*records);
+        dataSource_ = std::move(records).value();
     } else {
         unreadableLabel_ = View::make<Label>(Rect{0, 40, screen.width, 30});
         unreadableLabel_->setText(kUnreadableText);

@@ -165,7 +165,7 @@ void MakeCallViewController::viewWillAppear(bool animated) {
 
 void MakeCallViewController::requestCallHistory() {
     // A database that cannot be read gives no records here.
-    matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(
+    matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(
         std::vector<CallHistoryModel>{}));
 }
 

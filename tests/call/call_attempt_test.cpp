@@ -31,7 +31,7 @@ protected:
     }
 
     static size_t records() {
-        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{}).size();
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(std::vector<CallHistoryModel>{}).size();
     }
 
     static std::string formValue(const RecordedRequest& request, const std::string& key) {

@@ -81,7 +81,7 @@ protected:
     }
 
     static std::size_t storedCount() {
-        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{}).size();
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(std::vector<CallHistoryModel>{}).size();
     }
 
     std::shared_ptr<CallRecordViewController> screen;

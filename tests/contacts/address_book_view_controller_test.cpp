@@ -198,7 +198,7 @@ protected:
     }
 
     static std::vector<CallHistoryModel> records() {
-        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{});
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(std::vector<CallHistoryModel>{});
     }
 
     std::shared_ptr<AddressBookViewController> screen;

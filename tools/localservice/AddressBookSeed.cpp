@@ -33,9 +33,11 @@ bool seedAddressBook(const std::filesystem::path& dataDir, const std::filesystem
         for (const auto& phone : entry.value("phones", nlohmann::json::array())) {
             if (phone.is_string()) person.phones.push_back({phone_label::mobile, phone.get<std::string>()});
         }
-        failed = book->addPerson(person);
+        if (auto added = book->addPerson(person); !added) failed = added.error().message;
     }
-    if (book && !failed) failed = book->save();
+    if (book && !failed) {
+        if (auto saved = book->save(); !saved) failed = saved.error().message;
+    }
     AddressBookStore::configure(before);
     if (failed && why) *why = "the sample address book could not be written to " + target.string() + ": " + *failed;
     return !failed;
