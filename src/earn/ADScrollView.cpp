@@ -1,0 +1,219 @@
+#include "earn/ADScrollView.h"
+
+#include <cmath>
+
+#include "common/ImageHelpers.h"
+#include "earn/ADImageView.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/TableView.h"
+
+namespace vk {
+
+std::shared_ptr<ADScrollView> ADScrollView::make(const Rect& frame, double animationDuration,
+                                                 std::vector<ADViewModel> adList) {
+    auto banner = View::make<ADScrollView>(frame, animationDuration);
+    banner->attach(std::move(adList));
+    return banner;
+}
+
+ADScrollView::ADScrollView(const Rect& frame, double animationDuration) : View(frame) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setScrollDirection(CollectionViewFlowLayout::ScrollDirection::Horizontal);
+    layout->setMinimumLineSpacing(0);
+    layout->setMinimumInteritemSpacing(0);
+    collectionView_ = View::make<CollectionView>(bounds(), layout);
+    collectionView_->setPagingEnabled(true);
+    collectionView_->setShowsHorizontalScrollIndicator(false);
+    collectionView_->setShowsVerticalScrollIndicator(false);
+    collectionView_->setBackgroundColor(Color::clear());
+    collectionView_->registerCell(kCellIdentifier, [] { return View::make<CollectionViewCell>(kCellIdentifier); });
+    if (animationDuration > 0) animationDuration_ = animationDuration;
+}
+
+ADScrollView::~ADScrollView() { stopTimer(); }
+
+void ADScrollView::attach(std::vector<ADViewModel> list) {
+    auto self = std::static_pointer_cast<ADScrollView>(shared_from_this());
+    collectionView_->setDataSource(std::weak_ptr<CollectionViewDataSource>(self));
+    collectionView_->setDelegate(std::weak_ptr<CollectionViewDelegate>(self));
+    addSubview(collectionView_);
+    reloadCollectionViewWithNewList(std::move(list));
+
+    if (animationDuration_ > 0) {
+        std::weak_ptr<ADScrollView> weak = self;
+        animationTimer_ = Timer::scheduled(
+            animationDuration_, true,
+            [weak](Timer& timer) {
+                auto banner = weak.lock();
+                if (!banner) {
+                    timer.invalidate();
+                    return;
+                }
+                banner->animationTimerDidFired();
+            },
+            Timer::Modes::Common);
+    }
+}
+
+double ADScrollView::pageWidth() const { return frame().width; }
+
+void ADScrollView::reloadCollectionViewWithNewList(std::vector<ADViewModel> list) {
+    dataSource_ = std::move(list);
+    collectionView_->reloadData();
+    const bool endless = dataSource_.size() > 1 && pageWidth() > 0;
+    if (endless) {
+        park(0);
+    } else {
+        collectionView_->setContentOffset({0, 0}, false);
+    }
+    collectionView_->setScrollEnabled(endless);
+    updateIndexFromOffset();
+}
+
+void ADScrollView::park(std::int64_t index) {
+    const double width = pageWidth();
+    if (width <= 0) return;
+    const auto count = static_cast<double>(dataSource_.size());
+    collectionView_->setContentOffset({width * (count * kRepeats * 0.5 + static_cast<double>(index)), 0}, false);
+}
+
+void ADScrollView::updateIndexFromOffset() {
+    const double width = collectionView_->bounds().width;
+    const auto count = static_cast<std::int64_t>(dataSource_.size());
+    if (count == 0 || width <= 0) {
+        currentPageIndex_ = 0;
+        return;
+    }
+    const auto page = static_cast<std::int64_t>(std::llround(collectionView_->contentOffset().x / width));
+    currentPageIndex_ = ((page % count) + count) % count;
+}
+
+void ADScrollView::animationTimerDidFired() {
+    const double width = pageWidth();
+    if (dataSource_.size() <= 1 || width <= 0) return;
+    // Back toward the middle first, so that the slide itself is never cut short.
+    changeOffset();
+    Point offset = collectionView_->contentOffset();
+    const double page = std::floor(offset.x / width + 1e-9);
+    collectionView_->setContentOffset({(page + 1) * width, offset.y}, true);
+    updateIndexFromOffset();
+}
+
+void ADScrollView::changeOffset() {
+    const double width = pageWidth();
+    const auto count = static_cast<double>(dataSource_.size());
+    if (count < 2 || width <= 0) return;
+    // Each jump is a whole number of rounds of the list: the same item shows.
+    Point offset = collectionView_->contentOffset();
+    if (offset.x < 2 * width) {
+        offset.x += width * count * (kRepeats / 2);
+        collectionView_->setContentOffset(offset, false);
+    }
+    offset = collectionView_->contentOffset();
+    if (offset.x > width * (count * kRepeats - 2)) {
+        offset.x -= width * count * (kRepeats / 2 - 1);
+        collectionView_->setContentOffset(offset, false);
+    }
+    updateIndexFromOffset();
+}
+
+void ADScrollView::pauseTimer() {
+    if (animationTimer_) animationTimer_->setFireDate(Clock::distantFuture);
+}
+
+void ADScrollView::startTimer() {
+    if (animationTimer_) animationTimer_->setFireDate(Clock::distantPast);
+}
+
+void ADScrollView::stopTimer() {
+    if (animationTimer_) animationTimer_->invalidate();
+    animationTimer_.reset();
+}
+
+void ADScrollView::setFrame(const Rect& frame) {
+    const bool resized = frame.width != this->frame().width || frame.height != this->frame().height;
+    View::setFrame(frame);
+    if (!resized || !collectionView_) return;
+    const std::int64_t index = currentPageIndex_;
+    collectionView_->setFrame(bounds());
+    collectionView_->reloadData();
+    if (dataSource_.size() > 1) park(index);
+    collectionView_->setScrollEnabled(dataSource_.size() > 1 && pageWidth() > 0);
+    updateIndexFromOffset();
+}
+
+void ADScrollView::layoutSubviews() { collectionView_->setFrame(bounds()); }
+
+void ADScrollView::setUITableViewScrollEnabled(bool enabled) {
+    for (View* view = superview(); view; view = view->superview()) {
+        if (view->owningController()) break;
+        if (auto* table = dynamic_cast<TableView*>(view)) table->setScrollEnabled(enabled);
+    }
+}
+
+// ---- pages ------------------------------------------------------------------
+
+int ADScrollView::numberOfSections(CollectionView&) {
+    if (pageWidth() <= 0) return 0;
+    const auto count = static_cast<int>(dataSource_.size());
+    return count == 1 ? 1 : count * kRepeats;
+}
+
+int ADScrollView::numberOfItems(CollectionView&, int) { return dataSource_.empty() ? 0 : 1; }
+
+std::shared_ptr<CollectionViewCell> ADScrollView::cellForItem(CollectionView& collectionView,
+                                                              const IndexPath& indexPath) {
+    auto cell = collectionView.dequeueReusableCell(kCellIdentifier, indexPath);
+    if (!cell || dataSource_.empty()) return cell;
+    const ADViewModel& item = dataSource_[static_cast<size_t>(indexPath.section) % dataSource_.size()];
+    auto* imageView = dynamic_cast<ADImageView*>(cell->contentView()->viewWithTag(kImageTag));
+    if (!imageView) {
+        auto made = View::make<ADImageView>(bounds());
+        made->setTag(kImageTag);
+        cell->contentView()->addSubview(made);
+        imageView = made.get();
+    }
+    imageView->setFrame(Rect{0, 0, frame().width, frame().height});
+    imageView->setShowLayer(item.ViewTime.has_value());
+    ImageHelpers::setImageWithURLStr(*imageView, item.imageUrl, item.placeImage);
+    return cell;
+}
+
+Size ADScrollView::sizeForItem(CollectionView&, const CollectionViewFlowLayout&, const IndexPath&) {
+    return frame().size();
+}
+
+EdgeInsets ADScrollView::insetForSection(CollectionView&, const CollectionViewFlowLayout&, int) { return {}; }
+
+double ADScrollView::minimumLineSpacing(CollectionView&, const CollectionViewFlowLayout&, int) { return 0; }
+
+double ADScrollView::minimumInteritemSpacing(CollectionView&, const CollectionViewFlowLayout&, int) { return 0; }
+
+void ADScrollView::didSelectItem(CollectionView& collectionView, const IndexPath& indexPath) {
+    collectionView.deselectItem(indexPath);
+    if (dataSource_.empty()) return;
+    if (tapAction_) tapAction_(currentPageIndex_);
+}
+
+// ---- scrolling ------------------------------------------------------------------
+
+void ADScrollView::scrollViewDidScroll(ScrollView&) { updateIndexFromOffset(); }
+
+void ADScrollView::scrollViewWillBeginDragging(ScrollView&) {
+    if (dataSource_.size() <= 1) return;
+    pauseTimer();
+    setUITableViewScrollEnabled(false);
+}
+
+void ADScrollView::scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {
+    if (dataSource_.size() <= 1) return;
+    if (animationTimer_) animationTimer_->setFireDate(Clock::current().now() + animationDuration_);
+    // A settling page wraps when it comes to rest.
+    if (!willDecelerate) changeOffset();
+    setUITableViewScrollEnabled(true);
+}
+
+void ADScrollView::scrollViewDidEndDecelerating(ScrollView&) { changeOffset(); }
+
+} // namespace vk
