@@ -10,6 +10,7 @@
 #include "common/ImageHelpers.h"
 #include "common/NaviRootViewController.h"
 #include "common/UIViewHelper.h"
+#include "earn/DepositNaviController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "platform/clients/AnalyticsClient.h"
@@ -79,6 +80,11 @@ void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate>
 }
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
+    if (tab == MainTabBarViewController::EarnTab) {
+        auto earn = std::make_shared<DepositNaviController>();
+        earn->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
+        return earn;
+    }
     const auto& info = MainTabBarViewController::tabInfo().at(tab);
     auto root = std::make_shared<NaviRootViewController>();
     root->setTitle(info.title);

@@ -185,6 +185,8 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
     const auto& children = tabs().viewControllers();
     ASSERT_EQ(children.size(), 4u);
     const char* titles[] = {"拨号盘", "商城", "分享", "赚赏金"};
+    // The earning tab's root is the earning hub, titled with the app's name.
+    const char* rootTitles[] = {"拨号盘", "商城", "分享", "Velkor"};
     const char* images[][2] = {{"vlk_tab_kb", "vlk_tab_kb_click"},
                                {"vlk_tab_shop", "vlk_tab_shop_click"},
                                {"vlk_tab_share", "vlk_tab_share_click"},
@@ -193,7 +195,7 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
         auto* navigation = dynamic_cast<NavigationController*>(children[i].get());
         ASSERT_NE(navigation, nullptr) << i;
         ASSERT_NE(navigation->topViewController(), nullptr);
-        EXPECT_EQ(navigation->topViewController()->title(), titles[i]);
+        EXPECT_EQ(navigation->topViewController()->title(), rootTitles[i]);
         const auto& item = tabs().tabBar().items().at(i);
         EXPECT_EQ(item->title(), titles[i]);
         EXPECT_EQ(item->image(), Image::named(images[i][0]));

@@ -1,5 +1,6 @@
 #include "localservice/LocalService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +245,13 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return plainReply(0, "暂无广告");
+    // Page Sn of a position starts at its Sn-th ad and goes round the list,
+    // so that asking page after page brings every ad in turn.
+    auto sn = integerValue(request, "Sn");
+    if (sn && *sn > 1) {
+        const auto shift = static_cast<std::ptrdiff_t>((*sn - 1) % static_cast<std::int64_t>(rows.size()));
+        std::rotate(rows.begin(), rows.begin() + shift, rows.end());
+    }
     return {{"result", 1}, {"tip", ""}, {"rows", rows}};
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "common/BaseViewController.h"
+#include "model/PicAdvertModel.h"
+
+namespace vk {
+
+// "摇一摇": a shake vibrates and sounds; at its end the screen asks for the
+// shake ads and offers the first in the reward pop-up. Taking the reward
+// (logged in) credits the ad and opens its page; closing the pop-up in any
+// way lets the next shake ask again.
+class ShakeViewController : public BaseViewController {
+public:
+    static constexpr const char* kTitle = "摇一摇";
+    static constexpr const char* kHint = "请摇动您的手机\n摇出今天的赠送奖励";
+
+    ShakeViewController();
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    bool canBecomeFirstResponder() const override { return true; }
+
+    void motionBegan(MotionEvent event) override;
+    void motionEnded(MotionEvent event) override;
+
+    void requestPicAdvertList();
+    void downloadImage(const PicAdvertModel& ad);
+    void requestViewPicWithPicID(std::int64_t picId);
+
+    // A pop-up of this screen stands.
+    bool showingAD() const { return showingAD_; }
+    const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
+
+private:
+    bool showingAD_ = false;
+    std::vector<PicAdvertModel> ADArray_;
+};
+
+} // namespace vk
