@@ -35,7 +35,7 @@ TEST_F(LocalAdPagesTest, EachPageStartsOneAdFurtherRoundTheList) {
     const auto first = page(AdvertPosEarnGrid, ADShareModuleData::kFirstList);
     ASSERT_GE(first.size(), 2u);
     const auto n = static_cast<std::int64_t>(first.size());
-    for (std::int64_t sn : {1, 2, 3, n, n + 1, 3 * n + 2}) {
+    for (std::int64_t sn : std::vector<std::int64_t>{1, 2, 3, n, n + 1, 3 * n + 2}) {
         SCOPED_TRACE(sn);
         const auto ids = page(AdvertPosEarnGrid, sn);
         ASSERT_EQ(ids.size(), first.size());
