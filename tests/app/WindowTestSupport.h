@@ -1,0 +1,162 @@
+#pragma once
+
+// Driving the real app in its window on the X display with xdotool, and
+// reading the snapshots it writes: what the window tests share.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/render/Geometry.h"
+#include "platform/render/Image.h"
+#include "platform/storage/FileIO.h"
+
+#ifndef VELKOR_APP_PATH
+#error "VELKOR_APP_PATH must name the app's program"
+#endif
+
+namespace vk::test::window {
+
+using Steady = std::chrono::steady_clock;
+
+// Polls (real time) until done() holds or the limit passes.
+inline bool pollUntil(const std::function<bool()>& done, double limit) {
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (Steady::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// Runs a command; its standard output, or nothing when it failed.
+inline std::optional<std::string> runCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+    if (!pipe) return std::nullopt;
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+    int status = pclose(pipe.release());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+inline bool xdo(const std::string& args) { return runCommand("xdotool " + args).has_value(); }
+
+inline Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+inline bool near(Color a, Color b) {
+    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
+    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
+// The app's program, started with its own settings, data and snapshot folder.
+class AppProcess {
+public:
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+        // Made before the fork: the child of a threaded process only execs.
+        const std::string s = settings.string(), d = shots.string();
+        // Without the session bus: the app keeps its credentials in memory
+        // and leaves the session's keyring alone.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            execle(VELKOR_APP_PATH, "velkor", "--settings", s.c_str(), "--snapshot", d.c_str(), "--snapshot-every",
+                   "0.2", static_cast<char*>(nullptr), envp.data());
+            _exit(127);
+        }
+        return true;
+    }
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // SIGTERM, then SIGKILL if it does not end in time; true when it ended on its own.
+    bool stop() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        bool ended = pollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10);
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+        return ended;
+    }
+    ~AppProcess() { stop(); }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The newest periodic snapshot's number (0 when none).
+inline int newestSnapshot(const std::filesystem::path& dir) {
+    static const std::regex name(R"(every-(\d+)\.png)");
+    int newest = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name)) newest = std::max(newest, std::stoi(m[1]));
+    }
+    return newest;
+}
+
+inline std::shared_ptr<Image> readSnapshot(const std::filesystem::path& dir, int n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "every-%04d.png", n);
+    auto bytes = readFile(dir / file);
+    return bytes ? Image::decode(*bytes, 1) : nullptr;
+}
+
+// A snapshot taken after now (the app draws what it shows by then).
+inline std::shared_ptr<Image> nextSnapshot(const std::filesystem::path& dir) {
+    const int after = newestSnapshot(dir) + 1;  // the newest may predate what was just done
+    if (!pollUntil([&] { return newestSnapshot(dir) > after; }, 20)) return nullptr;
+    return readSnapshot(dir, newestSnapshot(dir));
+}
+
+// Waits until two snapshots in a row show the same picture (animations over).
+inline std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double limit = 30) {
+    std::shared_ptr<Image> last = nextSnapshot(dir);
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (last && Steady::now() < end) {
+        auto next = nextSnapshot(dir);
+        if (!next) return nullptr;
+        if (next->pngData() == last->pngData()) return next;
+        last = next;
+    }
+    return nullptr;
+}
+
+// Pixels (in points) of the picture at a screen point.
+inline Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
+
+} // namespace vk::test::window
