@@ -39,6 +39,10 @@ void playShakeSound() {
 
 ShakeViewController::ShakeViewController() = default;
 
+ShakeViewController::~ShakeViewController() {
+    if (isFirstResponder()) resignFirstResponder();
+}
+
 void ShakeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     const Rect screen = Screen::main().bounds();
@@ -64,6 +68,11 @@ void ShakeViewController::viewDidLoad() {
 void ShakeViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     becomeFirstResponder();
+}
+
+void ShakeViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (isFirstResponder()) resignFirstResponder();
 }
 
 void ShakeViewController::motionBegan(MotionEvent) {

@@ -18,9 +18,12 @@ public:
     static constexpr const char* kHint = "请摇动您的手机\n摇出今天的赠送奖励";
 
     ShakeViewController();
+    ~ShakeViewController() override;
 
     void viewDidLoad() override;
+    // Shakes come here while the screen shows.
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool canBecomeFirstResponder() const override { return true; }
 
     void motionBegan(MotionEvent event) override;

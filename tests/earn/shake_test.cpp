@@ -10,6 +10,7 @@
 #include "platform/device/SystemSound.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Responder.h"
 #include "EarnTestSupport.h"
 
 namespace vk::test {
@@ -139,6 +140,23 @@ TEST_F(ShakeTest, NothingUsableShowsNothingAndTheNextShakeAsksAgain) {
         EXPECT_FALSE(screen->showingAD());
         EXPECT_EQ(message(), "");
     }
+}
+
+TEST_F(ShakeTest, TheScreenTakesShakesWhileItShowsAndGivesThemUpWhenItGoes) {
+    std::weak_ptr<ShakeViewController> weak;
+    {
+        auto screen = openShake();
+        weak = screen;
+        EXPECT_EQ(Responder::firstResponder(), screen.get());
+        navigation->pop(false);
+        EXPECT_NE(Responder::firstResponder(), screen.get());
+    }
+    settle();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(Responder::firstResponder(), nullptr);
+    shake();  // reaches the hub, which asks for nothing
+    waitForQuiet();
+    EXPECT_EQ(service.requestsFor("PicAdvertList").size(), 1u);
 }
 
 TEST_F(ShakeTest, AnAdWithoutAPageOpensNoPageAndATestUserSeesNoReward) {
