@@ -6,10 +6,7 @@
 #include "common/AnalyticsHelper.h"
 #include "common/ColorHelpers.h"
 #include "common/UIViewHelper.h"
-#include "earn/EarnPages.h"
-#include "earn/ReceiveADView.h"
 #include "platform/device/SystemSound.h"
-#include "platform/net/ImageLoader.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/render/Image.h"
 #include "platform/ui/ImageView.h"
@@ -44,7 +41,7 @@ ShakeViewController::~ShakeViewController() {
 }
 
 void ShakeViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    RewardAdViewController::viewDidLoad();
     const Rect screen = Screen::main().bounds();
     const double W = screen.width;
     const double H = screen.height;
@@ -66,12 +63,12 @@ void ShakeViewController::viewDidLoad() {
 }
 
 void ShakeViewController::viewDidAppear(bool animated) {
-    BaseViewController::viewDidAppear(animated);
+    RewardAdViewController::viewDidAppear(animated);
     becomeFirstResponder();
 }
 
 void ShakeViewController::viewWillDisappear(bool animated) {
-    BaseViewController::viewWillDisappear(animated);
+    RewardAdViewController::viewWillDisappear(animated);
     if (isFirstResponder()) resignFirstResponder();
 }
 
@@ -104,44 +101,13 @@ void ShakeViewController::requestPicAdvertList() {
 }
 
 void ShakeViewController::downloadImage(const PicAdvertModel& ad) {
-    auto weak = weakSelfAs<ShakeViewController>();
-    ImageLoader::shared().load(ad.PicFile, [weak, ad](std::shared_ptr<Image> image) {
-        auto self = weak.lock();
-        if (!self) return;
-        UIViewHelper::hideProgressHudInView(*self->view());
-        if (!image || self->showingAD_) return;
-        self->showingAD_ = true;
-        auto popup = View::make<ReceiveADView>();
-        popup->setGetActionBlock([weak, ad] {
-            auto self = weak.lock();
-            if (!self) return;
-            // However the pop-up closes, the next shake asks again.
-            self->showingAD_ = false;
-            UIViewHelper::needLoginFunctionWithAction(
-                [weak, ad] {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    self->requestViewPicWithPicID(ad.PicID);
-                    EarnPages::open(self->navigationController(), EarnPages::adPage(ad));
-                },
-                nullptr);
-        });
-        popup->setContent(format("恭喜您即将获得%.2f元奖励", ad.Minute));
-        popup->setImage(image);
-        popup->show();
-    });
+    offerReward(ad, format("恭喜您即将获得%.2f元奖励", ad.Minute));
 }
 
-void ShakeViewController::requestViewPicWithPicID(std::int64_t picId) {
-    auto weak = weakSelfAs<ShakeViewController>();
-    ADShareModuleData::requestViewPicWithPicID(
-        picId, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self || self->ADArray_.empty()) return;
-            UIViewHelper::showGetMoneySuccessWithStatus(format("恭喜，获得%.2f元赏金", self->ADArray_.front().Minute));
-        },
-        [](const std::string&, std::int32_t) {});
+bool ShakeViewController::willOfferReward() {
+    if (showingAD_) return false;
+    showingAD_ = true;
+    return true;
 }
 
 } // namespace vk

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/BaseViewController.h"
+#include "earn/RewardAdViewController.h"
 #include "model/PicAdvertModel.h"
 
 namespace vk {
@@ -12,7 +12,7 @@ namespace vk {
 // shake ads and offers the first in the reward pop-up. Taking the reward
 // (logged in) credits the ad and opens its page; closing the pop-up in any
 // way lets the next shake ask again.
-class ShakeViewController : public BaseViewController {
+class ShakeViewController : public RewardAdViewController {
 public:
     static constexpr const char* kTitle = "摇一摇";
     static constexpr const char* kHint = "请摇动您的手机\n摇出今天的赠送奖励";
@@ -31,15 +31,18 @@ public:
 
     void requestPicAdvertList();
     void downloadImage(const PicAdvertModel& ad);
-    void requestViewPicWithPicID(std::int64_t picId);
 
     // A pop-up of this screen stands.
     bool showingAD() const { return showingAD_; }
-    const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
+
+protected:
+    // One pop-up at a time.
+    bool willOfferReward() override;
+    // However the pop-up closes, the next shake asks again.
+    void rewardButtonTapped() override { showingAD_ = false; }
 
 private:
     bool showingAD_ = false;
-    std::vector<PicAdvertModel> ADArray_;
 };
 
 } // namespace vk

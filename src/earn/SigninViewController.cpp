@@ -10,11 +10,8 @@
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
-#include "earn/EarnPages.h"
-#include "earn/ReceiveADView.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Timer.h"
-#include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -57,7 +54,7 @@ SigninViewController::SigninViewController() = default;
 void SigninViewController::setSignWallFactory(Factory factory) { signWallFactory() = std::move(factory); }
 
 void SigninViewController::viewDidLoad() {
-    BaseViewController::viewDidLoad();
+    RewardAdViewController::viewDidLoad();
     const Rect screen = Screen::main().bounds();
     const double W = screen.width;
     const double H = screen.height;
@@ -212,39 +209,7 @@ void SigninViewController::requestPicAdvertList() {
 }
 
 void SigninViewController::downloadImage(const PicAdvertModel& ad) {
-    auto weak = weakSelfAs<SigninViewController>();
-    ImageLoader::shared().load(ad.PicFile, [weak, ad](std::shared_ptr<Image> image) {
-        auto self = weak.lock();
-        if (!self) return;
-        UIViewHelper::hideProgressHudInView(*self->view());
-        if (!image) return;
-        auto popup = View::make<ReceiveADView>();
-        popup->setGetActionBlock([weak, ad] {
-            UIViewHelper::needLoginFunctionWithAction(
-                [weak, ad] {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    self->requestViewPicWithPicID(ad.PicID);
-                    EarnPages::open(self->navigationController(), EarnPages::adPage(ad));
-                },
-                nullptr);
-        });
-        popup->setContent(format("获得%.2f元赏金奖励", ad.Minute));
-        popup->setImage(image);
-        popup->show();
-    });
-}
-
-void SigninViewController::requestViewPicWithPicID(std::int64_t picId) {
-    auto weak = weakSelfAs<SigninViewController>();
-    ADShareModuleData::requestViewPicWithPicID(
-        picId, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self || self->ADArray_.empty()) return;
-            UIViewHelper::showGetMoneySuccessWithStatus(format("恭喜，获得%.2f元赏金", self->ADArray_.front().Minute));
-        },
-        ignoreFailure);
+    offerReward(ad, format("获得%.2f元赏金奖励", ad.Minute));
 }
 
 void SigninViewController::requestRule() {

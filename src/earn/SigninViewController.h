@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/BaseViewController.h"
 #include "earn/CalendarView.h"
+#include "earn/RewardAdViewController.h"
 #include "model/PicAdvertModel.h"
 #include "model/SignInModel.h"
 
@@ -21,7 +21,7 @@ class ScrollView;
 // and the rules. A successful sign-in offers the reward ad in the pop-up
 // and reads the sign-in state again 3 seconds later (while the screen is
 // still there).
-class SigninViewController : public BaseViewController, public CalendarViewDelegate {
+class SigninViewController : public RewardAdViewController, public CalendarViewDelegate {
 public:
     using Factory = std::function<std::shared_ptr<ViewController>()>;
 
@@ -41,7 +41,6 @@ public:
     void signinBtnClicked();
     void requestPicAdvertList();
     void downloadImage(const PicAdvertModel& ad);
-    void requestViewPicWithPicID(std::int64_t picId);
     void requestRule();
     void signWallBtnClicked();
     // CalendarViewDelegate: stores the reminder setting; a failure turns
@@ -55,7 +54,6 @@ public:
     const std::shared_ptr<CalendarView>& calendar() const { return calendar_; }
     const std::shared_ptr<Button>& signWallBtn() const { return signWallBtn_; }
     const std::shared_ptr<Label>& content() const { return content_; }
-    const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
 
 private:
     void showSignIn(const SignInModel& model);
@@ -67,7 +65,6 @@ private:
     std::shared_ptr<CalendarView> calendar_;
     std::shared_ptr<Button> signWallBtn_;
     std::shared_ptr<Label> content_;
-    std::vector<PicAdvertModel> ADArray_;
 };
 
 } // namespace vk

@@ -183,6 +183,8 @@ TEST_F(EarningHubTest, APanelWhoseFirstListFailedStaysEmptyWhilePagesStillCount)
     service.replyOnce("PicAdvertList", ScriptedReply::json({{"result", 0}, {"tip", "暂无广告"}}));
     service.reply("PicAdvertList", list({ad(4)}));
     auto hub = openHub();
+    waitForRequests("PicAdvertList");
+    waitForQuiet();  // the first list has had its failure
     advance(3.0);
     ASSERT_TRUE(runUntil([&] { return hub->page() == 2; }));
     EXPECT_TRUE(hub->ADArray().empty());
@@ -341,7 +343,9 @@ TEST_F(EarningHubTest, BadAdListsShowSomethingSensible) {
         waitForQuiet();
         runUntil([&] { return hub->collectionView()->numberOfItems(0) == static_cast<int>(c.slots); });
         EXPECT_EQ(hub->collectionView()->numberOfItems(0), static_cast<int>(c.slots));
-        if (c.slots > 0) EXPECT_TRUE(panelShows(*hub, c.first, c.second));
+        if (c.slots > 0) {
+            EXPECT_TRUE(panelShows(*hub, c.first, c.second));
+        }
         service.clearRequests();
     }
 }
