@@ -20,6 +20,10 @@
 #include "contacts/MailAndCallRecordViewController.h"
 #include "earn/DetailedBillViewController.h"
 #include "earn/MyTaskViewController.h"
+#include "earn/DepositNaviController.h"
+#include "earn/DepositViewController.h"
+#include "earn/SignWallViewController.h"
+#include "earn/SigninViewController.h"
 #include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "pay/AliPayManager.h"
@@ -93,6 +97,11 @@ void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate>
 }
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
+    if (tab == MainTabBarViewController::EarnTab) {
+        auto earn = std::make_shared<DepositNaviController>();
+        earn->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
+        return earn;
+    }
     const auto& info = MainTabBarViewController::tabInfo().at(tab);
     if (tab == MainTabBarViewController::DialTab) {
         auto dial = std::make_shared<MakeCallNaviController>();
@@ -163,6 +172,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     UserInfoMinuteView::setBalanceScreenFactory(balance);
     PersonalCenterViewController::setMyTaskFactory(
         []() -> std::shared_ptr<ViewController> { return ViewController::make<MyTaskViewController>(); });
+    DepositViewController::setBalanceScreenFactory(balance);
+    SigninViewController::setSignWallFactory(
+        []() -> std::shared_ptr<ViewController> { return ViewController::make<SignWallViewController>(); });
 
     // 9, 10. Every navigation bar: the primary colour, no hairline, white
     // items and titles; the light status bar.

@@ -189,7 +189,7 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
     const auto& children = tabs().viewControllers();
     ASSERT_EQ(children.size(), 4u);
     const char* titles[] = {"拨号盘", "商城", "分享", "赚赏金"};
-    const char* screenTitles[] = {"Velkor", "商城", "分享", "赚赏金"};
+    const char* screenTitles[] = {"Velkor", "商城", "分享", "Velkor"};
     const char* images[][2] = {{"vlk_tab_kb", "vlk_tab_kb_click"},
                                {"vlk_tab_shop", "vlk_tab_shop_click"},
                                {"vlk_tab_share", "vlk_tab_share_click"},

@@ -1,5 +1,6 @@
 #include "localservice/LocalService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -260,6 +261,13 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
     }
     if (rows.empty()) return plainReply(0, "暂无广告");
     if (*position == 6) return signWallPage(rows, request);
+    // Page Sn of a position starts at its Sn-th ad and goes round the list,
+    // so that asking page after page brings every ad in turn.
+    auto sn = integerValue(request, "Sn");
+    if (sn && *sn > 1) {
+        const auto shift = static_cast<std::ptrdiff_t>((*sn - 1) % static_cast<std::int64_t>(rows.size()));
+        std::rotate(rows.begin(), rows.begin() + shift, rows.end());
+    }
     return {{"result", 1}, {"tip", ""}, {"rows", rows}};
 }
 

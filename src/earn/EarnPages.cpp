@@ -1,0 +1,42 @@
+#include "earn/EarnPages.h"
+
+#include "common/BaseWebViewController.h"
+#include "common/StringHelpers.h"
+#include "model/PicAdvertModel.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "service/ProjDataConfig.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+constexpr const char* kApiPath = "Api/";
+constexpr const char* kWebPath = "h5";
+} // namespace
+
+std::string EarnPages::webBase() {
+    std::string base = ProjDataConfig::GET_BASE_URL();  // ".../Api/"
+    if (base.size() >= 4 && base.compare(base.size() - 4, 4, kApiPath) == 0) base.resize(base.size() - 4);
+    return base + kWebPath;
+}
+
+std::string EarnPages::pageWithUserInfo(const std::string& page) {
+    return UserModuleData::getURLStringWithUserInfo(webBase() + "/" + page);
+}
+
+std::string EarnPages::adPage(const PicAdvertModel& ad) {
+    if (StringHelpers::isNullOrEmpty(ad.URL)) return {};
+    return UserModuleData::getURLStringWithUserInfo(ad.URL) + "&PicID=" + std::to_string(ad.PicID);
+}
+
+void EarnPages::open(NavigationController* navigation, const std::string& address) {
+    if (!navigation || address.empty()) return;
+    auto web = std::make_shared<BaseWebViewController>();
+    web->setUrlString(address);
+    const Rect screen = Screen::main().bounds();
+    web->setWebViewSize({screen.width, screen.height - 64});
+    navigation->push(web, true);
+}
+
+} // namespace vk

@@ -1,0 +1,113 @@
+#include "earn/ShakeViewController.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/AnalyticsHelper.h"
+#include "common/ColorHelpers.h"
+#include "common/UIViewHelper.h"
+#include "platform/device/SystemSound.h"
+#include "platform/render/AssetCatalog.h"
+#include "platform/render/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
+
+namespace vk {
+
+namespace {
+
+std::string format(const char* pattern, double value) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// The shake sound of the app's resources (silent when it is missing).
+void playShakeSound() {
+    static SystemSoundId sound = 0;
+    const std::filesystem::path file = std::filesystem::path(AssetCatalog::shared().directory()) / "weixin.wav";
+    if (sound == 0 && std::filesystem::exists(file)) sound = SystemSound::create(file);
+    SystemSound::play(sound);
+}
+
+} // namespace
+
+ShakeViewController::ShakeViewController() = default;
+
+ShakeViewController::~ShakeViewController() {
+    if (isFirstResponder()) resignFirstResponder();
+}
+
+void ShakeViewController::viewDidLoad() {
+    RewardAdViewController::viewDidLoad();
+    const Rect screen = Screen::main().bounds();
+    const double W = screen.width;
+    const double H = screen.height;
+    setTitle(kTitle);
+    AnalyticsHelper::event("MakeMoneyByShake");
+    ADArray_.clear();
+
+    auto picture = View::make<ImageView>(Image::named("vlk_shake shake"));
+    picture->setContentMode(ImageView::ContentMode::AspectFit);
+    picture->setFrame(Rect{(W - 180) / 2, (H - 64 - 230) / 2, 180, 180});
+    view()->addSubview(picture);
+
+    auto hint = View::make<Label>(Rect{(W - 180) / 2, picture->frame().maxY(), 180, 50});
+    hint->setNumberOfLines(0);
+    hint->setTextColor(ColorHelpers::colorFromHexCode("#666666"));
+    hint->setAlignment(TextAlignment::Center);
+    hint->setText(kHint);
+    view()->addSubview(hint);
+}
+
+void ShakeViewController::viewDidAppear(bool animated) {
+    RewardAdViewController::viewDidAppear(animated);
+    becomeFirstResponder();
+}
+
+void ShakeViewController::viewWillDisappear(bool animated) {
+    RewardAdViewController::viewWillDisappear(animated);
+    if (isFirstResponder()) resignFirstResponder();
+}
+
+void ShakeViewController::motionBegan(MotionEvent) {
+    SystemSound::play(SystemSound::vibrate);
+    playShakeSound();
+}
+
+void ShakeViewController::motionEnded(MotionEvent event) {
+    if (event != MotionEvent::Shake) return;
+    SystemSound::play(SystemSound::vibrate);
+    if (!showingAD_) requestPicAdvertList();
+}
+
+void ShakeViewController::requestPicAdvertList() {
+    auto weak = weakSelfAs<ShakeViewController>();
+    UIViewHelper::showProgressLoadingInView(*view());
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosShake, ADShareModuleData::kFirstList, nullptr,
+        [weak](const std::vector<PicAdvertModel>& ads) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            self->ADArray_ = ads;
+            if (!ads.empty()) self->downloadImage(ads.front());
+        },
+        [weak](const std::string&, std::int32_t) {
+            if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
+        });
+}
+
+void ShakeViewController::downloadImage(const PicAdvertModel& ad) {
+    offerReward(ad, format("恭喜您即将获得%.2f元奖励", ad.Minute));
+}
+
+bool ShakeViewController::willOfferReward() {
+    if (showingAD_) return false;
+    showingAD_ = true;
+    return true;
+}
+
+} // namespace vk

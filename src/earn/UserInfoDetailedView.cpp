@@ -1,0 +1,99 @@
+#include "earn/UserInfoDetailedView.h"
+
+#include <cstdio>
+
+#include "common/ColorHelpers.h"
+#include "common/StringHelpers.h"
+#include "common/UIViewHelper.h"
+#include "model/UserGlobal.h"
+#include "platform/ui/Label.h"
+#include "service/ServiceNames.h"
+
+namespace vk {
+
+namespace {
+
+const Color kYellow = ColorHelpers::colorFromHexCode("#faed00");
+
+std::string yuan(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::shared_ptr<Label> whiteLabel(const Rect& frame, const std::string& text) {
+    auto label = View::make<Label>(frame);
+    label->setFont(Font::system(15));
+    label->setTextColor(Color::whiteColor());
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+UserInfoDetailedView::UserInfoDetailedView(const Rect& frame) : Button(frame) {
+    const double w = frame.width;
+    const double h = frame.height;
+    setUserInteractionEnabled(true);
+    setBackgroundColor(ColorHelpers::colorFromHexCode("#03a9f4"));
+
+    loginTextLabel_ = whiteLabel({w - 310, 0, 210, h}, "亲, 您还没登录喔~");
+    loginTextLabel_->setAlignment(TextAlignment::Center);
+    loginInBtn_ = View::make<Button>(Rect{w - 90, (h - 30) / 2, 80, 30});
+    loginInBtn_->setTitle("登录");
+    loginInBtn_->setTitleColor(kYellow);
+    loginInBtn_->setFont(Font::system(15));
+    loginInBtn_->setBorder(1, kYellow);
+    loginInBtn_->setCornerRadius(8);
+    // The button is this header's own subview: it never outlives it.
+    loginInBtn_->setAction([this] { loginInBtnClicked(); });
+    leftTopLabel_ = whiteLabel({10, 0, w / 2, h / 2}, "自己赚：0.0元");
+    leftBottomLabel_ = whiteLabel({10, h / 2, w / 2, h / 2}, "粉丝总数：0");
+    rightTopLabel_ = whiteLabel({w / 2 + 20, 0, w / 2 - 20, h / 2}, "粉丝帮我赚：0.0元");
+    rightBottomLabel_ = whiteLabel({w / 2 + 20, h / 2, w / 2 - 20, h / 2}, "当前等级：0");
+    for (const auto& view : {std::static_pointer_cast<View>(loginTextLabel_), std::static_pointer_cast<View>(loginInBtn_),
+                             std::static_pointer_cast<View>(leftTopLabel_), std::static_pointer_cast<View>(leftBottomLabel_),
+                             std::static_pointer_cast<View>(rightTopLabel_),
+                             std::static_pointer_cast<View>(rightBottomLabel_)})
+        addSubview(view);
+    updateUI();
+}
+
+void UserInfoDetailedView::didMoveToWindow() {
+    Button::didMoveToWindow();
+    if (!observers_.empty()) return;
+    // Subscribed once the header is shared (the observers hold it weakly).
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {notification::login, notification::logout, notification::userInfoChanged}) {
+        observers_.push_back(center.addObserver(name, nullptr, [weak = weakSelfAs<UserInfoDetailedView>()](const Notification&) {
+            if (auto self = weak.lock()) self->updateUI();
+        }));
+    }
+    updateUI();
+}
+
+void UserInfoDetailedView::updateUI() {
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    const bool loggedIn = user != nullptr;
+    for (const auto& label : {leftTopLabel_, leftBottomLabel_, rightTopLabel_, rightBottomLabel_})
+        label->setHidden(!loggedIn);
+    loginTextLabel_->setHidden(loggedIn);
+    loginInBtn_->setHidden(loggedIn);
+    if (!user) return;
+    const std::string self = yuan(user->SelfMoney);
+    const std::string fans = std::to_string(user->SubCount);
+    const std::string viaFans = yuan(user->SubMoney);
+    leftTopLabel_->setAttributedText(getAttributedTextWith("自己赚: " + self + "元", self));
+    leftBottomLabel_->setAttributedText(getAttributedTextWith("粉丝总数: " + fans, fans));
+    rightTopLabel_->setAttributedText(getAttributedTextWith("粉丝帮我赚: " + viaFans + "元", viaFans));
+    rightBottomLabel_->setAttributedText(getAttributedTextWith("当前等级: " + user->SelfGrade, user->SelfGrade));
+}
+
+void UserInfoDetailedView::loginInBtnClicked() { UIViewHelper::showLoginViewControllerWithCompletion(nullptr); }
+
+AttributedString UserInfoDetailedView::getAttributedTextWith(const std::string& text, const std::string& part) {
+    return StringHelpers::attributedTextSourceString(text, part, Font::bold(18), kYellow, Font::system(15),
+                                                     Color::whiteColor());
+}
+
+} // namespace vk

@@ -1,0 +1,277 @@
+// The real app in its window on the X display, driven with xdotool as a
+// person would: the earning tab, the login asked for by the sign-in
+// button, the sign-in with its reward pop-up and the marked day, then a
+// shake (F2) on the shake screen. Runs where a display is.
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "account/LogInNaviViewController.h"
+#include "account/LogInViewController.h"
+#include "app/AppDelegate.h"
+#include "common/ColorHelpers.h"
+#include "common/DateHelpers.h"
+#include "earn/CalendarView.h"
+#include "earn/DepositViewController.h"
+#include "earn/SigninViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/ServiceTest.h"
+#include "WindowTestSupport.h"
+
+namespace vk::test {
+namespace {
+
+using namespace window;
+
+const Color kAdColor = Color::rgba(0.61f, 0.15f, 0.69f);
+const Color kBlue = ColorHelpers::colorFromHexCode("#28a0ec");
+
+// Where a person touches or looks, in screen points.
+struct Targets {
+    Point earnTab, signInItem, signInButton, phoneField, passwordField, logInButton, takeButton, popupPicture,
+        backItem, todayMark, shakeItem;
+};
+
+// A service that keeps one user's sign-in for today.
+class SignInService {
+public:
+    void install(ServiceDouble& s, const UserModel& user, const nlohmann::json& userRow) {
+        (void)user;
+        s.reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
+        s.reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
+        s.reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+        s.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userRow}}});
+        s.reply("RuleList", {{"result", 1}, {"tip", "每天签到可领取赏金。"}});
+        s.reply("ViewPic", {{"result", 1}, {"tip", "ok"}});
+        s.file("/pic/ad.png", Image::solid(kAdColor, {320, 150}, 2)->pngData(), "image/png");
+        s.page("/h5/ad", "<html><head><title>广告</title></head><body>广告</body></html>");
+        const std::string picture = s.baseUrl() + "/pic/ad.png";
+        const std::string page = s.baseUrl() + "/h5/ad";
+        s.reply("PicAdvertList", nlohmann::json{{"result", 1},
+                                                {"tip", ""},
+                                                {"rows",
+                                                 {{{"ID", 8},
+                                                   {"PicName", "签到有礼"},
+                                                   {"PicFile", picture},
+                                                   {"URL", page},
+                                                   {"Minute", 0.2},
+                                                   {"SellerName", "店"},
+                                                   {"ViewTime", ""}}}}});
+        s.handle("SignIn", [this](const RecordedRequest&) {
+            signedIn_ = true;
+            return ScriptedReply::json({{"result", 1}, {"tip", "签到成功"}});
+        });
+        s.handle("SignInList", [this](const RecordedRequest&) {
+            const bool today = signedIn_;
+            nlohmann::json rows = nlohmann::json::array();
+            if (today) rows.push_back({{"SignInDate", DateHelpers::toString(RealClock().now(), "yyyy-MM-dd")}});
+            return ScriptedReply::json({{"result", 1}, {"tip", today ? "今日已签到" : "签到"}, {"Days", today ? 1 : 0},
+                                        {"TotalMinute", today ? 0.1 : 0}, {"Minute", 0.1}, {"Notify", false},
+                                        {"Today", today}, {"rows", rows}});
+        });
+    }
+
+private:
+    std::atomic<bool> signedIn_{false};
+};
+
+class WindowEarnTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        user = sampleUser(42);
+        user.ShopURL.reset();
+        here.install(service, user, userJson(user));
+        there.install(appService, user, userJson(user));
+    }
+    void TearDown() override {
+        delegate.reset();
+        ServiceTest::TearDown();
+    }
+
+    // Goes through the same taps in this process, noting where each target is.
+    Targets layout(Size screen) {
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.screenSize = screen;
+        profile.screenScale = 2;
+        Device::configure(profile);
+        Application::shared().resetForTesting();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        EXPECT_TRUE(Application::shared().launch());
+        advance(1);
+
+        Targets t;
+        auto where = [&](View* view) { return view ? centre(ui.visibleRect(*view)) : Point{}; };
+        t.earnTab = where(ui.find("赚赏金"));
+        EXPECT_TRUE(ui.tap("赚赏金"));
+        advance(1);
+        t.signInItem = where(ui.find("签到"));
+        t.shakeItem = where(ui.find("摇一摇"));
+        EXPECT_TRUE(ui.tap("签到"));
+        advance(1);
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        EXPECT_NE(navigation, nullptr);
+        if (!navigation) return t;
+        auto* signIn = dynamic_cast<SigninViewController*>(navigation->topViewController());
+        EXPECT_NE(signIn, nullptr);
+        if (!signIn) return t;
+        t.signInButton = where(signIn->signinBtn().get());
+        t.backItem = where(navigation->navigationBar().backItemView());
+        // The app runs on the real clock: the month of today, at the calendar's place.
+        const double now = RealClock().now();
+        const int today = std::stoi(DateHelpers::toString(now, "dd"));
+        auto month = View::make<CalendarView>(Point{0, 0}, now);
+        const Point origin = signIn->calendar()->convertToWindow({0, 0});
+        t.todayMark = centre(month->viewWithTag(CalendarView::markTag(today))->frame());
+        t.todayMark.x += origin.x;
+        t.todayMark.y += origin.y;
+        const double w = screen.width;
+        t.popupPicture = {w / 2, 80 + w * 0.618 / 2};
+        t.takeButton = {w / 2, 80 + w * 0.618 + 80 + 22.5};
+
+        EXPECT_TRUE(ui.tap(signIn->signinBtn().get()));
+        advance(1);
+        std::shared_ptr<LogInViewController> login;
+        for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
+            if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
+        EXPECT_NE(login, nullptr);
+        if (!login) return t;
+        t.phoneField = where(&login->userTextField());
+        EXPECT_TRUE(ui.tap(&login->userTextField()));
+        advance(1);
+        t.passwordField = where(&login->pwdTextField());
+        EXPECT_TRUE(ui.tap(&login->pwdTextField()));
+        advance(1);
+        t.logInButton = where(&login->logInButton());
+        return t;
+    }
+
+    UserModel user;
+    SignInService here, there;
+    std::shared_ptr<AppDelegate> delegate;
+    ServiceDouble appService;
+};
+
+TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
+    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
+    auto geometry = runCommand("xdotool getdisplaygeometry");
+    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
+    int displayWidth = 0, displayHeight = 0;
+    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
+    const Size screen{320, 568};
+    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
+
+    const Targets targets = layout(screen);
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+
+    const auto shots = dataRoot / "shots";
+    const auto appData = dataRoot / "app-data";
+    std::filesystem::create_directories(appData);
+    auto settings = testSettings();
+    settings["service"]["host"] = appService.host();
+    settings["service"]["port"] = appService.port();
+    settings["reachability"]["probeHost"] = appService.hostAndPort();
+    settings["storage"]["dataRoot"] = appData.string();
+    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
+    const auto settingsFile = dataRoot / "settings.json";
+    std::ofstream(settingsFile) << settings.dump(2);
+
+    AppProcess app;
+    ASSERT_TRUE(app.start(settingsFile, shots));
+    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30));
+    ASSERT_TRUE(app.running()) << "the app ended at launch";
+    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+    ASSERT_TRUE(found) << "the app's window did not show";
+    const std::string window = found->substr(0, found->find('\n'));
+    xdo("windowmove --sync " + window + " 0 0");
+    xdo("windowactivate --sync " + window);
+    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+
+    auto click = [&](Point p) {
+        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
+                   std::to_string(int(p.y * scale)) + " click 1");
+    };
+    auto changesScreen = [&](const std::function<bool()>& act) {
+        auto before = settledSnapshot(shots);
+        if (!before || !act()) return false;
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && now->pngData() != before->pngData();
+            },
+            30);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text)
+            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+        return true;
+    };
+    auto showsAt = [&](Point p, Color color, double limit) {
+        return pollUntil(
+            [&] {
+                auto now = settledSnapshot(shots, 10);
+                return now && near(at(*now, scale, p), color);
+            },
+            limit);
+    };
+
+    ASSERT_TRUE(changesScreen([&] { return click(targets.earnTab); })) << "the earning tab did not open";
+    ASSERT_TRUE(changesScreen([&] { return click(targets.signInItem); })) << "the sign-in screen did not open";
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("RuleList").empty(); }, 30));
+
+    // A visitor's sign-in asks for the login first.
+    ASSERT_TRUE(changesScreen([&] { return click(targets.signInButton); })) << "no login screens";
+    EXPECT_TRUE(appService.requestsFor("SignIn").empty());
+    const std::string phone = "13800138000", password = "20261214";
+    ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); }));
+    ASSERT_TRUE(type(phone));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); }));
+    ASSERT_TRUE(type(password));
+    ASSERT_TRUE(click(targets.logInButton));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    settledSnapshot(shots);
+
+    // Signed in: the reward pop-up with the ad's picture.
+    ASSERT_TRUE(click(targets.signInButton));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("SignIn").empty(); }, 30)) << "no SignIn arrived";
+    ASSERT_TRUE(showsAt(targets.popupPicture, kAdColor, 40)) << "no reward pop-up";
+    ASSERT_TRUE(showsAt(targets.takeButton, kBlue, 10));
+    ASSERT_TRUE(click(targets.takeButton));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("ViewPic").empty(); }, 30)) << "no ViewPic arrived";
+    EXPECT_EQ(appService.requestsFor("ViewPic")[0].value("PicID"), "8");
+
+    // Back from the ad's page: the day is marked once the state is read again.
+    settledSnapshot(shots);
+    ASSERT_TRUE(click(targets.backItem));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("SignInList").empty(); }, 30));
+    ASSERT_TRUE(showsAt(targets.todayMark, kBlue, 40)) << "today is not marked";
+
+    // The shake screen: F2 shakes, the pop-up comes up.
+    ASSERT_TRUE(changesScreen([&] { return click(targets.backItem); }));
+    ASSERT_TRUE(changesScreen([&] { return click(targets.shakeItem); })) << "the shake screen did not open";
+    const size_t adsBefore = appService.requestsFor("PicAdvertList").size();
+    ASSERT_TRUE(xdo("key --window " + window + " F2"));
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("PicAdvertList").size() > adsBefore; }, 30))
+        << "the shake asked for no ad";
+    EXPECT_EQ(appService.requestsFor("PicAdvertList").back().value("AdvertPosID"), "4");
+    ASSERT_TRUE(showsAt(targets.popupPicture, kAdColor, 40)) << "no pop-up after the shake";
+
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+}
+
+} // namespace
+} // namespace vk::test
