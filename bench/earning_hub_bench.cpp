@@ -14,7 +14,7 @@
 #include "earn/UserInfoDetailedView.h"
 #include "platform/core/Clock.h"
 #include "platform/render/Image.h"
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ImageView.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "service/ServiceNames.h"
+#include "service/Session.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
@@ -195,12 +196,8 @@ void PersonalCenterViewController::requestLogIn() {
 }
 
 void PersonalCenterViewController::setUser(UserModel user) {
-    auto held = std::make_shared<const UserModel>(std::move(user));
-    UserModuleData::cleanUserFromDisk();
-    UserGlobal::sharedUserGlobal().setUserModel(held);
-    UserModuleData::saveLoginUserToDisk(*held);
+    Session::begin(std::move(user));
     UIViewHelper::hideProgressHudInView(*view());
-    Queue::main().async([] { NotificationCenter::defaultCenter().post(notification::login); });
 }
 
 } // namespace vk

@@ -26,6 +26,7 @@
 #include "service/ADShareModuleData.h"
 #include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
+#include "service/Session.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
@@ -347,10 +348,7 @@ void UserPwdViewController::logOutAfterPasswordChange() {
     // The old password no longer works: nobody is held or stored, the
     // remembered password goes (the phone number stays), and the screens
     // that show the user hear of it before the login screens come up.
-    UserGlobal::sharedUserGlobal().setUserModel(nullptr);
-    UserModuleData::cleanUserFromDisk();
-    UserModuleData::forgetPassword();
-    NotificationCenter::defaultCenter().post(notification::logout);
+    Session::endAfterPasswordChange();
     NavigationController* navigation = navigationController();
     if (navigation && navigation->viewControllers().size() > 1) {
         UIViewHelper::showLoginViewControllerWithCompletion(nullptr);

@@ -114,6 +114,13 @@ void Session::end() { UserGlobal::sharedUserGlobal().setUserModel(nullptr); }
 
 void Session::restore() { UserGlobal::sharedUserGlobal().setUserModel(stored()); }
 
+void Session::endAfterPasswordChange() {
+    end();
+    forgetStored();
+    forgetRememberedPassword();
+    announceLogout();
+}
+
 void Session::announceLogin() { postNextTurn(notification::login); }
 
 void Session::announceLogout() {
@@ -213,6 +220,13 @@ std::optional<std::string> Session::rememberedPassword() {
         log::warning("stored login: the old remembered password could not be moved to the secure store");
     }
     return old;
+}
+
+void Session::forgetRememberedPassword() {
+    SecureStore::current()->remove(secure_item::enablePassWord);
+    auto defaults = UserDefaults::standard();
+    defaults->remove(defaults_key::enablePassWord);
+    defaults->synchronize();
 }
 
 } // namespace vk

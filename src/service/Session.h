@@ -54,6 +54,9 @@ public:
     static void end();
     // Holds the user that the last run stored (nobody when none).
     static void restore();
+    // After a password change: nobody is held or stored, the remembered
+    // password goes (the phone number stays), and the logout is posted.
+    static void endAfterPasswordChange();
 
     // The notifications. Login is queued for the next turn (any thread);
     // logout is posted now, with the held user as its object.
@@ -78,6 +81,8 @@ public:
                                 const std::optional<std::string>& password);
     static std::optional<std::string> rememberedAccountNo();
     static std::optional<std::string> rememberedPassword();
+    // Forgets the remembered password (the phone number stays).
+    static void forgetRememberedPassword();
 };
 
 } // namespace vk

@@ -98,7 +98,7 @@ public:
     static bool isRemeberPassword();
     // Forgets the remembered password (an earlier version's copy too); the
     // phone number stays.
-    static void forgetPassword();
+
 
     // --- Web pages ---
 

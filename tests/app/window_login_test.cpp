@@ -441,7 +441,7 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     ASSERT_TRUE(pollUntil(
         [&] {
             calling = settledSnapshot(shots, 10);
-            return calling && near(at(*calling, scale, underTitle), overlayColour);
+            return calling && colorNear(at(*calling, scale, underTitle), overlayColour, 3.0f / 255);
         },
         30))
         << "the calling overlay did not show";
@@ -453,7 +453,7 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     ASSERT_TRUE(pollUntil(
         [&] {
             back = settledSnapshot(shots, 10);
-            return back && near(at(*back, scale, underTitle), navigationBar);
+            return back && colorNear(at(*back, scale, underTitle), navigationBar, 3.0f / 255);
         },
         30))
         << "the overlay stayed";
