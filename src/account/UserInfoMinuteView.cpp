@@ -1,0 +1,109 @@
+#include "account/UserInfoMinuteView.h"
+
+#include <utility>
+
+#include "common/ColorHelpers.h"
+#include "common/StringHelpers.h"
+#include "common/ViewHelpers.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "service/ServiceNames.h"
+
+namespace vk {
+
+namespace {
+
+UserInfoMinuteView::Factory& balanceScreenFactory() {
+    static UserInfoMinuteView::Factory factory;
+    return factory;
+}
+
+std::string talkTimeText(const std::string& minutes) {
+    std::string format = UserInfoMinuteView::kTalkTimeFormat;
+    return format.replace(format.find("%s"), 2, minutes);
+}
+
+} // namespace
+
+void UserInfoMinuteView::setBalanceScreenFactory(Factory factory) { balanceScreenFactory() = std::move(factory); }
+
+std::shared_ptr<UserInfoMinuteView> UserInfoMinuteView::create(const Rect& frame) {
+    auto view = View::make<UserInfoMinuteView>(frame);
+    view->registerForNotifications();
+    view->updateUI();
+    return view;
+}
+
+UserInfoMinuteView::UserInfoMinuteView(const Rect& frame) : View(frame) {
+    const double W = Screen::main().bounds().width;
+
+    bar_ = View::make<View>(Rect{0, 0, W, kBarHeight});
+    bar_->setBackgroundColor(ColorHelpers::colorFromHexCode(kBarColorHex));
+    bar_->setUserInteractionEnabled(true);
+    addSubview(bar_);
+
+    tipLabel_ = View::make<Label>(Rect{W - 310, 0, 210, kBarHeight});
+    tipLabel_->setTextColor(Color::whiteColor());
+    tipLabel_->setFont(Font::system(kTextSize));
+    tipLabel_->setAlignment(TextAlignment::Center);
+    tipLabel_->setText(kLoggedOutText);
+    bar_->addSubview(tipLabel_);
+
+    leftLabel_ = View::make<Button>(Rect{10, 0, W - 100, kBarHeight});
+    leftLabel_->setFont(Font::system(kTextSize));
+    leftLabel_->setContentHorizontalAlignment(Button::ContentAlignment::Left);
+    leftLabel_->setHidden(true);
+    bar_->addSubview(leftLabel_);
+}
+
+UserInfoMinuteView::~UserInfoMinuteView() = default;
+
+void UserInfoMinuteView::registerForNotifications() {
+    auto weak = weakSelfAs<UserInfoMinuteView>();
+    auto refresh = [weak](const Notification&) {
+        if (auto self = weak.lock()) self->updateUI();
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    // A new token replaces (and so removes) any earlier registration.
+    loginToken_ = center.addObserver(notification::login, nullptr, refresh);
+    logoutToken_ = center.addObserver(notification::logout, nullptr, refresh);
+    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, refresh);
+
+    leftLabel_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) self->leftLabelClicked();
+    });
+}
+
+void UserInfoMinuteView::updateUI() {
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    if (!user) {
+        tipLabel_->setHidden(false);
+        leftLabel_->setHidden(true);
+        return;
+    }
+    tipLabel_->setHidden(true);
+    leftLabel_->setHidden(false);
+    leftLabel_->setAttributedTitle({});
+    leftLabel_->setAttributedTitle(StringHelpers::attributedTextSourceString(
+        talkTimeText(user->SMinute), user->SMinute, Font::bold(kAmountSize),
+        ColorHelpers::colorFromHexCode(kAmountColorHex), Font::system(kTextSize), Color::whiteColor()));
+}
+
+void UserInfoMinuteView::leftLabelClicked() {
+    if (UserGlobal::sharedUserGlobal().getIsTestUser()) return;
+    ViewController* owner = ViewHelpers::viewControllerForView(*this);
+    NavigationController* navigation = owner ? owner->navigationController() : nullptr;
+    const auto& factory = balanceScreenFactory();
+    if (!navigation || !factory) {
+        log::info("talk time: no balance screen to open");
+        return;
+    }
+    if (auto screen = factory()) navigation->push(std::move(screen), true);
+}
+
+} // namespace vk
