@@ -1,0 +1,161 @@
+#include "contacts/AddressBookViewController.h"
+
+#include "call/CallingView.h"
+#include "common/StringHelpers.h"
+#include "common/UIViewHelper.h"
+#include "platform/render/AttributedString.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+
+namespace vk {
+
+namespace {
+
+constexpr double kAlertSize = 40;
+const Color kAlertColor = Color::rgba(1, 0.5f, 0);
+const Color kHighlightColor = Color::redColor();
+// Shown instead of a call for a contact without a number.
+constexpr const char* kNoNumberText = "该联系人没有号码";
+
+// The title of a grouped row: family name, then given name, no space.
+std::string groupedTitle(const ABPersonModel& person) { return person.lastName + person.firstName; }
+
+} // namespace
+
+void AddressBookViewController::createViews() {
+    const Rect screen = Screen::main().bounds();
+    view()->setBackgroundColor(Color::whiteColor());
+
+    searchBar_ = View::make<SearchBar>(Rect{0, 0, screen.width, SearchBar::defaultHeight});
+    searchBar_->setShowsCancelButton(false);
+    searchBar_->setDelegate(weakSelfAs<AddressBookViewController>());
+    view()->addSubview(searchBar_);
+
+    tableView_ = View::make<TableView>(
+        Rect{0, SearchBar::defaultHeight, screen.width, screen.height - 64 - SearchBar::defaultHeight},
+        TableView::Style::Plain);
+    tableView_->setSectionIndexColor(Color::black());
+    tableView_->setDataSource(weakSelfAs<AddressBookViewController>());
+    tableView_->setDelegate(weakSelfAs<AddressBookViewController>());
+    view()->addSubview(tableView_);
+
+    sectionAlertView_ = View::make<Label>(Rect{screen.width - 100, 120, kAlertSize, kAlertSize});
+    sectionAlertView_->setCornerRadius(kAlertSize / 2);
+    sectionAlertView_->setClipsToBounds(true);
+    sectionAlertView_->setBackgroundColor(kAlertColor);
+    sectionAlertView_->setTextColor(Color::whiteColor());
+    sectionAlertView_->setFont(Font::bold(25));
+    sectionAlertView_->setAlignment(TextAlignment::Center);
+    sectionAlertView_->setHidden(true);
+    view()->addSubview(sectionAlertView_);
+
+    searchBar_->setPlaceholder(model_.placeholder());
+    readAddressBook();
+}
+
+void AddressBookViewController::readAddressBook() {
+    auto manager = std::make_shared<ABDataManager>();
+    manager->readAddBookList(
+        [weak = weakSelfAs<AddressBookViewController>(), manager](const std::vector<ABGroup>& groups) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->model_.setGroups(groups);
+            self->searchBar_->setPlaceholder(self->model_.placeholder());
+            self->tableView_->reloadData();
+        },
+        [manager](const std::optional<std::string>&) {});
+}
+
+int AddressBookViewController::numberOfSections(TableView&) {
+    return model_.isNeedGroup() ? static_cast<int>(model_.groups().size()) : 1;
+}
+
+int AddressBookViewController::numberOfRows(TableView&, int section) {
+    if (!model_.isNeedGroup()) return static_cast<int>(model_.searchResults().size());
+    if (section < 0 || static_cast<std::size_t>(section) >= model_.groups().size()) return 0;
+    return static_cast<int>(model_.groups()[static_cast<std::size_t>(section)].people.size());
+}
+
+std::shared_ptr<TableViewCell> AddressBookViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier);
+    if (!cell) cell = View::make<TableViewCell>(TableViewCell::Style::Value1, kCellIdentifier);
+    const ABPersonModel* person = model_.modelAt(indexPath.section, indexPath.row);
+    if (!person) return cell;
+    const std::string number = person->phoneNumber.value_or("");
+    if (model_.isNeedGroup()) {
+        cell->textLabel()->setText(groupedTitle(*person));
+        cell->detailTextLabel()->setText(number);
+        return cell;
+    }
+    const std::string& searched = *model_.oldSearchText();
+    auto highlighted = [&](const std::string& text, const Label& label) {
+        return StringHelpers::attributedTextSourceString(text, searched, label.font(), kHighlightColor, label.font(),
+                                                         label.textColor());
+    };
+    cell->textLabel()->setAttributedText(highlighted(person->compositeName.value_or(""), *cell->textLabel()));
+    cell->detailTextLabel()->setAttributedText(highlighted(number, *cell->detailTextLabel()));
+    return cell;
+}
+
+std::vector<std::string> AddressBookViewController::sectionIndexTitles(TableView&) {
+    if (!model_.isNeedGroup()) return {};
+    return AddressBookListModel::sectionIndexTitles();
+}
+
+int AddressBookViewController::sectionForSectionIndexTitle(TableView&, const std::string& title, int) {
+    sectionAlertView_->setText(title);
+    sectionAlertView_->setHidden(false);
+    return model_.sectionForIndexLetter(title);
+}
+
+double AddressBookViewController::heightForRow(TableView&, const IndexPath&) { return kRowHeight; }
+
+double AddressBookViewController::heightForHeader(TableView&, int) {
+    return model_.isNeedGroup() ? kHeaderHeight : 0;
+}
+
+std::shared_ptr<View> AddressBookViewController::viewForHeader(TableView& tableView, int section) {
+    if (!model_.isNeedGroup() || section < 0 || static_cast<std::size_t>(section) >= model_.groups().size())
+        return nullptr;
+    auto header = View::make<Label>(Rect{0, 0, tableView.bounds().width, kHeaderHeight});
+    header->setBackgroundColor(TableView::groupedBackgroundColor());
+    header->setText("  " + model_.groups()[static_cast<std::size_t>(section)].key);
+    return header;
+}
+
+void AddressBookViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
+    tableView.deselectRow(indexPath, true);
+    searchBar_->endEditing();
+    hideSectionAlert();
+    const ABPersonModel* person = model_.modelAt(indexPath.section, indexPath.row);
+    if (!person) return;
+    phoneNumber_ = person->phoneNumber.value_or("");
+    phoneName_ = person->compositeName.value_or("");
+    callTappedContact();
+}
+
+void AddressBookViewController::callTappedContact() {
+    if (StringHelpers::isNullOrEmpty(phoneNumber_)) {
+        UIViewHelper::showWarningWithStatus(kNoNumberText);
+        return;
+    }
+    CallingView::open(phoneName_, phoneNumber_, weakSelfAs<AddressBookViewController>());
+}
+
+void AddressBookViewController::scrollViewWillBeginDragging(ScrollView&) {
+    hideSectionAlert();
+    searchBar_->endEditing();
+}
+
+void AddressBookViewController::searchBarTextDidBeginEditing(SearchBar&) { hideSectionAlert(); }
+
+void AddressBookViewController::searchBarTextDidChange(SearchBar&, const std::string& text) {
+    model_.search(text);
+    tableView_->reloadData();
+}
+
+void AddressBookViewController::hideSectionAlert() { sectionAlertView_->setHidden(true); }
+
+} // namespace vk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "call/CallingViewDelegate.h"
+#include "common/BaseViewController.h"
+#include "contacts/AddressBookListModel.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+
+namespace vk {
+
+class Label;
+
+// The contact list: a search bar ("搜索 | N位联系人"), the address book's
+// people in groups by initial letter with the index "A" to "Z" at the side
+// (a touched letter shows big in an orange disc until the list is dragged,
+// the search starts or a row is tapped), the matches of a search with the
+// searched text in red, and a tap on a row that places the call through the
+// calling overlay. The address book is read once, when the view loads; a
+// book without access leaves the list empty.
+class AddressBookViewController : public BaseViewController,
+                                  public TableViewDataSource,
+                                  public TableViewDelegate,
+                                  public SearchBarDelegate,
+                                  public CallingViewDelegate {
+public:
+    static constexpr double kHeaderHeight = 25;
+    static constexpr double kRowHeight = 44;
+    static constexpr const char* kCellIdentifier = "mainTableViewCell";
+
+    AddressBookViewController() = default;
+
+    const std::shared_ptr<SearchBar>& MainSearchBar() const { return searchBar_; }
+    const std::shared_ptr<TableView>& MainTableView() const { return tableView_; }
+    const std::shared_ptr<Label>& sectionAlertView() const { return sectionAlertView_; }
+    const AddressBookListModel& model() const { return model_; }
+
+    // The name and number of the last tapped row.
+    const std::string& phoneName() const { return phoneName_; }
+    const std::string& phoneNumber() const { return phoneNumber_; }
+
+    // TableViewDataSource
+    int numberOfSections(TableView& tableView) override;
+    int numberOfRows(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRow(TableView& tableView, const IndexPath& indexPath) override;
+    std::vector<std::string> sectionIndexTitles(TableView& tableView) override;
+    int sectionForSectionIndexTitle(TableView& tableView, const std::string& title, int index) override;
+    // TableViewDelegate
+    double heightForRow(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForHeader(TableView& tableView, int section) override;
+    std::shared_ptr<View> viewForHeader(TableView& tableView, int section) override;
+    void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(ScrollView& scrollView) override;
+    // SearchBarDelegate
+    void searchBarTextDidBeginEditing(SearchBar& bar) override;
+    void searchBarTextDidChange(SearchBar& bar, const std::string& text) override;
+
+protected:
+    void createViews() override;
+
+private:
+    void readAddressBook();
+    void hideSectionAlert();
+    // The overlay for the last tapped row; a row without a number calls nobody.
+    void callTappedContact();
+
+    AddressBookListModel model_;
+    std::shared_ptr<SearchBar> searchBar_;
+    std::shared_ptr<TableView> tableView_;
+    std::shared_ptr<Label> sectionAlertView_;
+    std::string phoneName_;
+    std::string phoneNumber_;
+};
+
+} // namespace vk

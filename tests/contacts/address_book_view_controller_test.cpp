@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "call/CallHistoryDBHelper.h"
+#include "call/CallingView.h"
+#include "common/StringHelpers.h"
+#include "contacts/AddressBookListModel.h"
+#include "contacts/AddressBookViewController.h"
+#include "platform/device/AddressBookStore.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "support/AddressBookFixture.h"
+#include "support/ServiceTest.h"
+
+using namespace vk;
+using vk::test::bookPerson;
+
+namespace {
+
+std::vector<AddressBookPerson> samplePeople() {
+    return {
+        bookPerson("张", "三", {"138-0013-8000", "+8613912345678"}),
+        bookPerson("李", "四", {"13700000001"}),
+        bookPerson("王", "五"),
+        bookPerson("Berg", "Anna", {"0101234567"}),
+        bookPerson("赵", "六", {"18600000000"}),
+        bookPerson("曾", "小贤", {"15000000000"}),
+    };
+}
+
+std::vector<std::string> namesOf(const std::vector<ABPersonModel>& models) {
+    std::vector<std::string> names;
+    for (const auto& m : models) names.push_back(m.compositeName.value_or("") + "/" + m.phoneNumber.value_or(""));
+    return names;
+}
+
+class AddressBookListModelTest : public vk::test::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+        ABDataManager manager;
+        manager.readAddBookList([this](const std::vector<ABGroup>& groups) { model.setGroups(groups); }, nullptr);
+    }
+    void TearDown() override {
+        AddressBookStore::resetConfiguration();
+        TestEnvironment::TearDown();
+    }
+    AddressBookListModel model;
+};
+
+TEST_F(AddressBookListModelTest, SearchTransitions) {
+    struct Step {
+        std::string text;
+        bool grouped;
+        std::vector<std::string> matches;
+    };
+    const std::vector<Step> steps = {
+        {"张", false, {"张三/13800138000", "张三/13912345678"}},
+        {"1", false,
+         {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
+          "赵六/18600000000"}},
+        {"13", false, {"李四/13700000001", "张三/13800138000", "张三/13912345678"}},
+        {"138", false, {"张三/13800138000"}},
+        // The same length but another text: all contacts, not the last matches.
+        {"158", false, {}},
+        {"15", false, {"曾小贤/15000000000"}},
+        // Deleting brings back what matches again.
+        {"1", false,
+         {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
+          "赵六/18600000000"}},
+        {" \n ", true, {}},
+        {"BERG", false, {"Berg Anna/0101234567"}},
+        {"berg a", false, {"Berg Anna/0101234567"}},
+        {"  berg  ", false, {"Berg Anna/0101234567"}},
+        {"", true, {}},
+        {"王", false, {"王五/"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("\"" + step.text + "\"");
+        model.search(step.text);
+        EXPECT_EQ(model.isNeedGroup(), step.grouped);
+        auto found = namesOf(model.searchResults());
+        auto expected = step.matches;
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        if (!step.grouped) {
+            EXPECT_EQ(model.oldSearchText(), StringHelpers::trimWithSpaceWithtext(step.text));
+        }
+    }
+}
+
+TEST(AddressBookListModelIndex, LettersJumpToTheirGroupOrTheNearestOne) {
+    AddressBookListModel model;
+    auto group = [](std::string key) {
+        ABGroup g{std::move(key), {}};
+        g.people.emplace_back();
+        return g;
+    };
+    model.setGroups({group("#"), group("B"), group("L"), group("Z"), group("B"), group("#")});
+    const std::pair<std::string, int> cases[] = {
+        {"B", 1},  // the first of two "B" groups
+        {"L", 2},
+        {"Z", 3},
+        {"A", 1},  // before every group: the first later letter
+        {"C", 2},
+        {"Q", 3},  // no "Q": the nearest later letter
+    };
+    for (const auto& [letter, section] : cases) {
+        SCOPED_TRACE(letter);
+        EXPECT_EQ(model.sectionForIndexLetter(letter), section);
+    }
+    model.setGroups({group("#"), group("C")});
+    EXPECT_EQ(model.sectionForIndexLetter("Y"), 1);  // nothing later: the nearest earlier
+    model.setGroups({group("#")});
+    EXPECT_EQ(model.sectionForIndexLetter("A"), -1);
+    EXPECT_EQ(AddressBookListModel::sectionIndexTitles().size(), 26u);
+}
+
+TEST(AddressBookListModelHighlight, TheHighlightStaysInsideTheText) {
+    struct Case {
+        std::string text;
+        std::string searched;
+        std::string highlighted;  // "" for none
+    };
+    const Case cases[] = {
+        {"Berg Anna", "anna", "Anna"},
+        {"张三", "三", "三"},
+        {"İİAli", "ali", "Ali"},  // İ lower-cases to two characters
+        {"ẞtraße Ali", "ali", "Ali"},
+        {"İ", "i", "İ"},
+        {"13800138000", "138", "138"},
+        {"Anna", "bob", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.searched);
+        auto text = StringHelpers::attributedTextSourceString(c.text, c.searched, Font::system(16), Color::redColor(),
+                                                              Font::system(16), Color::black());
+        EXPECT_EQ(text.text, c.text);
+        std::string red;
+        for (const auto& run : text.runs) {
+            ASSERT_LE(run.start + run.length, text.text.size());
+            if (run.color == Color::redColor()) red += text.text.substr(run.start, run.length);
+        }
+        EXPECT_EQ(red, c.highlighted);
+    }
+}
+
+class AddressBookScreenTest : public vk::test::ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        service.reply("Call", nlohmann::json{{"result", 1}, {"tip", ""}});
+        service.reply("PicAdvertList", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", nlohmann::json::array()}});
+    }
+    void TearDown() override {
+        window.reset();
+        screen.reset();
+        AddressBookStore::resetConfiguration();
+        ServiceTest::TearDown();
+    }
+
+    void open() {
+        screen = std::make_shared<AddressBookViewController>();
+        window = View::make<Window>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        advance(0);
+    }
+
+    std::shared_ptr<TableViewCell> cell(int section, int row) {
+        screen->MainTableView()->layoutIfNeeded();
+        return screen->MainTableView()->cellForRow(IndexPath{section, row});
+    }
+
+    // Touches the letter of the index bar at the right edge.
+    bool touchIndexLetter(char letter) {
+        View* bar = screen->MainTableView()->sectionIndexView();
+        if (!bar) return false;
+        const Rect r = ui.visibleRect(*bar);
+        const double entry = std::min(16.0, r.height / 26);
+        const double top = r.y + (r.height - entry * 26) / 2;
+        return ui.tapAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
+    }
+
+    void typeSearch(const std::string& text) {
+        ASSERT_TRUE(ui.tap(screen->MainSearchBar()->textField().get()));
+        ASSERT_TRUE(ui.type(text));
+    }
+
+    static std::vector<CallHistoryModel> records() {
+        return CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().value_or(std::vector<CallHistoryModel>{});
+    }
+
+    std::shared_ptr<AddressBookViewController> screen;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(AddressBookScreenTest, GroupsWithHeadersIndexAndCount) {
+    auto people = samplePeople();
+    // Enough people after them for the list to scroll.
+    for (int i = 0; i < 20; ++i) people.push_back(vk::test::bookPerson("Young", "Y" + std::to_string(i), {"1770000" + std::to_string(1000 + i)}));
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", people);
+    open();
+    // A person with two numbers counts twice, one without any once.
+    EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 27位联系人");
+    auto& table = *screen->MainTableView();
+    std::vector<std::string> headers;
+    for (int s = 0; s < table.numberOfSections(); ++s) {
+        auto header = std::dynamic_pointer_cast<Label>(screen->viewForHeader(table, s));
+        ASSERT_NE(header, nullptr);
+        headers.push_back(header->text());
+        EXPECT_EQ(header->frame().height, 25);
+    }
+    // In the name order of the book (曾 sorts as "ceng", Latin names after
+    // Chinese ones), so "Z" comes twice.
+    EXPECT_EQ(headers, (std::vector<std::string>{"  Z", "  L", "  W", "  Z", "  B", "  Y"}));
+    EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
+    // Family name first without a space; the cleaned number on the right.
+    ASSERT_NE(cell(1, 0), nullptr);
+    EXPECT_EQ(cell(1, 0)->textLabel()->text(), "李四");
+    EXPECT_EQ(cell(1, 0)->detailTextLabel()->text(), "13700000001");
+    ASSERT_NE(cell(4, 0), nullptr);
+    EXPECT_EQ(cell(4, 0)->textLabel()->text(), "BergAnna");
+    EXPECT_EQ(cell(2, 0)->detailTextLabel()->text(), "");
+    EXPECT_NE(ui.find("13912345678"), nullptr);  // "+86" is gone
+
+    auto expectedOffset = [&](int section) {
+        return std::max(0.0, std::min(table.rectForHeader(section).y, table.contentSize().height - table.bounds().height));
+    };
+    ASSERT_GT(expectedOffset(2), 0);
+    ASSERT_TRUE(touchIndexLetter('W'));
+    EXPECT_FALSE(screen->sectionAlertView()->isHidden());
+    EXPECT_EQ(screen->sectionAlertView()->text(), "W");
+    EXPECT_NEAR(table.contentOffset().y, expectedOffset(2), 1.0);
+    ASSERT_FALSE(ui.snapshot("contact_list_index").empty());
+
+    // A letter without a group shows the letter and goes to the nearest later group.
+    ASSERT_TRUE(touchIndexLetter('C'));
+    EXPECT_EQ(screen->sectionAlertView()->text(), "C");
+    EXPECT_NEAR(table.contentOffset().y, expectedOffset(1), 1.0);
+    // A drag of the list hides the letter.
+    const Rect r = ui.visibleRect(table);
+    ASSERT_TRUE(ui.drag({r.x + 100, r.y + 150}, {r.x + 100, r.y + 80}));
+    EXPECT_TRUE(screen->sectionAlertView()->isHidden());
+}
+
+TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShowsGroups) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+    open();
+    typeSearch("1");
+    auto& table = *screen->MainTableView();
+    EXPECT_EQ(table.numberOfSections(), 1);
+    EXPECT_EQ(table.numberOfRows(0), 6);
+    EXPECT_TRUE(table.sectionIndexTitles().empty());
+    ASSERT_TRUE(ui.type("38"));
+    ASSERT_EQ(table.numberOfRows(0), 1);
+    auto row = cell(0, 0);
+    EXPECT_EQ(row->textLabel()->text(), "张三");
+    const auto detail = row->detailTextLabel()->attributedText();
+    EXPECT_EQ(detail.text, "13800138000");
+    std::string red;
+    for (const auto& run : detail.runs) {
+        if (run.color == Color::redColor()) red += detail.text.substr(run.start, run.length);
+    }
+    EXPECT_EQ(red, "138");
+    ASSERT_FALSE(ui.snapshot("contact_list_search").empty());
+
+    ASSERT_TRUE(ui.backspace(2));
+    EXPECT_EQ(table.numberOfRows(0), 6);
+    ASSERT_TRUE(ui.backspace(1));
+    EXPECT_EQ(table.numberOfSections(), 5);
+    EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
+}
+
+TEST_F(AddressBookScreenTest, TappingAContactCallsItThroughTheOverlay) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+    open();
+    ASSERT_TRUE(ui.tap("13700000001"));
+    auto calls = waitForRequests("Call");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].value("PhoneNo"), "13700000001");
+    EXPECT_EQ(screen->phoneName(), "李四");
+    EXPECT_NE(ui.find("正在拨号中"), nullptr);
+    auto stored = records();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].CallNoName, "李四");
+    EXPECT_EQ(stored[0].CallNo, "13700000001");
+}
+
+TEST_F(AddressBookScreenTest, AContactWithoutANumberPlacesNoCall) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+    open();
+    ASSERT_TRUE(ui.tap("王五"));
+    EXPECT_NE(ui.find("该联系人没有号码"), nullptr);
+    EXPECT_EQ(ui.find("正在拨号中"), nullptr);
+    EXPECT_TRUE(records().empty());
+    settle();
+    EXPECT_TRUE(service.requestsFor("Call").empty());
+}
+
+TEST_F(AddressBookScreenTest, WithoutAccessTheListIsEmpty) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+    auto configuration = AddressBookStore::configuration();
+    configuration.authorization = AddressBookAuthorization::Denied;
+    AddressBookStore::configure(configuration);
+    open();
+    settle();
+    screen->MainTableView()->layoutIfNeeded();
+    EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 0位联系人");
+    EXPECT_EQ(screen->MainTableView()->numberOfSections(), 0);
+    EXPECT_EQ(screen->MainTableView()->sectionIndexTitles().size(), 26u);
+}
+
+} // namespace
