@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -318,6 +319,47 @@ TEST_F(AddressBookScreenTest, WithoutAccessTheListIsEmpty) {
     EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 0位联系人");
     EXPECT_EQ(screen->MainTableView()->numberOfSections(), 0);
     EXPECT_EQ(screen->MainTableView()->sectionIndexTitles().size(), 26u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AddressBookScreenTest, OddPeopleListAndSearchWithoutHarm) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 500; ++i) many.push_back("1390000" + std::to_string(1000 + i));
+    const std::string longName(10000, 'x');
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf",
+                              {
+                                  vk::test::bookPerson("多", "号", many),             // 500 numbers
+                                  vk::test::bookPerson(longName, "", {"13800000001"}),  // 10,000 characters
+                                  vk::test::bookPerson("😀😀", "", {"13800000002"}),    // only emoji
+                                  vk::test::bookPerson("   ", "", {"13800000003"}),     // only spaces
+                                  vk::test::bookPerson("Letters", "", {"138abc00004"}), // letters in the number
+                              });
+    open();
+    EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 504位联系人");
+    std::map<std::string, std::size_t> byKey;
+    for (const auto& group : screen->model().groups()) byKey[group.key] += group.people.size();
+    EXPECT_EQ(byKey["D"], 500u);
+    EXPECT_EQ(byKey["X"], 1u);
+    EXPECT_EQ(byKey["L"], 1u);
+    EXPECT_EQ(byKey["#"], 2u);  // the emoji and the spaces
+
+    struct Case {
+        std::string text;
+        std::size_t matches;
+    };
+    // Letters in a number are found by no digit search, and the name search
+    // does not look at numbers.
+    const Case cases[] = {{"13900001499", 1}, {"1390000", 500}, {"xxxx", 1}, {"😀", 1}, {"abc", 0}, {"13800000", 3}, {"lett", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen->searchBarTextDidChange(*screen->MainSearchBar(), c.text);
+        EXPECT_EQ(screen->model().searchResults().size(), c.matches);
+        screen->MainTableView()->layoutIfNeeded();
+    }
+    EXPECT_FALSE(ui.snapshot("contact_list_odd_people").empty());
 }
 
 } // namespace
