@@ -8,9 +8,10 @@ namespace vk {
 namespace {
 constexpr const char* kDefaultScheme = "http";
 constexpr const char* kApiPath = "Api";
-} // namespace
+constexpr const char* kWebPath = "h5";
 
-std::string ProjDataConfig::GET_BASE_URL() {
+// "<scheme>://<host>:<port>/" of the service.
+std::string serviceRoot() {
     auto settings = Settings::current();
     std::string scheme = kDefaultScheme;
     // Absent: the default. Present (or ill-typed): it must name a scheme we
@@ -20,7 +21,12 @@ std::string ProjDataConfig::GET_BASE_URL() {
     std::string host = settings->text(setting::serviceHost);
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
     const auto port = settings->integer(setting::servicePort, 1, 65535);
-    return scheme + "://" + host + ":" + std::to_string(port) + "/" + kApiPath + "/";
+    return scheme + "://" + host + ":" + std::to_string(port) + "/";
 }
+} // namespace
+
+std::string ProjDataConfig::GET_BASE_URL() { return serviceRoot() + kApiPath + "/"; }
+
+std::string ProjDataConfig::GET_WEB_URL() { return serviceRoot() + kWebPath; }
 
 } // namespace vk

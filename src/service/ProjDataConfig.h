@@ -13,6 +13,9 @@ public:
     // address is this base, the command name and ".aspx". An IPv6 host is
     // written in brackets.
     static std::string GET_BASE_URL();
+    // "<scheme>://<host>:<port>/h5", the base of the service's web pages
+    // (no "/" at the end: a page is added as "/" and its name).
+    static std::string GET_WEB_URL();
 };
 
 } // namespace vk
