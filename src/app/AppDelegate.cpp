@@ -15,6 +15,8 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
+#include "share/EMallNaviViewController.h"
+#include "share/ShareNaviController.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -80,9 +82,16 @@ void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate>
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
     const auto& info = MainTabBarViewController::tabInfo().at(tab);
-    auto root = std::make_shared<NaviRootViewController>();
-    root->setTitle(info.title);
-    auto navigation = std::make_shared<BaseNavigationController>(root);
+    std::shared_ptr<NavigationController> navigation;
+    if (tab == MainTabBarViewController::MallTab) {
+        navigation = ViewController::make<EMallNaviViewController>();
+    } else if (tab == MainTabBarViewController::ShareTab) {
+        navigation = ViewController::make<ShareNaviController>();
+    } else {
+        auto root = std::make_shared<NaviRootViewController>();
+        root->setTitle(info.title);
+        navigation = std::make_shared<BaseNavigationController>(root);
+    }
     navigation->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
     return navigation;
 }
