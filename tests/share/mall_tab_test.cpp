@@ -189,9 +189,9 @@ TEST_F(MallTabTest, TheRulePromptOffersNeverAgainOnlyForARuleText) {
         bool prompt;
     };
     const Case cases[] = {
-        {"rule text", "商城规则：赏金可兑换商品", true},
         {"empty rule", "", false},
         {"failure", nullptr, false},
+        {"rule text", "商城规则：赏金可兑换商品", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,10 +203,14 @@ TEST_F(MallTabTest, TheRulePromptOffersNeverAgainOnlyForARuleText) {
         mall->requestRule();
         auto requests = waitForRequests("RuleList", before + 1);
         EXPECT_EQ(requests.back().value("AdvertPosID"), "13");
-        settle();
         AlertView* alert = nullptr;
-        for (View* v : ui.findAll("不再提示"))
-            for (View* p = v; p && !alert; p = p->superview()) alert = dynamic_cast<AlertView*>(p);
+        auto findAlert = [&] {
+            for (View* v : ui.findAll("不再提示"))
+                for (View* p = v; p && !alert; p = p->superview()) alert = dynamic_cast<AlertView*>(p);
+            return alert != nullptr;
+        };
+        // The reply arrives after the request: wait for the prompt (a while for one that must not come).
+        runUntil(findAlert, c.prompt ? 10 : 1);
         EXPECT_EQ(alert != nullptr, c.prompt);
         if (!alert) continue;
         EXPECT_EQ(alert->title(), "提示");
