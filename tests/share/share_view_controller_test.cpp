@@ -183,6 +183,7 @@ TEST_F(ShareTabTest, TheQrCodeOnScreenAndTheSavedPictureDecodeToTheInvitationAdd
     EXPECT_EQ(alert->title(), "");
     EXPECT_EQ(alert->buttonTitle(0), "取消");
     EXPECT_EQ(alert->buttonTitle(1), "确定");
+    ui.advance(0.5);  // the prompt has come in
     EXPECT_FALSE(ui.snapshot("share_save_prompt").empty());
     ASSERT_TRUE(ui.tap(alert->buttonView(1)));
     PhotoAlbum album = PhotoAlbum::system();
