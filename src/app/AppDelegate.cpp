@@ -32,6 +32,8 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
+#include "share/EMallNaviViewController.h"
+#include "share/ShareNaviController.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -97,20 +99,13 @@ void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate>
 }
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
-    if (tab == MainTabBarViewController::EarnTab) {
-        auto earn = std::make_shared<DepositNaviController>();
-        earn->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
-        return earn;
+    std::shared_ptr<NavigationController> navigation;
+    switch (tab) {
+    case MainTabBarViewController::DialTab: navigation = ViewController::make<MakeCallNaviController>(); break;
+    case MainTabBarViewController::MallTab: navigation = ViewController::make<EMallNaviViewController>(); break;
+    case MainTabBarViewController::ShareTab: navigation = ViewController::make<ShareNaviController>(); break;
+    case MainTabBarViewController::EarnTab: navigation = ViewController::make<DepositNaviController>(); break;
     }
-    const auto& info = MainTabBarViewController::tabInfo().at(tab);
-    if (tab == MainTabBarViewController::DialTab) {
-        auto dial = std::make_shared<MakeCallNaviController>();
-        dial->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
-        return dial;
-    }
-    auto root = std::make_shared<NaviRootViewController>();
-    root->setTitle(info.title);
-    auto navigation = std::make_shared<BaseNavigationController>(root);
     navigation->setTabBarItem(MainTabBarViewController::makeTabBarItem(tab));
     return navigation;
 }

@@ -31,6 +31,8 @@
 #include "service/ServiceNames.h"
 #include "service/UserModuleData.h"
 #include "support/ColorMatch.h"
+#include "share/EMallNaviViewController.h"
+#include "share/ShareViewController.h"
 #include "support/ServiceTest.h"
 
 namespace vk::test {
@@ -197,8 +199,15 @@ TEST_F(AppLaunchTest, TheWindowHoldsTheTabShellWithItsFourTabs) {
     for (size_t i = 0; i < children.size(); ++i) {
         auto* navigation = dynamic_cast<NavigationController*>(children[i].get());
         ASSERT_NE(navigation, nullptr) << i;
-        ASSERT_NE(navigation->topViewController(), nullptr);
-        EXPECT_EQ(navigation->topViewController()->title(), screenTitles[i]);
+        if (i == MainTabBarViewController::MallTab) {
+            EXPECT_NE(dynamic_cast<EMallNaviViewController*>(navigation), nullptr);
+            EXPECT_TRUE(navigation->viewControllers().empty()) << "the mall page is made when the tab shows";
+        } else if (i == MainTabBarViewController::ShareTab) {
+            EXPECT_NE(dynamic_cast<ShareViewController*>(navigation->topViewController()), nullptr);
+        } else {
+            ASSERT_NE(navigation->topViewController(), nullptr);
+            EXPECT_EQ(navigation->topViewController()->title(), screenTitles[i]);
+        }
         const auto& item = tabs().tabBar().items().at(i);
         EXPECT_EQ(item->title(), titles[i]);
         EXPECT_EQ(item->image(), Image::named(images[i][0]));

@@ -231,6 +231,9 @@ TEST_F(LocalServiceTest, EveryReplyMakesTheModelTheAppExpects) {
         {"ShareURL", [&](auto made, auto failed) {
              ADShareModuleData::requestShareURLWithShareType(1, nullptr, some(made), failed);
          }},
+        {"SmsShare", [&](auto made, auto failed) {
+             ADShareModuleData::requestSmsShareWithPhoneNo("13100000001，13100000002", nullptr, some(made), failed);
+         }},
         {"MinuteList", [&](auto made, auto failed) {
              CallModuleData::requestMinuteListWithPage(1, 1, nullptr, some(made), failed);
          }},

@@ -1,0 +1,65 @@
+#include "share/EMallNaviViewController.h"
+
+#include <memory>
+
+#include "common/BaseWebViewController.h"
+#include "model/UserGlobal.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
+#include "service/UserModuleData.h"
+
+namespace vk {
+
+namespace {
+// The navigation and status bars above a pushed page.
+constexpr double kBarsHeight = 64;
+} // namespace
+
+EMallNaviViewController::EMallNaviViewController() = default;
+
+std::string EMallNaviViewController::mallAddress() {
+    auto user = UserGlobal::sharedUserGlobal().userModel();
+    const std::string shop = user && user->ShopURL ? *user->ShopURL : std::string();
+    return UserModuleData::getURLStringWithUserInfo(shop);
+}
+
+void EMallNaviViewController::viewWillAppear(bool animated) {
+    BaseNavigationController::viewWillAppear(animated);
+    const std::string address = mallAddress();
+    if (currentURLStr_ == address && !viewControllers().empty()) return;
+    auto page = std::make_shared<BaseWebViewController>();
+    page->setWebViewType(BaseWebViewTypeRoot);
+    page->setUrlString(address);
+    const Rect screen = Screen::main().bounds();
+    page->setWebViewSize(Size{screen.width, screen.height - kBarsHeight});
+    setViewControllers({page}, false);
+    currentURLStr_ = address;
+}
+
+void EMallNaviViewController::requestRule() {
+    std::weak_ptr<EMallNaviViewController> weak =
+        std::static_pointer_cast<EMallNaviViewController>(shared_from_this());
+    ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosMallRule, nullptr,
+        [weak](const std::optional<RootModel>& rule) {
+            auto self = weak.lock();
+            if (!self || !rule || !rule->tip || rule->tip->empty()) return;
+            auto alert = View::make<AlertView>("提示", *rule->tip, "取消", std::vector<std::string>{"不再提示"},
+                                               [weak](int index) {
+                                                   if (auto me = weak.lock()) me->alertViewClickedButtonAtIndex(index);
+                                               });
+            alert->show();
+        },
+        nullptr);
+}
+
+void EMallNaviViewController::alertViewClickedButtonAtIndex(long buttonIndex) {
+    if (buttonIndex != 1) return;
+    auto defaults = UserDefaults::standard();
+    defaults->setBool(kNoLongerPromptKey, true);
+    defaults->synchronize();
+}
+
+} // namespace vk

@@ -1,0 +1,233 @@
+#include "share/ShareViewController.h"
+
+#include "account/UserInfoMinuteView.h"
+#include "common/AnalyticsHelper.h"
+#include "common/ColorHelpers.h"
+#include "common/StringHelpers.h"
+#include "common/UIAlertViewBlock.h"
+#include "common/UIButtonVertical.h"
+#include "common/UIViewHelper.h"
+#include "model/UserGlobal.h"
+#include "platform/core/Log.h"
+#include "platform/device/PhotoAlbum.h"
+#include "platform/render/Image.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/RichTextLabel.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Screen.h"
+#include "service/ADShareModuleData.h"
+#include "service/ServiceNames.h"
+#include "share/QRImageView.h"
+#include "share/ShareManage.h"
+#include "share/ShareTargets.h"
+
+namespace vk {
+
+namespace {
+
+constexpr double kHeaderHeight = 50;
+constexpr double kBarsHeight = 64;
+constexpr double kTabBarHeight = 49;
+constexpr double kBannerHeight = 140;
+constexpr double kButtonWidth = 60;
+constexpr double kButtonHeight = 90;
+constexpr double kQrAreaHeight = 200;
+constexpr double kQrSide = 150;
+constexpr double kCaptionHeight = 40;
+constexpr const char* kCodeColor = "#28a0ec";
+constexpr const char* kDarkText = "#333333";
+
+// A light, opaque ground for the saved picture, so light modules are not
+// transparent in a photo viewer and the code scans.
+const Color kSavedGround = Color::whiteColor();
+
+} // namespace
+
+ShareViewController::ShareViewController() = default;
+
+void ShareViewController::viewDidLoad() {
+    NaviRootViewController::viewDidLoad();
+    const Rect screen = Screen::main().bounds();
+    const double W = screen.width;
+    const double H = screen.height;
+    setTitle(kTitle);
+
+    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
+    auto refresh = [weak](const Notification&) {
+        if (auto self = weak.lock()) self->setShareUIByUserInfo();
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    loginToken_ = center.addObserver(notification::login, nullptr, refresh);
+    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, refresh);
+    // Also after a logout, so nobody sees the last user's code.
+    logoutToken_ = center.addObserver(notification::logout, nullptr, refresh);
+
+    // Between the navigation bar and the tab bar.
+    scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - kBarsHeight - kTabBarHeight});
+    view()->addSubview(scrollView_);
+    userInfoView_ = UserInfoMinuteView::create(Rect{0, 0, W, kHeaderHeight});
+    view()->addSubview(userInfoView_);
+
+    auto banner = View::make<ImageView>(Rect{0, kHeaderHeight, W, kBannerHeight});
+    banner->setImage(Image::named("share_banner"));
+    scrollView_->addSubview(banner);
+    banner_ = banner;
+    if (!UserGlobal::sharedUserGlobal().getIsTestUser()) {
+        ruleLabel_ = View::make<RichTextLabel>(Rect{0, 0, W, 0});
+        ruleLabel_->setAlignment(TextAlignment::Center);
+        ruleLabel_->setTextColor(Color::whiteColor());
+        ruleLabel_->setFont(Font::system(14));
+        banner->addSubview(ruleLabel_);
+    }
+
+    auto invite = View::make<Label>(Rect{0, banner->frame().maxY() + 10, W, 20});
+    invite->setText("分享给小伙伴们");
+    invite->setAlignment(TextAlignment::Center);
+    invite->setTextColor(ColorHelpers::colorFromHexCode(kDarkText));
+    invite->setFont(Font::system(14));
+    invite->setNumberOfLines(0);
+    scrollView_->addSubview(invite);
+
+    const auto& targets = ShareTargets::buttons();
+    double lastBottom = invite->frame().maxY();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const double x = 10 + double(i % 5) * ((W - 320) / 4 + kButtonWidth);
+        const double y = invite->frame().maxY() + 10 + double(i / 5) * (H * 10 / 480 + kButtonHeight);
+        auto button = View::make<UIButtonVertical>(Rect{x, y, kButtonWidth, kButtonHeight});
+        button->setPad(10);
+        button->imageView()->setContentMode(ImageView::ContentMode::AspectFit);
+        button->setTitle(targets[i].title);
+        button->setFont(Font::system(12));
+        button->setTitleColor(Color::gray());
+        button->setImage(Image::named(std::string("share_") + targets[i].title));
+        button->addAction(ControlEvent::TouchUpInside, [weak](Control& control) {
+            if (auto self = weak.lock()) self->shareBtnClicked(static_cast<Button&>(control));
+        });
+        scrollView_->addSubview(button);
+        buttons_[i] = button;
+        lastBottom = button->frame().maxY();
+    }
+
+    qrArea_ = View::make(Rect{0, lastBottom + 10, W, kQrAreaHeight});
+    qrArea_->setBackgroundColor(kSavedGround);
+    qrCodeLable_ = View::make<Label>(Rect{0, 0, W, kCaptionHeight});
+    qrCodeLable_->setNumberOfLines(2);
+    qrCodeLable_->setAlignment(TextAlignment::Center);
+    qrCodeLable_->setTextColor(ColorHelpers::colorFromHexCode(kDarkText));
+    qrArea_->addSubview(qrCodeLable_);
+    qrCodeImageView_ = View::make<QRImageView>(Rect{(W - kQrSide) / 2, kCaptionHeight, kQrSide, kQrSide});
+    auto icon = View::make<ImageView>(Rect{60, 60, 30, 30});
+    icon->setImage(Image::named("vlk_icon"));
+    qrCodeImageView_->addSubview(icon);
+    qrArea_->addSubview(qrCodeImageView_);
+    scrollView_->addSubview(qrArea_);
+
+    setShareUIByUserInfo();
+
+    auto press = std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& gesture) {
+        if (gesture.state() != GestureRecognizer::State::Began) return;
+        if (auto self = weak.lock()) self->longPressGestureRecognized();
+    });
+    press->setMinimumPressDuration(kLongPressSeconds);
+    qrArea_->addGestureRecognizer(press);
+
+    scrollView_->setContentSize(Size{W, qrArea_->frame().maxY() + 80});
+    requestRule();
+}
+
+void ShareViewController::requestRule() {
+    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
+    ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosShareRule, nullptr,
+        [weak](const std::optional<RootModel>& rule) {
+            auto self = weak.lock();
+            if (!self || !rule || !self->ruleLabel_) return;
+            RichTextLabel& label = *self->ruleLabel_;
+            label.setText(rule->tip.value_or(""));
+            const Rect banner = self->banner_->bounds();
+            const double height = std::min(label.optimumSize(banner.width).height, banner.height);
+            label.setFrame(Rect{0, (banner.height - height) / 2, banner.width, height});
+        },
+        [](const std::string&, std::int32_t) {});
+}
+
+void ShareViewController::setShareUIByUserInfo() {
+    if (!qrCodeLable_) return;
+    inviteCode_ = ShareTargets::inviteCode();
+    qrCodeImageView_->setUrlStr(ShareTargets::invitationAddress());
+    qrCodeLable_->setAttributedText(StringHelpers::attributedTextSourceString(
+        ShareTargets::captionText(inviteCode_), inviteCode_, Font::bold(14), ColorHelpers::colorFromHexCode(kCodeColor),
+        Font::system(14), Color::black()));
+}
+
+void ShareViewController::shareBtnClicked(Button& button) {
+    const std::string title = button.currentTitle();
+    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
+    UIViewHelper::needLoginFunctionWithAction(
+        [weak, title] {
+            auto self = weak.lock();
+            auto target = ShareTargets::targetNamed(title);
+            if (!self || !target) return;
+            UIViewHelper::showProgressLoadingInView(*self->view());
+            if (*target->event) AnalyticsHelper::event(target->event);
+            ADShareModuleData::requestShareURLWithShareType(
+                target->shareType, nullptr,
+                [weak, title](const std::optional<ShareWayModel>& reply) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    UIViewHelper::hideProgressHudInView(*self->view());
+                    if (title.empty()) return;
+                    const ShareHelperModel share = ShareTargets::shareFor(title, reply.value_or(ShareWayModel{}));
+                    ShareManage::sharedShareManage().shareMode(share, false, {title}, self, [] {}, [](int) {});
+                },
+                [weak](const std::string& message, std::int32_t code) {
+                    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
+                    UIViewHelper::showProgressHudWithFailText(message, code);
+                });
+        },
+        nullptr);
+}
+
+void ShareViewController::longPressGestureRecognized() {
+    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
+    auto alert = View::make<UIAlertViewBlock>(
+        "", kSavePrompt, "取消",
+        [weak](int index) {
+            if (index != 1) return;
+            if (auto self = weak.lock()) self->saveQrArea();
+        },
+        "确定");
+    alert->show();
+}
+
+std::shared_ptr<Image> ShareViewController::qrAreaImage() const {
+    if (!qrArea_) return nullptr;
+    return Renderer::renderView(*qrArea_, Screen::main().scale());
+}
+
+void ShareViewController::saveQrArea() {
+    auto image = qrAreaImage();
+    if (!image) {
+        didFinishSaving(std::string("the QR area could not be drawn"));
+        return;
+    }
+    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
+    PhotoAlbum::system().saveAsync(image->pngData(), [weak](std::optional<std::string> error) {
+        if (auto self = weak.lock()) self->didFinishSaving(error);
+    });
+}
+
+void ShareViewController::didFinishSaving(const std::optional<std::string>& error) {
+    if (error) {
+        log::warning("share: the QR code was not saved: " + *error);
+        UIViewHelper::showSuccessWithStatus(kSaveFailed);
+        return;
+    }
+    UIViewHelper::showSuccessWithStatus(kSaved);
+}
+
+} // namespace vk
