@@ -12,7 +12,7 @@
 #include "platform/device/PhotoAlbum.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
-#include "platform/render/Renderer.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
@@ -212,18 +212,18 @@ std::shared_ptr<Image> ShareViewController::qrAreaImage() const {
 void ShareViewController::saveQrArea() {
     auto image = qrAreaImage();
     if (!image) {
-        didFinishSaving(std::string("the QR area could not be drawn"));
+        didFinishSaving(Failure{"the QR area could not be drawn"});
         return;
     }
     std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
-    PhotoAlbum::system().saveAsync(image->pngData(), [weak](std::optional<std::string> error) {
-        if (auto self = weak.lock()) self->didFinishSaving(error);
+    PhotoAlbum::system().saveAsync(image->pngData(), [weak](Status<> saved) {
+        if (auto self = weak.lock()) self->didFinishSaving(saved);
     });
 }
 
-void ShareViewController::didFinishSaving(const std::optional<std::string>& error) {
-    if (error) {
-        log::warning("share: the QR code was not saved: " + *error);
+void ShareViewController::didFinishSaving(const Status<>& saved) {
+    if (!saved) {
+        log::warning("share: the QR code was not saved: " + saved.error().message);
         UIViewHelper::showSuccessWithStatus(kSaveFailed);
         return;
     }

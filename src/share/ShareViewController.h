@@ -7,6 +7,7 @@
 
 #include "common/NaviRootViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Result.h"
 
 namespace vk {
 
@@ -41,7 +42,7 @@ public:
     // The QR area was pressed long: the save prompt, then the save.
     void longPressGestureRecognized();
     // The photo album's answer (an error text, or none when saved).
-    void didFinishSaving(const std::optional<std::string>& error);
+    void didFinishSaving(const Status<>& saved);
     // The QR area drawn on an opaque light ground, as it is saved.
     std::shared_ptr<Image> qrAreaImage() const;
 
