@@ -196,7 +196,8 @@ TEST_F(WechatOrderTest, RepliesThatFailEndInNothingWithTheReason) {
         {"entity bomb", bomb, std::nullopt, 0, "无法解析"},
         {"external entity", external, std::nullopt, 0, "无法解析"},
         {"undeclared entity", "<xml><return_code>&nope;</return_code></xml>", std::nullopt, 0, "无法解析"},
-        {"10 MB", huge, std::nullopt, 0, "无法解析"},
+        // The HTTP client stops a reply past its size limit: no reply at all.
+        {"10 MB", huge, std::nullopt, 0, "服务器无应答"},
         {"empty", "", std::nullopt, 0, "无法解析"},
     };
     for (const auto& c : cases) {

@@ -28,8 +28,8 @@ inline void seedAddressBook(const std::filesystem::path& file, std::vector<Addre
     AddressBookStore::configure(configuration);
     auto store = AddressBookStore::open();
     ASSERT_NE(store, nullptr);
-    for (auto& p : people) ASSERT_FALSE(store->addPerson(p));
-    ASSERT_FALSE(store->save());
+    for (auto& p : people) ASSERT_TRUE(store->addPerson(p));
+    ASSERT_TRUE(store->save());
 }
 
 } // namespace vk::test

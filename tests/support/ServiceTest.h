@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "account/LogInNaviViewController.h"
 #include "call/CallHistoryModel.h"
 #include "common/SessionScreens.h"
+#include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
@@ -45,6 +47,7 @@ protected:
         // The screens' side of the road and the address book, as the app
         // installs them at launch.
         SessionScreens::install();
+        LogInNaviViewController::registerAsLoginScreens();
         UserGlobal::sharedUserGlobal().reset();
         CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
     }
@@ -52,6 +55,8 @@ protected:
     void TearDown() override {
         NetworkHelper::resetSharedForTesting();
         SessionScreens::uninstall();
+        UIViewHelper::setLoginScreensFactory(nullptr);
+        UIViewHelper::setPasswordFormFactory(nullptr);
         UserGlobal::sharedUserGlobal().reset();
         CallModuleData::setAddressBookReader(nullptr);
         AppScreenTest::TearDown();

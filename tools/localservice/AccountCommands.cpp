@@ -127,6 +127,7 @@ std::optional<json> LocalService::accountCommand(const RecordedRequest& request)
         AccountState state;
         state.money = account.user.value("Money", 0.0);
         state.selfMoney = account.user.value("SelfMoney", 0.0);
+        state.minutes = account.talkMinutes;
         data_.accounts.push_back(std::move(account));
         states_.push_back(std::move(state));
         log::info("local service: registered account " + std::to_string(nextId));

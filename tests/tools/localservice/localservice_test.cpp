@@ -348,13 +348,12 @@ TEST_F(LocalServiceTest, ViewingAnAdRewardsItOnceAndMarksItViewed) {
 }
 
 TEST_F(LocalServiceTest, ACommandItDoesNotOfferIsRefusedWithItsName) {
-    Outcome<std::optional<RootModel>> withdraw;
-    UserModuleData::requestWithdraw(10, 2, "alipay@example.com", "张三", nullptr, withdraw.success(),
-                                    withdraw.failure());
-    wait(withdraw);
-    EXPECT_EQ(withdraw.failures, 1);
-    EXPECT_EQ(withdraw.code, 0);
-    EXPECT_THAT(withdraw.message, HasSubstr("Withdraw"));
+    Outcome<std::optional<RootModel>> download;
+    ADShareModuleData::requestDownloadAppWithAppID("7", nullptr, download.success(), download.failure());
+    wait(download);
+    EXPECT_EQ(download.failures, 1);
+    EXPECT_EQ(download.code, 0);
+    EXPECT_THAT(download.message, HasSubstr("DownloadApp"));
 }
 
 TEST_F(LocalServiceTest, PagesAreServedAndUnknownPagesAre404) {
