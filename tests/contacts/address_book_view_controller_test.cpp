@@ -285,8 +285,8 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
 TEST_F(AddressBookScreenTest, TappingAContactCallsItThroughTheOverlay) {
     vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
     // The reply comes late, so the overlay is still dialling when it is looked at.
-    service.handle("Call", [](const RecordedRequest&) {
-        ScriptedReply reply = ScriptedReply::json({{"result", 1}, {"tip", ""}});
+    service.handle("Call", [](const vk::test::RecordedRequest&) {
+        auto reply = vk::test::ScriptedReply::json({{"result", 1}, {"tip", ""}});
         reply.delaySeconds = 1;
         return reply;
     });
