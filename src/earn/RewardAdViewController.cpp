@@ -52,4 +52,20 @@ void RewardAdViewController::requestViewPicWithPicID(std::int64_t picId) {
         [](const std::string&, std::int32_t) {});
 }
 
+void RewardAdViewController::requestRewardAds(std::int32_t advertPosId) {
+    auto weak = weakSelfAs<RewardAdViewController>();
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        advertPosId, ADShareModuleData::kFirstList, nullptr,
+        [weak](const std::vector<PicAdvertModel>& ads) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewHelper::hideProgressHudInView(*self->view());
+            self->ADArray_ = ads;
+            if (!ads.empty()) self->downloadImage(ads.front());
+        },
+        [weak](const std::string&, std::int32_t) {
+            if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
+        });
+}
+
 } // namespace vk

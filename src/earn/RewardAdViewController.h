@@ -22,6 +22,11 @@ public:
     void requestViewPicWithPicID(std::int64_t picId);
 
 protected:
+    // Asks for the ads of `advertPosId`; when they come the spinner in the
+    // view goes and, with an ad, downloadImage gets the first.
+    void requestRewardAds(std::int32_t advertPosId);
+    // Offers the reward of `ad` (through offerReward) with the screen's text.
+    virtual void downloadImage(const PicAdvertModel& ad) = 0;
     // Fetches the ad's picture; when the fetch ends the spinner in the view
     // goes, and with a picture (and willOfferReward) the pop-up shows.
     void offerReward(const PicAdvertModel& ad, const std::string& content);

@@ -84,20 +84,8 @@ void ShakeViewController::motionEnded(MotionEvent event) {
 }
 
 void ShakeViewController::requestPicAdvertList() {
-    auto weak = weakSelfAs<ShakeViewController>();
     UIViewHelper::showProgressLoadingInView(*view());
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosShake, ADShareModuleData::kFirstList, nullptr,
-        [weak](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->ADArray_ = ads;
-            if (!ads.empty()) self->downloadImage(ads.front());
-        },
-        [weak](const std::string&, std::int32_t) {
-            if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
-        });
+    requestRewardAds(AdvertPosShake);
 }
 
 void ShakeViewController::downloadImage(const PicAdvertModel& ad) {

@@ -30,7 +30,7 @@ public:
     void motionEnded(MotionEvent event) override;
 
     void requestPicAdvertList();
-    void downloadImage(const PicAdvertModel& ad);
+    void downloadImage(const PicAdvertModel& ad) override;
 
     // A pop-up of this screen stands.
     bool showingAD() const { return showingAD_; }

@@ -193,19 +193,7 @@ void SigninViewController::signinBtnClicked() {
 }
 
 void SigninViewController::requestPicAdvertList() {
-    auto weak = weakSelfAs<SigninViewController>();
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosSignIn, ADShareModuleData::kFirstList, nullptr,
-        [weak](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->ADArray_ = ads;
-            if (!ads.empty()) self->downloadImage(ads.front());
-        },
-        [weak](const std::string&, std::int32_t) {
-            if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
-        });
+    requestRewardAds(AdvertPosSignIn);
 }
 
 void SigninViewController::downloadImage(const PicAdvertModel& ad) {

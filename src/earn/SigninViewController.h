@@ -40,7 +40,7 @@ public:
     void requestSignInList();
     void signinBtnClicked();
     void requestPicAdvertList();
-    void downloadImage(const PicAdvertModel& ad);
+    void downloadImage(const PicAdvertModel& ad) override;
     void requestRule();
     void signWallBtnClicked();
     // CalendarViewDelegate: stores the reminder setting; a failure turns

@@ -245,49 +245,40 @@ void PrepayViewController::requestMoneyPay() {
     auto product = selectedProduct();
     if (!product) return;
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<PrepayViewController>();
-    PayModuleData::requestMoneyPay(
-        product->ProductId, nullptr,
-        [weak](const std::optional<RootModel>& reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoading();
-            if (!reply) return;
-            if (reply->result == 1) {
-                self->showResult(kRechargeSucceeded);
-                UserModuleData::requestAccountInfo();
-            } else {
-                self->showResult(kRechargeFailed);
-            }
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            if (auto self = weak.lock()) self->hideLoading();
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    auto [success, failure] = rechargeAnswers(nullptr);
+    PayModuleData::requestMoneyPay(product->ProductId, nullptr, std::move(success), std::move(failure));
 }
 
 void PrepayViewController::requestCardPay() {
     UIViewHelper::showProgressLoadingInView(*view());
+    auto [success, failure] = rechargeAnswers([](PrepayViewController& self) {
+        self.cardNumViewInCardPay_->textField()->setText("");
+    });
+    PayModuleData::requestCardPay(cardNumViewInCardPay_->textField()->text(), nullptr, std::move(success),
+                                  std::move(failure));
+}
+
+std::pair<BaseModuleData::SuccessBlock<std::optional<RootModel>>, BaseModuleData::FailureBlock> PrepayViewController::rechargeAnswers(
+    std::function<void(PrepayViewController&)> paid) {
     auto weak = weakSelfAs<PrepayViewController>();
-    PayModuleData::requestCardPay(
-        cardNumViewInCardPay_->textField()->text(), nullptr,
-        [weak](const std::optional<RootModel>& reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoading();
-            if (!reply) return;
-            if (reply->result == 1) {
-                self->showResult(kRechargeSucceeded);
-                self->cardNumViewInCardPay_->textField()->setText("");
-                UserModuleData::requestAccountInfo();
-            } else {
-                self->showResult(kRechargeFailed);
-            }
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            if (auto self = weak.lock()) self->hideLoading();
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    auto success = [weak, paid = std::move(paid)](const std::optional<RootModel>& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideLoading();
+        if (!reply) return;
+        if (reply->result == 1) {
+            self->showResult(kRechargeSucceeded);
+            if (paid) paid(*self);
+            UserModuleData::requestAccountInfo();
+        } else {
+            self->showResult(kRechargeFailed);
+        }
+    };
+    auto failure = [weak](const std::string& message, std::int32_t code) {
+        if (auto self = weak.lock()) self->hideLoading();
+        UIViewHelper::showProgressHudWithFailText(message, code);
+    };
+    return {std::move(success), std::move(failure)};
 }
 
 void PrepayViewController::requestCreateOrder() {

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/BaseViewController.h"
 #include "common/KZTPageSelectViewDelegate.h"
 #include "model/OrderModel.h"
 #include "model/ProductModel.h"
+#include "model/RootModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "service/BaseModuleData.h"
 
 namespace vk {
 
@@ -76,6 +80,10 @@ protected:
 private:
     void requestMoneyPay();
     void requestCardPay();
+    // The answers to a reward-balance or card recharge: the result alert and,
+    // once paid, `paid` and the account refreshed.
+    std::pair<BaseModuleData::SuccessBlock<std::optional<RootModel>>, BaseModuleData::FailureBlock> rechargeAnswers(
+        std::function<void(PrepayViewController&)> paid);
     void requestCreateOrder();
     // The product at the grid's selected position, if there is one.
     std::optional<ProductModel> selectedProduct() const;
