@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "contacts/ABDataManager.h"
+#include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
 
 namespace {
+
+// As the app does at start: freed memory is kept for the next read.
+const bool memoryKept = (vk::keepFreedMemoryForReuse(), true);
 
 using namespace vk;
 
@@ -58,7 +62,7 @@ public:
         AddressBookStore::configure(configuration);
         auto store = AddressBookStore::open();
         for (auto& person : makePeople()) store->addPerson(person);
-        if (!store || store->save()) std::abort();
+        if (!store || !store->save()) std::abort();
     }
     ~Book() {
         std::error_code ignored;

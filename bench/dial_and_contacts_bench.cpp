@@ -21,12 +21,16 @@
 #include "call/DialMatchList.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookViewController.h"
+#include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 namespace {
+
+// As the app does at start: freed memory is kept for the next read.
+const bool memoryKept = (vk::keepFreedMemoryForReuse(), true);
 
 using namespace vk;
 
@@ -68,7 +72,7 @@ public:
             auto store = AddressBookStore::open();
             if (!store) std::abort();
             for (auto& person : makePeople(count)) store->addPerson(person);
-            if (store->save()) std::abort();
+            if (!store->save()) std::abort();
         }
         configure(found->second);
     }
