@@ -21,10 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include "account/LogInNaviViewController.h"
+#include "account/LogInViewController.h"
+#include "app/AppDelegate.h"
+#include "model/UserModel.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Color.h"
 #include "platform/render/Image.h"
 #include "platform/storage/FileIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "support/ColorMatch.h"
+#include "support/UiDriver.h"
 
 #ifndef VELKOR_APP_PATH
 #error "VELKOR_APP_PATH must name the app's program"
@@ -210,5 +218,58 @@ struct WindowDriver {
         return true;
     }
 };
+
+// Where the login screens that a fresh start shows take a person's touches.
+struct LaunchLogInTargets {
+    Point phoneField, passwordField, logInButton;
+};
+
+// The login screens over the launched app (nullptr when none are shown).
+inline std::shared_ptr<LogInViewController> shownLogIn(AppDelegate& delegate) {
+    std::shared_ptr<LogInViewController> login;
+    for (ViewController* c = delegate.tabBarController().get(); c; c = c->presentedViewController())
+        if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
+    return login;
+}
+
+// In this process: notes where the launch login screens' fields and button
+// are (each field tapped, as a person does, before the next is looked at),
+// then logs the user in there so the road behind them can be laid out.
+inline std::optional<LaunchLogInTargets> logInAtLaunch(UiDriver& ui, AppDelegate& delegate, const UserModel& user) {
+    auto login = shownLogIn(delegate);
+    if (!login) return std::nullopt;
+    LaunchLogInTargets t;
+    t.phoneField = centre(ui.visibleRect(login->userTextField()));
+    if (!ui.tap(&login->userTextField())) return std::nullopt;
+    ui.advance(1);
+    t.passwordField = centre(ui.visibleRect(login->pwdTextField()));
+    if (!ui.tap(&login->pwdTextField())) return std::nullopt;
+    ui.advance(1);
+    t.logInButton = centre(ui.visibleRect(login->logInButton()));
+    login->setUser(user);
+    ui.advance(1);
+    if (shownLogIn(delegate)) return std::nullopt;
+    return t;
+}
+
+// In the window: the phone and password typed into the launch login
+// screens' fields, then the login button clicked.
+inline bool logInThroughWindow(const WindowDriver& driver, const LaunchLogInTargets& t, const std::string& phone,
+                               const std::string& password) {
+    return driver.changesScreen([&] { return driver.click(t.phoneField); }) && driver.type(phone) &&
+           driver.changesScreen([&] { return driver.click(t.passwordField); }) && driver.type(password) &&
+           driver.click(t.logInButton);
+}
+
+// Whether the window settles, within the limit (seconds), on a picture
+// with the colour at the point.
+inline bool showsAt(const WindowDriver& driver, Point p, Color color, float tolerance, double limit) {
+    return pollUntil(
+        [&] {
+            auto now = settledSnapshot(driver.shots, 10);
+            return now && colorNear(at(*now, driver.scale, p), color, tolerance);
+        },
+        limit);
+}
 
 } // namespace vk::test::window

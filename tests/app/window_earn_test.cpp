@@ -1,7 +1,7 @@
 // The real app in its window on the X display, driven with xdotool as a
-// person would: the earning tab, the login asked for by the sign-in
-// button, the sign-in with its reward pop-up and the marked day, then a
-// shake (F2) on the shake screen. Runs where a display is.
+// person would: the login screens that a fresh start shows, the earning
+// tab, the sign-in with its reward pop-up and the marked day, then a shake
+// (F2) on the shake screen. Runs where a display is.
 
 #include <atomic>
 #include <fstream>
@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "account/LogInNaviViewController.h"
-#include "account/LogInViewController.h"
 #include "app/AppDelegate.h"
 #include "common/ColorHelpers.h"
 #include "common/DateHelpers.h"
@@ -37,8 +35,8 @@ const Color kBlue = ColorHelpers::colorFromHexCode("#28a0ec");
 
 // Where a person touches or looks, in screen points.
 struct Targets {
-    Point earnTab, signInItem, signInButton, phoneField, passwordField, logInButton, takeButton, popupPicture,
-        backItem, todayMark, shakeItem;
+    LaunchLogInTargets logIn;
+    Point earnTab, signInItem, signInButton, takeButton, popupPicture, backItem, todayMark, shakeItem;
 };
 
 // A service that keeps one user's sign-in for today.
@@ -112,6 +110,11 @@ protected:
         advance(1);
 
         Targets t;
+        // A fresh start: nobody is logged in, the login screens come first.
+        auto launchLogIn = logInAtLaunch(ui, *delegate, user);
+        EXPECT_TRUE(launchLogIn) << "no login screens at launch";
+        if (!launchLogIn) return t;
+        t.logIn = *launchLogIn;
         auto where = [&](View* view) { return view ? centre(ui.visibleRect(*view)) : Point{}; };
         t.earnTab = where(ui.find("赚赏金"));
         EXPECT_TRUE(ui.tap("赚赏金"));
@@ -139,21 +142,6 @@ protected:
         const double w = screen.width;
         t.popupPicture = {w / 2, 80 + w * 0.618 / 2};
         t.takeButton = {w / 2, 80 + w * 0.618 + 80 + 22.5};
-
-        EXPECT_TRUE(ui.tap(signIn->signinBtn().get()));
-        advance(1);
-        std::shared_ptr<LogInViewController> login;
-        for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
-            if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
-        EXPECT_NE(login, nullptr);
-        if (!login) return t;
-        t.phoneField = where(&login->userTextField());
-        EXPECT_TRUE(ui.tap(&login->userTextField()));
-        advance(1);
-        t.passwordField = where(&login->pwdTextField());
-        EXPECT_TRUE(ui.tap(&login->pwdTextField()));
-        advance(1);
-        t.logInButton = where(&login->logInButton());
         return t;
     }
 
@@ -193,56 +181,32 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     ASSERT_TRUE(app.start(settingsFile, shots));
     ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30));
     ASSERT_TRUE(app.running()) << "the app ended at launch";
-    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
-    ASSERT_TRUE(found) << "the app's window did not show";
-    const std::string window = found->substr(0, found->find('\n'));
-    xdo("windowmove --sync " + window + " 0 0");
-    xdo("windowactivate --sync " + window);
-    ASSERT_TRUE(xdo("windowfocus --sync " + window));
-
-    auto click = [&](Point p) {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
-    };
-    auto changesScreen = [&](const std::function<bool()>& act) {
-        auto before = settledSnapshot(shots);
-        if (!before || !act()) return false;
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && now->pngData() != before->pngData();
-            },
-            30);
-    };
-    auto type = [&](const std::string& text) {
-        for (char c : text)
-            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
-        return true;
-    };
+    WindowDriver driver{shots, "", scale};
+    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    auto click = [&](Point p) { return driver.click(p); };
+    auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
     auto showsAt = [&](Point p, Color color, double limit) {
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && near(at(*now, scale, p), color);
-            },
-            limit);
+        return window::showsAt(driver, p, color, 3.0f / 255, limit);
     };
+
+    // Nobody is logged in: the login screens a fresh start shows come first.
+    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
+    auto loginShown = settledSnapshot(shots);
+    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), kBlue, 3.0f / 255)) << "the login screen did not show";
+    const std::string phone = "13800138000", password = "20261214";
+    ASSERT_TRUE(logInThroughWindow(driver, targets.logIn, phone, password));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
+    ASSERT_TRUE(showsAt(underTitle, kBlue, 40)) << "the login screen stayed";
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.earnTab); })) << "the earning tab did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.signInItem); })) << "the sign-in screen did not open";
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("RuleList").empty(); }, 30));
 
-    // A visitor's sign-in asks for the login first.
-    ASSERT_TRUE(changesScreen([&] { return click(targets.signInButton); })) << "no login screens";
-    EXPECT_TRUE(appService.requestsFor("SignIn").empty());
-    const std::string phone = "13800138000", password = "20261214";
-    ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); }));
-    ASSERT_TRUE(type(phone));
-    ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); }));
-    ASSERT_TRUE(type(password));
-    ASSERT_TRUE(click(targets.logInButton));
-    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    // Opening the screen signs nobody in: the button does.
     settledSnapshot(shots);
+    EXPECT_TRUE(appService.requestsFor("SignIn").empty());
 
     // Signed in: the reward pop-up with the ad's picture.
     ASSERT_TRUE(click(targets.signInButton));
@@ -263,7 +227,7 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     ASSERT_TRUE(changesScreen([&] { return click(targets.backItem); }));
     ASSERT_TRUE(changesScreen([&] { return click(targets.shakeItem); })) << "the shake screen did not open";
     const size_t adsBefore = appService.requestsFor("PicAdvertList").size();
-    ASSERT_TRUE(xdo("key --window " + window + " F2"));
+    ASSERT_TRUE(xdo("key --window " + driver.window + " F2"));
     ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("PicAdvertList").size() > adsBefore; }, 30))
         << "the shake asked for no ad";
     EXPECT_EQ(appService.requestsFor("PicAdvertList").back().value("AdvertPosID"), "4");

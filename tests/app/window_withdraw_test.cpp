@@ -1,5 +1,5 @@
 // The real app in its window, driven with xdotool as a person would: the
-// person icon, "赏金余额" in the personal centre, "提现" on the balance
+// login screens that a fresh start shows, then the person icon, "赏金余额" in the personal centre, "提现" on the balance
 // screen, the withdrawal form and its "确  定", and back to the balance
 // screen, which asks for the withdrawals again. Runs where a display is
 // (CI starts it under xvfb-run).
@@ -32,6 +32,7 @@ using namespace window;
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
 struct Targets {
+    LaunchLogInTargets logIn;
     Point personIcon, balanceRow, withdrawButton, nameField, accountField, amountField, submit, back;
     Point moneyCircle;
 };
@@ -48,6 +49,9 @@ protected:
             s->reply("MinuteList", {{"result", 1}, {"tip", ""}, {"total", 1}, {"page", 1}, {"records", 0},
                                     {"totalminute", 0}, {"rows", nlohmann::json::array()}});
         }
+        user = sampleUser(42);
+        user.ShopURL.reset();
+        appService.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(user)}}});
         appService.reply("Withdraw", {{"result", 1}, {"tip", "提现申请已提交"}});
     }
     void TearDown() override {
@@ -70,6 +74,11 @@ protected:
         advance(1);
 
         Targets t;
+        // A fresh start: nobody is logged in, the login screens come first.
+        auto launchLogIn = logInAtLaunch(ui, *delegate, user);
+        EXPECT_TRUE(launchLogIn) << "no login screens at launch";
+        if (!launchLogIn) return t;
+        t.logIn = *launchLogIn;
         auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
         EXPECT_NE(navigation, nullptr);
         if (!navigation) return t;
@@ -107,6 +116,7 @@ protected:
         return t;
     }
 
+    UserModel user;
     std::shared_ptr<AppDelegate> delegate;
     ServiceDouble appService;
 };
@@ -142,33 +152,25 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
     ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
         << "the app sent no launch commands";
     ASSERT_TRUE(app.running()) << "the app ended at launch";
-    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
-    ASSERT_TRUE(found) << "the app's window did not show";
-    const std::string window = found->substr(0, found->find('\n'));
-    xdo("windowmove --sync " + window + " 0 0");
-    xdo("windowactivate --sync " + window);
-    ASSERT_TRUE(xdo("windowfocus --sync " + window));
+    WindowDriver driver{shots, "", scale};
+    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    auto click = [&](Point p) { return driver.click(p); };
+    auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
+    auto type = [&](const std::string& text) { return driver.type(text); };
+    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
+    const float tolerance = 3.0f / 255;
 
-    auto click = [&](Point p) {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
-    };
-    auto changesScreen = [&](const std::function<bool()>& act) {
-        auto before = settledSnapshot(shots);
-        if (!before || !act()) return false;
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && now->pngData() != before->pngData();
-            },
-            30);
-    };
-    auto type = [&](const std::string& text) {
-        for (char c : text) {
-            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
-        }
-        return true;
-    };
+    // Nobody is logged in: the login screens a fresh start shows come first.
+    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
+    auto loginShown = settledSnapshot(shots);
+    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, tolerance))
+        << "the login screen did not show";
+    const std::string phone = "13800138000", password = "20261214";
+    ASSERT_TRUE(logInThroughWindow(driver, targets.logIn, phone, password));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
+    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
+    ASSERT_TRUE(showsAt(driver, underTitle, navigationBar, tolerance, 40)) << "the login screen stayed";
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.balanceRow); })) << "the balance screen did not open";
@@ -177,7 +179,7 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
     auto balanceShown = settledSnapshot(shots);
     ASSERT_NE(balanceShown, nullptr);
     const Color accent = DetailedBillViewController::kAccentColor;
-    EXPECT_TRUE(near(at(*balanceShown, scale, targets.moneyCircle), accent)) << "no balance circle";
+    EXPECT_TRUE(colorNear(at(*balanceShown, scale, targets.moneyCircle), accent, tolerance)) << "no balance circle";
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.withdrawButton); })) << "the withdrawal screen did not open";
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("RuleList").empty(); }, 30));
@@ -214,7 +216,7 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
     ASSERT_TRUE(pollUntil(
         [&] {
             back = settledSnapshot(shots, 10);
-            return back && near(at(*back, scale, targets.moneyCircle), accent);
+            return back && colorNear(at(*back, scale, targets.moneyCircle), accent, tolerance);
         },
         40))
         << "the balance screen did not come back";
