@@ -33,6 +33,7 @@
 #include "platform/ui/TextField.h"
 #include "support/ColorMatch.h"
 #include "support/UiDriver.h"
+#include "platform/ui/ViewController.h"
 
 #ifndef VELKOR_APP_PATH
 #error "VELKOR_APP_PATH must name the app's program"
@@ -71,6 +72,27 @@ inline Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height /
 inline bool near(Color a, Color b) {
     auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
     return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
+// The login screen among the screens presented over `root` (a fresh start
+// with nobody logged in shows it over the dial screen), or nothing.
+inline std::shared_ptr<LogInViewController> presentedLogIn(ViewController* root) {
+    for (ViewController* c = root; c; c = c->presentedViewController())
+        if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) return navi->logInViewController();
+    return nullptr;
+}
+
+// How many points of the screen rectangle differ from `background` (text
+// or a picture drawn there).
+inline int inkIn(const Image& image, double scale, const Rect& r, Color background) {
+    int ink = 0;
+    for (double y = r.y; y < r.maxY(); y += 0.5)
+        for (double x = r.x; x < r.maxX(); x += 0.5) {
+            const Color c = image.pixel(int(x * scale), int(y * scale));
+            auto off = [](float a, float b) { return std::abs(a - b) > 24.0f / 255; };
+            if (off(c.red, background.red) || off(c.green, background.green) || off(c.blue, background.blue)) ++ink;
+        }
+    return ink;
 }
 
 // The app's program, started with its own settings, data and snapshot folder.

@@ -24,6 +24,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 
 namespace vk::test {
@@ -32,7 +33,9 @@ namespace {
 using namespace window;
 
 struct Targets {
-    Point personIcon, phoneField, passwordField, logInButton;
+    Point phoneField, passwordField, logInButton;
+    Point personIcon, talkTimeRow, backButton;
+    Rect talkTimeValue;
     Point alipayRow, confirmButton;
     Rect alertPanel;
     Point alertButton;
@@ -93,20 +96,10 @@ protected:
         advance(1);
 
         Targets t;
-        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
-        if (!navigation || navigation->navigationBar().rightItemViews().empty()) {
-            ADD_FAILURE() << "no person icon";
-            return t;
-        }
-        View* icon = navigation->navigationBar().rightItemViews()[0].get();
-        t.personIcon = centre(ui.visibleRect(*icon));
-        EXPECT_TRUE(ui.tap(icon));
-        advance(1);
-        std::shared_ptr<LogInViewController> login;
-        for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
-            if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
+        // Nobody is logged in: the login screens cover the dial screen.
+        auto login = presentedLogIn(delegate->tabBarController().get());
         if (!login) {
-            ADD_FAILURE() << "no login screen";
+            ADD_FAILURE() << "no login screens at launch";
             return t;
         }
         t.phoneField = centre(ui.visibleRect(login->userTextField()));
@@ -120,16 +113,37 @@ protected:
         advance(1);
         settle();
 
+        // Person icon, personal centre, its talk time row.
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        if (!navigation || navigation->navigationBar().rightItemViews().empty()) {
+            ADD_FAILURE() << "no person icon";
+            return t;
+        }
+        View* icon = navigation->navigationBar().rightItemViews()[0].get();
+        t.personIcon = centre(ui.visibleRect(*icon));
         EXPECT_TRUE(ui.tap(icon));
+        advance(1);
+        settle();
+        View* talkTime = ui.find("话费余额");
+        View* value = ui.find(user.SMinute);
+        if (!talkTime || !value) {
+            ADD_FAILURE() << "no personal centre with the talk time";
+            return t;
+        }
+        t.talkTimeRow = centre(ui.visibleRect(*talkTime));
+        t.talkTimeValue = ui.visibleRect(*value);
+        EXPECT_TRUE(ui.tap(talkTime));
         advance(1);
         waitForRequests("ProductList");
         settle();
         advance(1);
         auto* recharge = dynamic_cast<PrepayViewController*>(navigation->viewControllers().back().get());
         if (!recharge) {
-            ADD_FAILURE() << "the person icon opened no recharge screen";
+            ADD_FAILURE() << "the talk time row opened no recharge screen";
             return t;
         }
+        if (View* back = navigation->navigationBar().backItemView()) t.backButton = centre(ui.visibleRect(*back));
+        else ADD_FAILURE() << "the recharge screen has no way back";
         View* alipay = ui.find("支付宝充值");
         EXPECT_NE(alipay, nullptr);
         if (alipay) t.alipayRow = centre(ui.visibleRect(*alipay));
@@ -211,27 +225,34 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
         return true;
     };
 
-    // Log in.
-    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the login screen did not show";
+    // Log in through the login screens that the fresh start shows.
+    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
+    const Point underTitle{4, 40};
+    auto loginShown = settledSnapshot(shots);
+    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, 3.0f / 255))
+        << "the login screens did not show at launch";
     ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); }));
     ASSERT_TRUE(type("13912345678"));
     ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); }));
     ASSERT_TRUE(type("20261214"));
     ASSERT_TRUE(click(targets.logInButton));
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
-    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
-    const Point underTitle{4, 40};
     ASSERT_TRUE(pollUntil(
         [&] {
             auto now = settledSnapshot(shots, 10);
-            return now && near(at(*now, scale, underTitle), navigationBar);
+            return now && colorNear(at(*now, scale, underTitle), navigationBar, 3.0f / 255);
         },
         40))
         << "the login screen stayed";
 
-    // The recharge screen, Alipay, "确定充值".
+    // The personal centre with the talk time held, then the recharge
+    // screen from its row, Alipay, "确定充值".
+    ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not show";
+    auto centreBefore = settledSnapshot(shots);
+    ASSERT_NE(centreBefore, nullptr);
     const size_t productsBefore = appService.requestsFor("ProductList").size();
-    ASSERT_TRUE(click(targets.personIcon));
+    ASSERT_TRUE(click(targets.talkTimeRow));
     ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("ProductList").size() > productsBefore; }, 30))
         << "the recharge screen asked for no products";
     ASSERT_TRUE(settledSnapshot(shots));
@@ -257,7 +278,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     ASSERT_TRUE(pollUntil(
         [&] {
             result = settledSnapshot(shots, 10);
-            return result && !near(at(*result, scale, underTitle), navigationBar);
+            return result && !colorNear(at(*result, scale, underTitle), navigationBar, 3.0f / 255);
         },
         30))
         << "no alert showed";
@@ -269,15 +290,34 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     std::filesystem::create_directories(UiDriver::galleryDir());
     EXPECT_TRUE(result->writePng((UiDriver::galleryDir() / "window_recharge_result.png").string()));
 
-    // The alert goes with "确定"; the talk time the service now reports is held.
+    // The alert goes with "确定".
     ASSERT_TRUE(click(targets.alertButton));
     ASSERT_TRUE(pollUntil(
         [&] {
             auto now = settledSnapshot(shots, 10);
-            return now && near(at(*now, scale, underTitle), navigationBar);
+            return now && colorNear(at(*now, scale, underTitle), navigationBar, 3.0f / 255);
         },
         30))
         << "the alert stayed";
+
+    // Back in the personal centre, the talk time the service now reports.
+    ASSERT_TRUE(click(targets.backButton));
+    std::shared_ptr<Image> centreAfter;
+    const Rect value = targets.talkTimeValue;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            centreAfter = settledSnapshot(shots, 10);
+            if (!centreAfter) return false;
+            for (double y = value.y; y < value.maxY(); y += 0.5)
+                for (double x = value.x; x < value.maxX(); x += 0.5)
+                    if (at(*centreAfter, scale, {x, y}) != at(*centreBefore, scale, {x, y})) return true;
+            return false;
+        },
+        30))
+        << "the personal centre still shows the old talk time";
+    if (centreAfter) {
+        EXPECT_TRUE(centreAfter->writePng((UiDriver::galleryDir() / "window_recharge_personal_centre.png").string()));
+    }
     EXPECT_TRUE(paid.load());
     EXPECT_TRUE(app.running());
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";

@@ -24,6 +24,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
 #include "WindowTestSupport.h"
 
@@ -104,10 +105,14 @@ private:
 // Where a person touches, in screen points, worked out by the app's own
 // layout in this process.
 struct Targets {
-    Point personIcon, switchAccount, registerButton;
+    Point registerButton;
     Point phoneField, codeButton, codeField, passwordField, confirmField, inviteField, submitButton;
-    Rect talkTimeRow;
+    Point personIcon;
+    Rect talkTimeRow, talkTimeValue;
 };
+
+// The talk time the local service gives a new account.
+constexpr const char* kNewAccountTalkTime = "10分钟";
 
 class WindowRegisterTest : public ServiceTest {
 protected:
@@ -138,10 +143,6 @@ protected:
         advance(1);
 
         Targets t;
-        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
-        if (!navigation) return ADD_FAILURE() << "no tab", t;
-        auto items = navigation->navigationBar().rightItemViews();
-        if (items.empty() || !items[0]) return ADD_FAILURE() << "no person icon", t;
         auto touch = [&](View* view, Point& where) {
             if (!view) return ADD_FAILURE() << "a target is missing", false;
             where = centre(ui.visibleRect(*view));
@@ -149,13 +150,12 @@ protected:
             advance(1);
             return true;
         };
-        if (!touch(items[0].get(), t.personIcon)) return t;
-        View* talkTime = ui.find("话费余额");
-        if (!talkTime) return ADD_FAILURE() << "no personal centre", t;
-        for (View* v = talkTime; v; v = v->superview())
-            if (dynamic_cast<TableViewCell*>(v)) t.talkTimeRow = ui.visibleRect(*v);
-        if (!touch(ui.find("切换账号"), t.switchAccount)) return t;
-        if (!touch(ui.find("注 册"), t.registerButton)) return t;
+        // Nobody is logged in: the login screens cover the dial screen, with
+        // no way back, and their registration button pushes the form.
+        auto login = presentedLogIn(delegate->tabBarController().get());
+        if (!login) return ADD_FAILURE() << "no login screens at launch", t;
+        EXPECT_FALSE(login->showBackItem());
+        if (!touch(&login->registerButton(), t.registerButton)) return t;
 
         UserPwdViewController* form = nullptr;
         for (ViewController* c = delegate->tabBarController().get(); c; c = c->presentedViewController())
@@ -170,6 +170,25 @@ protected:
         touch(form->confirmPwdNV()->valueTextField().get(), t.confirmField);
         touch(form->inviteCodeNV()->valueTextField().get(), t.inviteField);
         t.submitButton = centre(ui.visibleRect(*form->submitBtn()));
+
+        // Logged in as the new account: the person icon, the personal
+        // centre's talk time row and where its value shows.
+        UserModel registered = sampleUser(7);
+        registered.SMinute = kNewAccountTalkTime;
+        login->setUser(registered);
+        advance(1);
+        settle();
+        auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
+        if (!navigation || navigation->navigationBar().rightItemViews().empty())
+            return ADD_FAILURE() << "no person icon", t;
+        if (!touch(navigation->navigationBar().rightItemViews()[0].get(), t.personIcon)) return t;
+        View* talkTime = ui.find("话费余额");
+        if (!talkTime) return ADD_FAILURE() << "no personal centre", t;
+        for (View* v = talkTime; v; v = v->superview())
+            if (dynamic_cast<TableViewCell*>(v)) t.talkTimeRow = ui.visibleRect(*v);
+        View* value = ui.find(kNewAccountTalkTime);
+        if (!value) return ADD_FAILURE() << "the talk time row shows no value", t;
+        t.talkTimeValue = ui.visibleRect(*value);
         return t;
     }
 
@@ -231,11 +250,13 @@ TEST_F(WindowRegisterTest, APersonRegistersWithThePrintedCodeAndSeesTheTalkTime)
     ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
     ASSERT_NE(settledSnapshot(shots), nullptr) << "no snapshots from the window in " << shots;
 
-    // The personal centre of nobody, then the login screens and the form.
-    ASSERT_TRUE(driver.changesScreen([&] { return driver.click(targets.personIcon); }));
-    auto visitorCentre = settledSnapshot(shots);
-    ASSERT_NE(visitorCentre, nullptr);
-    ASSERT_TRUE(driver.changesScreen([&] { return driver.click(targets.switchAccount); }));
+    // The login screens that the fresh start shows, then the form.
+    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
+    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
+    auto loginShown = settledSnapshot(shots);
+    ASSERT_NE(loginShown, nullptr);
+    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, 3.0f / 255))
+        << "the login screens did not show at launch";
     ASSERT_TRUE(driver.changesScreen([&] { return driver.click(targets.registerButton); }));
 
     const std::string phone = "13912340007", password = "20261214", invite = "1001";
@@ -254,21 +275,28 @@ TEST_F(WindowRegisterTest, APersonRegistersWithThePrintedCodeAndSeesTheTalkTime)
     ASSERT_TRUE(driver.type(invite));
     ASSERT_TRUE(driver.click(targets.submitButton));
 
-    // Registered and logged in at once: the archive holds the new account,
-    // the login screens are gone and the personal centre shows its talk time.
+    // Registered and logged in at once: the archive holds the new account
+    // and the login screens are gone, the dial screen's bar is back.
     ASSERT_TRUE(pollUntil([&] { return archiveHolds(appData, phone); }, 40)) << "no logged-in user was stored";
-    std::shared_ptr<Image> after;
+    std::shared_ptr<Image> dial;
     ASSERT_TRUE(pollUntil(
         [&] {
-            after = settledSnapshot(shots, 10);
-            return after && differsIn(*after, *visitorCentre, scale, targets.talkTimeRow);
+            dial = settledSnapshot(shots, 10);
+            return dial && colorNear(at(*dial, scale, underTitle), navigationBar, 3.0f / 255);
         },
         40))
-        << "the personal centre shows no talk time";
-    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
-    EXPECT_TRUE(near(at(*after, scale, {4, 40}), navigationBar));
-    // The same screen as before (its bar, below the status bar's clock), now with values.
-    EXPECT_FALSE(differsIn(*after, *visitorCentre, scale, Rect{0, 22, screen.width, 40}));
+        << "the login screens stayed";
+
+    // The person icon opens the personal centre, which shows the talk time.
+    ASSERT_TRUE(driver.changesScreen([&] { return driver.click(targets.personIcon); }));
+    auto after = settledSnapshot(shots);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(colorNear(at(*after, scale, underTitle), navigationBar, 3.0f / 255));
+    // Another screen in the bar (below the status bar's clock): its title.
+    EXPECT_TRUE(differsIn(*after, *dial, scale, Rect{0, 22, screen.width, 40}));
+    const Rect row = targets.talkTimeRow;
+    const Color rowBackground = at(*after, scale, {row.x + 2, row.y + row.height / 2});
+    EXPECT_GT(inkIn(*after, scale, targets.talkTimeValue, rowBackground), 20) << "the personal centre shows no talk time";
     writeFileAtomically(UiDriver::galleryDir() / "window_register_personal_centre.png", after->pngData());
     EXPECT_TRUE(app.running());
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
