@@ -69,11 +69,6 @@ inline bool xdo(const std::string& args) { return runCommand("xdotool " + args).
 
 inline Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-inline bool near(Color a, Color b) {
-    auto close = [](float x, float y) { return std::abs(x - y) < 3.0f / 255; };
-    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
-}
-
 // The login screen among the screens presented over `root` (a fresh start
 // with nobody logged in shows it over the dial screen), or nothing.
 inline std::shared_ptr<LogInViewController> presentedLogIn(ViewController* root) {
