@@ -91,7 +91,10 @@ protected:
 // The commands in the order the app opened their connections: the three
 // go out in one turn of the main loop and travel side by side, so the order
 // in which the double's threads record them is not the order sent, but the
-// client's loopback ports rise with each new connection.
+// client's loopback ports rise with each new connection (the double closes
+// every connection after one request). The ports wrap round at the top of
+// the local range, so the run of ports starts after the one wide gap that
+// the wrap leaves.
 std::vector<std::string> commandsInConnectionOrder(const ServiceDouble& service) {
     std::vector<std::pair<long, std::string>> sent;
     for (const auto& r : service.requests()) {
@@ -100,6 +103,11 @@ std::vector<std::string> commandsInConnectionOrder(const ServiceDouble& service)
         sent.emplace_back(port == r.headers.end() ? -1 : std::stol(port->second), r.command);
     }
     std::stable_sort(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    constexpr long kWrapGap = 8192;  // far more than one launch's connections, far less than the range
+    size_t first = 0;
+    for (size_t i = 1; i < sent.size(); ++i)
+        if (sent[i].first - sent[i - 1].first > kWrapGap) first = i;
+    std::rotate(sent.begin(), sent.begin() + static_cast<long>(first), sent.end());
     std::vector<std::string> out;
     for (auto& s : sent) out.push_back(s.second);
     return out;
