@@ -1,7 +1,6 @@
 #include "earn/ShakeViewController.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "common/AnalyticsHelper.h"
 #include "common/ColorHelpers.h"
@@ -24,20 +23,19 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-// The shake sound of the app's resources (silent when it is missing).
-void playShakeSound() {
-    static SystemSoundId sound = 0;
-    const std::filesystem::path file = std::filesystem::path(AssetCatalog::shared().directory()) / "weixin.wav";
-    if (sound == 0 && std::filesystem::exists(file)) sound = SystemSound::create(file);
-    SystemSound::play(sound);
-}
-
 } // namespace
 
 ShakeViewController::ShakeViewController() = default;
 
 ShakeViewController::~ShakeViewController() {
     if (isFirstResponder()) resignFirstResponder();
+    SystemSound::dispose(shakeSound_);
+}
+
+void ShakeViewController::playShakeSound() {
+    if (shakeSound_ == 0)
+        if (auto file = AssetCatalog::shared().resource("weixin", "wav")) shakeSound_ = SystemSound::create(*file);
+    SystemSound::play(shakeSound_);
 }
 
 void ShakeViewController::viewDidLoad() {

@@ -5,6 +5,7 @@
 
 #include "earn/RewardAdViewController.h"
 #include "model/PicAdvertModel.h"
+#include "platform/device/SystemSound.h"
 
 namespace vk {
 
@@ -42,7 +43,12 @@ protected:
     void rewardButtonTapped() override { showingAD_ = false; }
 
 private:
+    // The shake sound of the app's resources, made at the first shake that
+    // finds its file and let go with the screen (0: silent).
+    void playShakeSound();
+
     bool showingAD_ = false;
+    SystemSoundId shakeSound_ = 0;
 };
 
 } // namespace vk

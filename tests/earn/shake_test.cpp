@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ protected:
         return count;
     }
 
+    // Plays of the app's shake sound (a sound file of its own, not the key tones).
+    static int shakeSounds() {
+        int count = 0;
+        for (const auto& play : SystemSound::history())
+            count += std::filesystem::path(play.file).filename() == "weixin.wav" ? 1 : 0;
+        return count;
+    }
+
     bool loginShown() const {
         auto* presented = appWindow->rootViewController()->presentedViewController();
         return dynamic_cast<LogInNaviViewController*>(presented) != nullptr;
@@ -63,6 +72,7 @@ TEST_F(ShakeTest, AShakeGivesThePopUpAndASecondShakeWorksAfterItCloses) {
 
     shake();
     EXPECT_EQ(vibrations(), 2);  // at the start and at the end of the shake
+    EXPECT_EQ(shakeSounds(), 1);
     auto requests = waitForRequests("PicAdvertList", 2);
     EXPECT_EQ(requests.back().value("AdvertPosID"), "4");
     EXPECT_FALSE(requests.back().has("Sn"));

@@ -69,6 +69,14 @@ std::shared_ptr<Image> AssetCatalog::image(const std::string& name) {
     return image;
 }
 
+std::optional<std::filesystem::path> AssetCatalog::resource(const std::string& name, const std::string& type) const {
+    if (!validName(name) || !validName(type)) return std::nullopt;
+    std::filesystem::path file = std::filesystem::path(directory()) / (name + "." + type);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    return file;
+}
+
 std::shared_ptr<Image> AssetCatalog::load(const std::string& name) const {
     const std::filesystem::path dir(directory_);
     for (auto [suffix, scale] : {std::pair{"@2x.png", 2.0}, std::pair{".png", 1.0}}) {

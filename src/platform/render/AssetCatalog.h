@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vk {
@@ -25,6 +27,11 @@ public:
     // nullptr when there is no such asset (also for names that are empty or
     // hold a path separator).
     std::shared_ptr<Image> image(const std::string& name);
+
+    // The folder's other resource files, such as sounds: the path of
+    // "name.type" when that file exists, nothing otherwise (also for names
+    // or types that are empty or hold a path separator).
+    std::optional<std::filesystem::path> resource(const std::string& name, const std::string& type) const;
 
     void clearCache();
 

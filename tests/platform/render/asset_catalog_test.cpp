@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "RenderTestUtil.h"
+#include "platform/device/SystemSound.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
@@ -99,6 +101,32 @@ TEST_F(AssetCatalogTest, MissingOrUnsafeNamesGiveNothing) {
         EXPECT_EQ(Image::named(name), nullptr) << name;
     // Asking again still gives nothing (the miss is remembered).
     EXPECT_EQ(Image::named("no_such_asset"), nullptr);
+}
+
+TEST_F(AssetCatalogTest, ResourcesAreFilesOfTheFolderByNameAndType) {
+    // The build's folder holds the shake sound, a WAV that makes a sound.
+    auto shake = AssetCatalog::shared().resource("weixin", "wav");
+    ASSERT_TRUE(shake.has_value());
+    EXPECT_NE(SystemSound::create(*shake), 0u);
+
+    {
+        std::ofstream(dataRoot / "note.txt") << "x";
+        std::filesystem::create_directory(dataRoot / "folder.wav");
+    }
+    AssetCatalog::shared().setDirectory(dataRoot.string());
+    EXPECT_EQ(AssetCatalog::shared().resource("note", "txt"), dataRoot / "note.txt");
+    struct Case {
+        std::string name, type;
+    };
+    for (const Case& c : std::vector<Case>{{"weixin", "wav"},  // not in this folder
+                                           {"note", ""},
+                                           {"", "txt"},
+                                           {"folder", "wav"},  // a folder is no resource
+                                           {"../note", "txt"},
+                                           {"note", "txt/.."},
+                                           {"..", "txt"}})
+        EXPECT_FALSE(AssetCatalog::shared().resource(c.name, c.type).has_value()) << c.name << "." << c.type;
+    SystemSound::reset();
 }
 
 TEST_F(AssetCatalogTest, PrefersTheDoubleScaleFileInTheChosenFolder) {
