@@ -197,6 +197,14 @@ inline std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, 
 // Pixels (in points) of the picture at a screen point.
 inline Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
 
+// Whether any point of the screen rectangle differs between the pictures.
+inline bool differsIn(const Image& a, const Image& b, double scale, const Rect& r) {
+    for (double y = r.y; y < r.maxY(); y += 0.5)
+        for (double x = r.x; x < r.maxX(); x += 0.5)
+            if (at(a, scale, {x, y}) != at(b, scale, {x, y})) return true;
+    return false;
+}
+
 // The scale at which a phone screen fits the display (2 when it fits twice).
 inline std::optional<int> displayScale(Size screen) {
     auto geometry = runCommand("xdotool getdisplaygeometry");
@@ -221,10 +229,16 @@ struct WindowDriver {
         xdo("windowactivate --sync " + window);  // needs a window manager; focus below does without
         return xdo("windowfocus --sync " + window);
     }
-    bool click(Point p) const {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
+    bool click(Point p) const { return xdo("mousemove --window " + window + " " + pixels(p) + " click 1"); }
+    // Presses and holds for the seconds, as a long press.
+    bool press(Point p, double seconds) const {
+        return xdo("mousemove --window " + window + " " + pixels(p) + " mousedown 1 sleep " + std::to_string(seconds) +
+                   " mouseup 1");
     }
+    // A key of the keyboard, sent to the window.
+    bool key(const std::string& name) const { return xdo("key --window " + window + " " + name); }
+    // The window's pixel position of a screen point, as xdotool takes it.
+    std::string pixels(Point p) const { return std::to_string(int(p.x * scale)) + " " + std::to_string(int(p.y * scale)); }
     // One key at a time, each seen on screen before the next: a slow app
     // (a sanitizer build) must not get a key before it has taken the click
     // or the key before it.
@@ -489,6 +503,14 @@ protected:
         ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
     }
 
+    // Starts the local service, then the program against it.
+    void startAppWithLocalService(LocalServiceProcess& local) {
+        ASSERT_TRUE(local.start());
+        localPort = local.waitForPort(30);
+        ASSERT_TRUE(localPort) << "the local service did not start: " << local.output();
+        ASSERT_NO_FATAL_FAILURE(startApp(appSettings("127.0.0.1", *localPort)));
+    }
+
     // The first settled picture: nobody is logged in, the login screens
     // cover the dial screen's bar.
     std::shared_ptr<Image> logInScreensAtLaunch() {
@@ -514,8 +536,20 @@ protected:
         return after;
     }
 
+    // Logs in at the launch login screens of the app started against
+    // appService, which gets the phone in its Login.
+    void logInWithAppService(const LaunchLogInTargets& targets, const std::string& phone,
+                             const std::string& password) {
+        ASSERT_TRUE(logInScreensAtLaunch());
+        ASSERT_TRUE(logInThroughWindow(targets, phone, password));
+        auto logins = appService.requestsFor("Login");
+        ASSERT_EQ(logins.size(), 1u) << "no single Login arrived";
+        EXPECT_EQ(logins[0].value("phoneNo"), phone);
+    }
+
     std::shared_ptr<AppDelegate> delegate;
     ServiceDouble appService;
+    std::optional<int> localPort;  // where the local service listens, once started
     int scale = 1;
     std::filesystem::path shots, appData;
     AppProcess app;

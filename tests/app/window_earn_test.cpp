@@ -144,11 +144,7 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     };
 
     // Nobody is logged in: the login screens a fresh start shows come first.
-    ASSERT_TRUE(logInScreensAtLaunch());
-    const std::string phone = "13800138000", password = "20261214";
-    ASSERT_TRUE(logInThroughWindow(targets.logIn, phone, password));
-    ASSERT_FALSE(appService.requestsFor("Login").empty()) << "no Login arrived";
-    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13800138000", "20261214"));
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.earnTab); })) << "the earning tab did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.signInItem); })) << "the sign-in screen did not open";
@@ -177,7 +173,7 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     ASSERT_TRUE(changesScreen([&] { return click(targets.backItem); }));
     ASSERT_TRUE(changesScreen([&] { return click(targets.shakeItem); })) << "the shake screen did not open";
     const size_t adsBefore = appService.requestsFor("PicAdvertList").size();
-    ASSERT_TRUE(xdo("key --window " + driver.window + " F2"));
+    ASSERT_TRUE(driver.key("F2"));
     ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("PicAdvertList").size() > adsBefore; }, 30))
         << "the shake asked for no ad";
     EXPECT_EQ(appService.requestsFor("PicAdvertList").back().value("AdvertPosID"), "4");

@@ -149,9 +149,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
 
     // Log in through the login screens that the fresh start shows.
-    ASSERT_TRUE(logInScreensAtLaunch());
-    ASSERT_TRUE(logInThroughWindow(targets.logIn, "13912345678", "20261214"));
-    ASSERT_FALSE(appService.requestsFor("Login").empty()) << "no Login arrived";
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13912345678", "20261214"));
 
     // The personal centre with the talk time held, then the recharge
     // screen from its row, Alipay, "确定充值".
@@ -173,7 +171,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     // The key that makes the payment succeed: Alipay's server reports the
     // order, the Alipay app returns to ours, the screen checks the order.
     const size_t accountsBefore = appService.requestsFor("AccountInfo").size();
-    ASSERT_TRUE(xdo("key F5"));
+    ASSERT_TRUE(driver.key("F5"));
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CheckOrder").empty(); }, 30)) << "no CheckOrder";
     EXPECT_EQ(appService.requestsFor("ZFBNotify").size(), 1u);
     EXPECT_EQ(appService.requestsFor("CheckOrder")[0].value("OrderNo"), "VK20261214");
@@ -202,11 +200,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     EXPECT_TRUE(pollUntil(
         [&] {
             centreAfter = settledSnapshot(shots, 10);
-            if (!centreAfter) return false;
-            for (double y = value.y; y < value.maxY(); y += 0.5)
-                for (double x = value.x; x < value.maxX(); x += 0.5)
-                    if (at(*centreAfter, scale, {x, y}) != at(*centreBefore, scale, {x, y})) return true;
-            return false;
+            return centreAfter && differsIn(*centreAfter, *centreBefore, scale, value);
         },
         30))
         << "the personal centre still shows the old talk time";

@@ -107,14 +107,6 @@ protected:
     }
 };
 
-// Whether any pixel of the screen rectangle differs between the pictures.
-bool differsIn(const Image& a, const Image& b, double scale, const Rect& r) {
-    for (double y = r.y + 1; y < r.maxY() - 1; y += 0.5)
-        for (double x = r.x + 1; x < r.maxX() - 1; x += 0.5)
-            if (at(a, scale, {x, y}) != at(b, scale, {x, y})) return true;
-    return false;
-}
-
 // The archived user's file below the app's data folder, once it holds `text`.
 bool archiveHolds(const std::filesystem::path& root, const std::string& text) {
     std::error_code ec;
@@ -134,10 +126,7 @@ TEST_F(WindowRegisterTest, APersonRegistersWithThePrintedCodeAndSeesTheTalkTime)
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
 
     LocalServiceProcess local;
-    ASSERT_TRUE(local.start());
-    auto port = local.waitForPort(30);
-    ASSERT_TRUE(port) << "the local service did not start: " << local.output();
-    ASSERT_NO_FATAL_FAILURE(startApp(appSettings("127.0.0.1", *port)));
+    ASSERT_NO_FATAL_FAILURE(startAppWithLocalService(local));
 
     // The login screens that the fresh start shows, then the form.
     ASSERT_TRUE(logInScreensAtLaunch());
@@ -171,7 +160,7 @@ TEST_F(WindowRegisterTest, APersonRegistersWithThePrintedCodeAndSeesTheTalkTime)
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(showsNavigationBar(*after, scale));
     // Another screen in the bar (below the status bar's clock): its title.
-    EXPECT_TRUE(differsIn(*after, *dial, scale, Rect{0, 22, screen.width, 40}));
+    EXPECT_TRUE(differsIn(*after, *dial, scale, Rect{1, 23, screen.width - 2, 38}));
     const Rect row = targets.talkTimeRow;
     const Color rowBackground = at(*after, scale, {row.x + 2, row.y + row.height / 2});
     EXPECT_GT(inkIn(*after, scale, targets.talkTimeValue, rowBackground), 20) << "the personal centre shows no talk time";

@@ -112,11 +112,7 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
     const float tolerance = kWindowColorTolerance;
 
     // Nobody is logged in: the login screens a fresh start shows come first.
-    ASSERT_TRUE(logInScreensAtLaunch());
-    const std::string phone = "13800138000", password = "20261214";
-    ASSERT_TRUE(logInThroughWindow(targets.logIn, phone, password));
-    ASSERT_FALSE(appService.requestsFor("Login").empty()) << "no Login arrived";
-    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13800138000", "20261214"));
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.balanceRow); })) << "the balance screen did not open";
