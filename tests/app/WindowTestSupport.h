@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -31,12 +33,19 @@
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
-#include "support/ColorMatch.h"
-#include "support/UiDriver.h"
+#include "common/ColorHelpers.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
+#include "support/ColorMatch.h"
+#include "support/ServiceTest.h"
+#include "support/UiDriver.h"
 
 #ifndef VELKOR_APP_PATH
 #error "VELKOR_APP_PATH must name the app's program"
+#endif
+#ifndef VELKOR_LOCALSERVICE_PROGRAM
+#error "VELKOR_LOCALSERVICE_PROGRAM must name the local service's program"
 #endif
 
 namespace vk::test::window {
@@ -69,11 +78,11 @@ inline bool xdo(const std::string& args) { return runCommand("xdotool " + args).
 
 inline Point centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// The login screen among the screens presented over `root` (a fresh start
-// with nobody logged in shows it over the dial screen), or nothing.
-inline std::shared_ptr<LogInViewController> presentedLogIn(ViewController* root) {
-    for (ViewController* c = root; c; c = c->presentedViewController())
-        if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) return navi->logInViewController();
+// The login screens presented over the app's tab bar (a fresh start with
+// nobody logged in shows them over the dial screen), or nullptr.
+inline LogInNaviViewController* shownLogInScreens(AppDelegate& delegate) {
+    for (ViewController* c = delegate.tabBarController().get(); c; c = c->presentedViewController())
+        if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) return navi;
     return nullptr;
 }
 
@@ -93,14 +102,17 @@ inline int inkIn(const Image& image, double scale, const Rect& r, Color backgrou
 // The app's program, started with its own settings, data and snapshot folder.
 class AppProcess {
 public:
-    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots) {
+    // `busAddress`: the session bus the app talks to. Without one the app
+    // has no session bus: it keeps its credentials in memory and leaves the
+    // session's keyring alone.
+    bool start(const std::filesystem::path& settings, const std::filesystem::path& shots,
+               const std::optional<std::string>& busAddress = std::nullopt) {
         // Made before the fork: the child of a threaded process only execs.
         const std::string s = settings.string(), d = shots.string();
-        // Without the session bus: the app keeps its credentials in memory
-        // and leaves the session's keyring alone.
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::string_view(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) env.emplace_back(*e);
+        if (busAddress) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + *busAddress);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -185,6 +197,14 @@ inline std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, 
 // Pixels (in points) of the picture at a screen point.
 inline Color at(const Image& image, double scale, Point p) { return image.pixel(int(p.x * scale), int(p.y * scale)); }
 
+// Whether any point of the screen rectangle differs between the pictures.
+inline bool differsIn(const Image& a, const Image& b, double scale, const Rect& r) {
+    for (double y = r.y; y < r.maxY(); y += 0.5)
+        for (double x = r.x; x < r.maxX(); x += 0.5)
+            if (at(a, scale, {x, y}) != at(b, scale, {x, y})) return true;
+    return false;
+}
+
 // The scale at which a phone screen fits the display (2 when it fits twice).
 inline std::optional<int> displayScale(Size screen) {
     auto geometry = runCommand("xdotool getdisplaygeometry");
@@ -209,10 +229,16 @@ struct WindowDriver {
         xdo("windowactivate --sync " + window);  // needs a window manager; focus below does without
         return xdo("windowfocus --sync " + window);
     }
-    bool click(Point p) const {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
+    bool click(Point p) const { return xdo("mousemove --window " + window + " " + pixels(p) + " click 1"); }
+    // Presses and holds for the seconds, as a long press.
+    bool press(Point p, double seconds) const {
+        return xdo("mousemove --window " + window + " " + pixels(p) + " mousedown 1 sleep " + std::to_string(seconds) +
+                   " mouseup 1");
     }
+    // A key of the keyboard, sent to the window.
+    bool key(const std::string& name) const { return xdo("key --window " + window + " " + name); }
+    // The window's pixel position of a screen point, as xdotool takes it.
+    std::string pixels(Point p) const { return std::to_string(int(p.x * scale)) + " " + std::to_string(int(p.y * scale)); }
     // One key at a time, each seen on screen before the next: a slow app
     // (a sanitizer build) must not get a key before it has taken the click
     // or the key before it.
@@ -241,20 +267,13 @@ struct LaunchLogInTargets {
     Point phoneField, passwordField, logInButton;
 };
 
-// The login screens over the launched app (nullptr when none are shown).
-inline std::shared_ptr<LogInViewController> shownLogIn(AppDelegate& delegate) {
-    std::shared_ptr<LogInViewController> login;
-    for (ViewController* c = delegate.tabBarController().get(); c; c = c->presentedViewController())
-        if (auto* navi = dynamic_cast<LogInNaviViewController*>(c)) login = navi->logInViewController();
-    return login;
-}
-
 // In this process: notes where the launch login screens' fields and button
 // are (each field tapped, as a person does, before the next is looked at),
 // then logs the user in there so the road behind them can be laid out.
 inline std::optional<LaunchLogInTargets> logInAtLaunch(UiDriver& ui, AppDelegate& delegate, const UserModel& user) {
-    auto login = shownLogIn(delegate);
-    if (!login) return std::nullopt;
+    auto* screens = shownLogInScreens(delegate);
+    if (!screens) return std::nullopt;
+    auto login = screens->logInViewController();
     LaunchLogInTargets t;
     t.phoneField = centre(ui.visibleRect(login->userTextField()));
     if (!ui.tap(&login->userTextField())) return std::nullopt;
@@ -265,7 +284,7 @@ inline std::optional<LaunchLogInTargets> logInAtLaunch(UiDriver& ui, AppDelegate
     t.logInButton = centre(ui.visibleRect(login->logInButton()));
     login->setUser(user);
     ui.advance(1);
-    if (shownLogIn(delegate)) return std::nullopt;
+    if (shownLogInScreens(delegate)) return std::nullopt;
     return t;
 }
 
@@ -278,15 +297,263 @@ inline bool logInThroughWindow(const WindowDriver& driver, const LaunchLogInTarg
            driver.click(t.logInButton);
 }
 
-// Whether the window settles, within the limit (seconds), on a picture
-// with the colour at the point.
-inline bool showsAt(const WindowDriver& driver, Point p, Color color, float tolerance, double limit) {
-    return pollUntil(
+// The first picture the window settles on, within the limit (seconds), of
+// which `holds` is true; nullptr when none is.
+inline std::shared_ptr<Image> settlesOn(const WindowDriver& driver, const std::function<bool(const Image&)>& holds,
+                                        double limit) {
+    std::shared_ptr<Image> found;
+    pollUntil(
         [&] {
             auto now = settledSnapshot(driver.shots, 10);
-            return now && colorNear(at(*now, driver.scale, p), color, tolerance);
+            if (!now || !holds(*now)) return false;
+            found = now;
+            return true;
         },
         limit);
+    return found;
 }
+
+// The first picture the window settles on, within the limit (seconds),
+// with the colour at the point.
+inline std::shared_ptr<Image> showsAt(const WindowDriver& driver, Point p, Color color, float tolerance,
+                                      double limit) {
+    return settlesOn(driver, [&](const Image& now) { return colorNear(at(now, driver.scale, p), color, tolerance); },
+                     limit);
+}
+
+// The blue of the app's navigation bars, and a point in the bar clear of
+// its items and of the status bar's clock.
+inline const Color kNavigationBarColor = ColorHelpers::colorFromHexCode("#28a0ec");
+inline constexpr Point kUnderTitle{4, 40};
+// The snapshots are exact: a colour read there is within a few steps.
+inline constexpr float kWindowColorTolerance = 3.0f / 255;
+
+// Whether the picture shows one of the app's navigation bars at the top
+// (not the login screens, nor a dimmed screen behind an alert).
+inline bool showsNavigationBar(const Image& image, double scale) {
+    return colorNear(at(image, scale, kUnderTitle), kNavigationBarColor, kWindowColorTolerance);
+}
+
+// The first picture the window settles on, within the limit (seconds), with
+// a navigation bar at the top.
+inline std::shared_ptr<Image> showsNavigationBar(const WindowDriver& driver, double limit) {
+    return showsAt(driver, kUnderTitle, kNavigationBarColor, kWindowColorTolerance, limit);
+}
+
+// A launch's commands answered as on a quiet day: no welcome picture, no
+// upgrade, no account to read yet.
+inline void replyToLaunch(ServiceDouble& s) {
+    s.reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
+    s.reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
+    s.reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+}
+
+// The local service's program (what the run command serves) on any free
+// port, its console read as it writes.
+class LocalServiceProcess {
+public:
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execl(VELKOR_LOCALSERVICE_PROGRAM, "velkor-localservice", "--port", "0", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        reader_ = std::thread([this, fd = fds[0]] {
+            char buffer[256];
+            ssize_t n;
+            while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+                std::lock_guard lock(mutex_);
+                output_.append(buffer, size_t(n));
+            }
+            close(fd);
+        });
+        return true;
+    }
+    std::string output() const {
+        std::lock_guard lock(mutex_);
+        return output_;
+    }
+    // The first match of the pattern's group 1 in the console, once it shows.
+    std::optional<std::string> waitFor(const std::string& pattern, double limit) const {
+        std::optional<std::string> found;
+        pollUntil(
+            [&] {
+                std::smatch m;
+                const std::string text = output();
+                if (!std::regex_search(text, m, std::regex(pattern))) return false;
+                found = m[1].str();
+                return true;
+            },
+            limit);
+        return found;
+    }
+    // The port it listens on, once it says so.
+    std::optional<int> waitForPort(double limit) const {
+        auto port = waitFor(R"(listens on http://127\.0\.0\.1:(\d+))", limit);
+        if (!port) return std::nullopt;
+        return std::stoi(*port);
+    }
+    ~LocalServiceProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            if (!pollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10)) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+        if (reader_.joinable()) reader_.join();
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string output_;
+};
+
+// A window test: the app launched in this process on the window's screen
+// works out where a person touches; the real program in its window is then
+// driven there. Helpers that check use gtest's fatal assertions: call them
+// through ASSERT_NO_FATAL_FAILURE.
+class WindowTest : public ServiceTest {
+protected:
+    static constexpr Size kScreen{320, 568};
+
+    void SetUp() override {
+        ServiceTest::SetUp();
+        shots = dataRoot / "shots";
+        appData = dataRoot / "app-data";
+    }
+    void TearDown() override {
+        app.stop();
+        delegate.reset();
+        ServiceTest::TearDown();
+    }
+
+    // Launches the app here, on the window's screen, for the layout.
+    void launchHere() {
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.screenSize = kScreen;
+        profile.screenScale = 2;
+        Device::configure(profile);
+        Application::shared().resetForTesting();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        EXPECT_TRUE(Application::shared().launch());
+        advance(1);
+    }
+
+    // Launches the app here and logs the user in through the login screens
+    // it shows, noting where they take a person's touches.
+    std::optional<LaunchLogInTargets> launchAndLogInHere(const UserModel& user) {
+        launchHere();
+        auto targets = logInAtLaunch(ui, *delegate, user);
+        if (!targets) ADD_FAILURE() << "no login screens at launch";
+        return targets;
+    }
+
+    // A display that xdotool reaches; sets the scale at which the screen fits.
+    void requireDisplay() {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display)
+            << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
+        ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
+        auto fits = displayScale(kScreen);
+        ASSERT_TRUE(fits) << "xdotool cannot reach the display " << display;
+        scale = *fits;
+    }
+
+    // The window app's settings: the service at host:port, a fresh data
+    // folder of its own, the window's screen.
+    nlohmann::json appSettings(const std::string& host, int port) const {
+        auto settings = testSettings();
+        settings["service"]["host"] = host;
+        settings["service"]["port"] = port;
+        settings["reachability"]["probeHost"] = host + ":" + std::to_string(port);
+        settings["storage"]["dataRoot"] = appData.string();
+        settings["device"]["screen"] = {{"width", kScreen.width}, {"height", kScreen.height}, {"scale", scale}};
+        return settings;
+    }
+    nlohmann::json appSettings(const ServiceDouble& s) const { return appSettings(s.host(), s.port()); }
+
+    // Starts the program with the settings and attaches the driver to its
+    // window; with `launchService`, first waits for the launch's commands
+    // there.
+    void startApp(const nlohmann::json& settings, const ServiceDouble* launchService = nullptr,
+                  const std::optional<std::string>& busAddress = std::nullopt) {
+        std::filesystem::create_directories(appData);
+        const auto settingsFile = dataRoot / "settings.json";
+        std::ofstream(settingsFile) << settings.dump(2);
+        ASSERT_TRUE(app.start(settingsFile, shots, busAddress));
+        if (launchService) {
+            ASSERT_TRUE(pollUntil([&] { return launchService->commands().size() >= 3 || !app.running(); }, 30))
+                << "the app sent no launch commands";
+        }
+        ASSERT_TRUE(app.running()) << "the app ended at launch";
+        driver = WindowDriver{shots, "", scale};
+        ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    }
+
+    // Starts the local service, then the program against it.
+    void startAppWithLocalService(LocalServiceProcess& local) {
+        ASSERT_TRUE(local.start());
+        localPort = local.waitForPort(30);
+        ASSERT_TRUE(localPort) << "the local service did not start: " << local.output();
+        ASSERT_NO_FATAL_FAILURE(startApp(appSettings("127.0.0.1", *localPort)));
+    }
+
+    // The first settled picture: nobody is logged in, the login screens
+    // cover the dial screen's bar.
+    std::shared_ptr<Image> logInScreensAtLaunch() {
+        auto shown = settledSnapshot(shots);
+        EXPECT_NE(shown, nullptr) << "no snapshots from the window in " << shots;
+        if (shown && showsNavigationBar(*shown, scale)) {
+            ADD_FAILURE() << "the login screens did not show at launch";
+            return nullptr;
+        }
+        return shown;
+    }
+
+    // Logs in through the launch login screens in the window and waits for
+    // them to go (the navigation bar is back); the settled picture then.
+    std::shared_ptr<Image> logInThroughWindow(const LaunchLogInTargets& targets, const std::string& phone,
+                                              const std::string& password) {
+        if (!window::logInThroughWindow(driver, targets, phone, password)) {
+            ADD_FAILURE() << "the login screens took no phone and password";
+            return nullptr;
+        }
+        auto after = showsNavigationBar(driver, 40);
+        EXPECT_NE(after, nullptr) << "the login screens stayed";
+        return after;
+    }
+
+    // Logs in at the launch login screens of the app started against
+    // appService, which gets the phone in its Login.
+    void logInWithAppService(const LaunchLogInTargets& targets, const std::string& phone,
+                             const std::string& password) {
+        ASSERT_TRUE(logInScreensAtLaunch());
+        ASSERT_TRUE(logInThroughWindow(targets, phone, password));
+        auto logins = appService.requestsFor("Login");
+        ASSERT_EQ(logins.size(), 1u) << "no single Login arrived";
+        EXPECT_EQ(logins[0].value("phoneNo"), phone);
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    ServiceDouble appService;
+    std::optional<int> localPort;  // where the local service listens, once started
+    int scale = 1;
+    std::filesystem::path shots, appData;
+    AppProcess app;
+    WindowDriver driver;
+};
 
 } // namespace vk::test::window

@@ -31,7 +31,7 @@ namespace {
 using namespace window;
 
 const Color kAdColor = Color::rgba(0.61f, 0.15f, 0.69f);
-const Color kBlue = ColorHelpers::colorFromHexCode("#28a0ec");
+const Color kBlue = kNavigationBarColor;
 
 // Where a person touches or looks, in screen points.
 struct Targets {
@@ -44,9 +44,7 @@ class SignInService {
 public:
     void install(ServiceDouble& s, const UserModel& user, const nlohmann::json& userRow) {
         (void)user;
-        s.reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
-        s.reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
-        s.reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+        replyToLaunch(s);
         s.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userRow}}});
         s.reply("RuleList", {{"result", 1}, {"tip", "每天签到可领取赏金。"}});
         s.reply("ViewPic", {{"result", 1}, {"tip", "ok"}});
@@ -82,37 +80,22 @@ private:
     std::atomic<bool> signedIn_{false};
 };
 
-class WindowEarnTest : public ServiceTest {
+class WindowEarnTest : public WindowTest {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
+        WindowTest::SetUp();
         user = sampleUser(42);
         user.ShopURL.reset();
         here.install(service, user, userJson(user));
         there.install(appService, user, userJson(user));
     }
-    void TearDown() override {
-        delegate.reset();
-        ServiceTest::TearDown();
-    }
 
     // Goes through the same taps in this process, noting where each target is.
-    Targets layout(Size screen) {
-        DeviceProfile profile;
-        profile.model = "iPhone7,1";
-        profile.screenSize = screen;
-        profile.screenScale = 2;
-        Device::configure(profile);
-        Application::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(delegate);
-        EXPECT_TRUE(Application::shared().launch());
-        advance(1);
-
+    Targets layout() {
+        const Size screen = kScreen;
         Targets t;
         // A fresh start: nobody is logged in, the login screens come first.
-        auto launchLogIn = logInAtLaunch(ui, *delegate, user);
-        EXPECT_TRUE(launchLogIn) << "no login screens at launch";
+        auto launchLogIn = launchAndLogInHere(user);
         if (!launchLogIn) return t;
         t.logIn = *launchLogIn;
         auto where = [&](View* view) { return view ? centre(ui.visibleRect(*view)) : Point{}; };
@@ -147,58 +130,21 @@ protected:
 
     UserModel user;
     SignInService here, there;
-    std::shared_ptr<AppDelegate> delegate;
-    ServiceDouble appService;
 };
 
 TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
-    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
-    auto geometry = runCommand("xdotool getdisplaygeometry");
-    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
-    int displayWidth = 0, displayHeight = 0;
-    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
-    const Size screen{320, 568};
-    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
-
-    const Targets targets = layout(screen);
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    const Targets targets = layout();
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
-
-    const auto shots = dataRoot / "shots";
-    const auto appData = dataRoot / "app-data";
-    std::filesystem::create_directories(appData);
-    auto settings = testSettings();
-    settings["service"]["host"] = appService.host();
-    settings["service"]["port"] = appService.port();
-    settings["reachability"]["probeHost"] = appService.hostAndPort();
-    settings["storage"]["dataRoot"] = appData.string();
-    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
-    const auto settingsFile = dataRoot / "settings.json";
-    std::ofstream(settingsFile) << settings.dump(2);
-
-    AppProcess app;
-    ASSERT_TRUE(app.start(settingsFile, shots));
-    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30));
-    ASSERT_TRUE(app.running()) << "the app ended at launch";
-    WindowDriver driver{shots, "", scale};
-    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    ASSERT_NO_FATAL_FAILURE(startApp(appSettings(appService), &appService));
     auto click = [&](Point p) { return driver.click(p); };
     auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
     auto showsAt = [&](Point p, Color color, double limit) {
-        return window::showsAt(driver, p, color, 3.0f / 255, limit);
+        return window::showsAt(driver, p, color, kWindowColorTolerance, limit) != nullptr;
     };
 
     // Nobody is logged in: the login screens a fresh start shows come first.
-    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
-    auto loginShown = settledSnapshot(shots);
-    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
-    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), kBlue, 3.0f / 255)) << "the login screen did not show";
-    const std::string phone = "13800138000", password = "20261214";
-    ASSERT_TRUE(logInThroughWindow(driver, targets.logIn, phone, password));
-    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
-    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
-    ASSERT_TRUE(showsAt(underTitle, kBlue, 40)) << "the login screen stayed";
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13800138000", "20261214"));
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.earnTab); })) << "the earning tab did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.signInItem); })) << "the sign-in screen did not open";
@@ -227,7 +173,7 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     ASSERT_TRUE(changesScreen([&] { return click(targets.backItem); }));
     ASSERT_TRUE(changesScreen([&] { return click(targets.shakeItem); })) << "the shake screen did not open";
     const size_t adsBefore = appService.requestsFor("PicAdvertList").size();
-    ASSERT_TRUE(xdo("key --window " + driver.window + " F2"));
+    ASSERT_TRUE(driver.key("F2"));
     ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("PicAdvertList").size() > adsBefore; }, 30))
         << "the shake asked for no ad";
     EXPECT_EQ(appService.requestsFor("PicAdvertList").back().value("AdvertPosID"), "4");

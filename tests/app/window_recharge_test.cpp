@@ -33,7 +33,7 @@ namespace {
 using namespace window;
 
 struct Targets {
-    Point phoneField, passwordField, logInButton;
+    LaunchLogInTargets logIn;
     Point personIcon, talkTimeRow, backButton;
     Rect talkTimeValue;
     Point alipayRow, confirmButton;
@@ -41,10 +41,10 @@ struct Targets {
     Point alertButton;
 };
 
-class WindowRechargeTest : public ServiceTest {
+class WindowRechargeTest : public WindowTest {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
+        WindowTest::SetUp();
         user = sampleUser(42);
         user.ShopURL.reset();
         user.SMinute = "100分钟";
@@ -76,41 +76,15 @@ protected:
             return ScriptedReply::json({{"result", 1}, {"tip", ""}, {"rows", {userJson(now)}}});
         });
     }
-    void TearDown() override {
-        delegate.reset();
-        ServiceTest::TearDown();
-    }
 
     // The same app in this process on the same screen, through the same
     // taps, noting where each target is.
-    Targets layout(Size screen) {
-        DeviceProfile profile;
-        profile.model = "iPhone7,1";
-        profile.screenSize = screen;
-        profile.screenScale = 2;
-        Device::configure(profile);
-        Application::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(delegate);
-        EXPECT_TRUE(Application::shared().launch());
-        advance(1);
-
+    Targets layout() {
         Targets t;
         // Nobody is logged in: the login screens cover the dial screen.
-        auto login = presentedLogIn(delegate->tabBarController().get());
-        if (!login) {
-            ADD_FAILURE() << "no login screens at launch";
-            return t;
-        }
-        t.phoneField = centre(ui.visibleRect(login->userTextField()));
-        EXPECT_TRUE(ui.tap(&login->userTextField()));
-        advance(1);
-        t.passwordField = centre(ui.visibleRect(login->pwdTextField()));
-        EXPECT_TRUE(ui.tap(&login->pwdTextField()));
-        advance(1);
-        t.logInButton = centre(ui.visibleRect(login->logInButton()));
-        login->setUser(user);
-        advance(1);
+        auto launchLogIn = launchAndLogInHere(user);
+        if (!launchLogIn) return t;
+        t.logIn = *launchLogIn;
         settle();
 
         // Person icon, personal centre, its talk time row.
@@ -162,89 +136,20 @@ protected:
 
     UserModel user;
     std::atomic<bool> paid{false};
-    std::shared_ptr<AppDelegate> delegate;
-    ServiceDouble appService;
 };
 
 TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
-    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
-    auto geometry = runCommand("xdotool getdisplaygeometry");
-    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
-    int displayWidth = 0, displayHeight = 0;
-    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
-    const Size screen{320, 568};
-    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
-
-    const Targets targets = layout(screen);
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    const Targets targets = layout();
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
-
-    const auto shots = dataRoot / "shots";
-    const auto appData = dataRoot / "app-data";
-    std::filesystem::create_directories(appData);
-    auto settings = testSettings();
-    settings["service"]["host"] = appService.host();
-    settings["service"]["port"] = appService.port();
-    settings["reachability"]["probeHost"] = appService.hostAndPort();
-    settings["storage"]["dataRoot"] = appData.string();
-    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
+    auto settings = appSettings(appService);
     settings["alipay"]["privateKey"] = testKey().privateBody;
-    const auto settingsFile = dataRoot / "settings.json";
-    std::ofstream(settingsFile) << settings.dump(2);
-
-    AppProcess app;
-    ASSERT_TRUE(app.start(settingsFile, shots));
-    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
-        << "the app sent no launch commands";
-    ASSERT_TRUE(app.running()) << "the app ended at launch";
-    auto found = runCommand("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
-    ASSERT_TRUE(found) << "the app's window did not show";
-    const std::string window = found->substr(0, found->find('\n'));
-    xdo("windowmove --sync " + window + " 0 0");
-    xdo("windowactivate --sync " + window);
-    ASSERT_TRUE(xdo("windowfocus --sync " + window));
-
-    auto click = [&](Point p) {
-        return xdo("mousemove --window " + window + " " + std::to_string(int(p.x * scale)) + " " +
-                   std::to_string(int(p.y * scale)) + " click 1");
-    };
-    auto changesScreen = [&](const std::function<bool()>& act) {
-        auto before = settledSnapshot(shots);
-        if (!before || !act()) return false;
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && now->pngData() != before->pngData();
-            },
-            30);
-    };
-    auto type = [&](const std::string& text) {
-        for (char c : text)
-            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
-        return true;
-    };
+    ASSERT_NO_FATAL_FAILURE(startApp(settings, &appService));
+    auto click = [&](Point p) { return driver.click(p); };
+    auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
 
     // Log in through the login screens that the fresh start shows.
-    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
-    const Point underTitle{4, 40};
-    auto loginShown = settledSnapshot(shots);
-    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
-    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, 3.0f / 255))
-        << "the login screens did not show at launch";
-    ASSERT_TRUE(changesScreen([&] { return click(targets.phoneField); }));
-    ASSERT_TRUE(type("13912345678"));
-    ASSERT_TRUE(changesScreen([&] { return click(targets.passwordField); }));
-    ASSERT_TRUE(type("20261214"));
-    ASSERT_TRUE(click(targets.logInButton));
-    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto now = settledSnapshot(shots, 10);
-            return now && colorNear(at(*now, scale, underTitle), navigationBar, 3.0f / 255);
-        },
-        40))
-        << "the login screen stayed";
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13912345678", "20261214"));
 
     // The personal centre with the talk time held, then the recharge
     // screen from its row, Alipay, "确定充值".
@@ -266,7 +171,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     // The key that makes the payment succeed: Alipay's server reports the
     // order, the Alipay app returns to ours, the screen checks the order.
     const size_t accountsBefore = appService.requestsFor("AccountInfo").size();
-    ASSERT_TRUE(xdo("key F5"));
+    ASSERT_TRUE(driver.key("F5"));
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CheckOrder").empty(); }, 30)) << "no CheckOrder";
     EXPECT_EQ(appService.requestsFor("ZFBNotify").size(), 1u);
     EXPECT_EQ(appService.requestsFor("CheckOrder")[0].value("OrderNo"), "VK20261214");
@@ -274,14 +179,8 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
         << "the account was not asked again";
 
     // "充值结果": the screen dims behind the alert panel.
-    std::shared_ptr<Image> result;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            result = settledSnapshot(shots, 10);
-            return result && !colorNear(at(*result, scale, underTitle), navigationBar, 3.0f / 255);
-        },
-        30))
-        << "no alert showed";
+    auto result = settlesOn(driver, [&](const Image& now) { return !showsNavigationBar(now, scale); }, 30);
+    ASSERT_TRUE(result) << "no alert showed";
     const Point panelCentre = centre(targets.alertPanel);
     const Color panel = at(*result, scale, {panelCentre.x, targets.alertPanel.y + 8});
     EXPECT_GT(panel.red, 0.9f);
@@ -292,13 +191,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
 
     // The alert goes with "确定".
     ASSERT_TRUE(click(targets.alertButton));
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            auto now = settledSnapshot(shots, 10);
-            return now && colorNear(at(*now, scale, underTitle), navigationBar, 3.0f / 255);
-        },
-        30))
-        << "the alert stayed";
+    ASSERT_TRUE(showsNavigationBar(driver, 30)) << "the alert stayed";
 
     // Back in the personal centre, the talk time the service now reports.
     ASSERT_TRUE(click(targets.backButton));
@@ -307,11 +200,7 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     EXPECT_TRUE(pollUntil(
         [&] {
             centreAfter = settledSnapshot(shots, 10);
-            if (!centreAfter) return false;
-            for (double y = value.y; y < value.maxY(); y += 0.5)
-                for (double x = value.x; x < value.maxX(); x += 0.5)
-                    if (at(*centreAfter, scale, {x, y}) != at(*centreBefore, scale, {x, y})) return true;
-            return false;
+            return centreAfter && differsIn(*centreAfter, *centreBefore, scale, value);
         },
         30))
         << "the personal centre still shows the old talk time";

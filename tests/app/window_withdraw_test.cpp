@@ -37,14 +37,12 @@ struct Targets {
     Point moneyCircle;
 };
 
-class WindowWithdrawTest : public ServiceTest {
+class WindowWithdrawTest : public WindowTest {
 protected:
     void SetUp() override {
-        ServiceTest::SetUp();
+        WindowTest::SetUp();
         for (ServiceDouble* s : {&service, &appService}) {
-            s->reply("WelcomePic", {{"result", 0}, {"tip", "无"}});
-            s->reply("CheckUpgrade", {{"result", 0}, {"tip", "已是最新版本"}});
-            s->reply("AccountInfo", {{"result", 0}, {"tip", "无"}});
+            replyToLaunch(*s);
             s->reply("RuleList", {{"result", 1}, {"tip", "提现金额为整数元。"}});
             s->reply("MinuteList", {{"result", 1}, {"tip", ""}, {"total", 1}, {"page", 1}, {"records", 0},
                                     {"totalminute", 0}, {"rows", nlohmann::json::array()}});
@@ -54,29 +52,13 @@ protected:
         appService.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(user)}}});
         appService.reply("Withdraw", {{"result", 1}, {"tip", "提现申请已提交"}});
     }
-    void TearDown() override {
-        delegate.reset();
-        ServiceTest::TearDown();
-    }
 
     // Launches the app here, on the same screen, and goes the same road,
     // noting where each target is when it is touched.
-    Targets layout(Size screen) {
-        DeviceProfile profile;
-        profile.model = "iPhone7,1";
-        profile.screenSize = screen;
-        profile.screenScale = 2;
-        Device::configure(profile);
-        Application::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        Application::shared().setDelegate(delegate);
-        EXPECT_TRUE(Application::shared().launch());
-        advance(1);
-
+    Targets layout() {
         Targets t;
         // A fresh start: nobody is logged in, the login screens come first.
-        auto launchLogIn = logInAtLaunch(ui, *delegate, user);
-        EXPECT_TRUE(launchLogIn) << "no login screens at launch";
+        auto launchLogIn = launchAndLogInHere(user);
         if (!launchLogIn) return t;
         t.logIn = *launchLogIn;
         auto* navigation = dynamic_cast<NavigationController*>(delegate->tabBarController()->selectedViewController());
@@ -117,60 +99,20 @@ protected:
     }
 
     UserModel user;
-    std::shared_ptr<AppDelegate> delegate;
-    ServiceDouble appService;
 };
 
 TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTheBalance) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display) << "DISPLAY is not set: run this test on an X display (for example under xvfb-run -a)";
-    ASSERT_TRUE(runCommand("command -v xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
-    auto geometry = runCommand("xdotool getdisplaygeometry");
-    ASSERT_TRUE(geometry) << "xdotool cannot reach the display " << display;
-    int displayWidth = 0, displayHeight = 0;
-    ASSERT_EQ(std::sscanf(geometry->c_str(), "%d %d", &displayWidth, &displayHeight), 2);
-    const Size screen{320, 568};
-    const int scale = displayWidth >= screen.width * 2 && displayHeight >= screen.height * 2 ? 2 : 1;
-
-    const Targets targets = layout(screen);
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    const Targets targets = layout();
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
-
-    const auto shots = dataRoot / "shots";
-    const auto appData = dataRoot / "app-data";
-    std::filesystem::create_directories(appData);
-    auto settings = testSettings();
-    settings["service"]["host"] = appService.host();
-    settings["service"]["port"] = appService.port();
-    settings["reachability"]["probeHost"] = appService.hostAndPort();
-    settings["storage"]["dataRoot"] = appData.string();
-    settings["device"]["screen"] = {{"width", screen.width}, {"height", screen.height}, {"scale", scale}};
-    const auto settingsFile = dataRoot / "settings.json";
-    std::ofstream(settingsFile) << settings.dump(2);
-
-    AppProcess app;
-    ASSERT_TRUE(app.start(settingsFile, shots));
-    ASSERT_TRUE(pollUntil([&] { return appService.commands().size() >= 3 || !app.running(); }, 30))
-        << "the app sent no launch commands";
-    ASSERT_TRUE(app.running()) << "the app ended at launch";
-    WindowDriver driver{shots, "", scale};
-    ASSERT_TRUE(driver.attach(app.pid())) << "the app's window did not show";
+    ASSERT_NO_FATAL_FAILURE(startApp(appSettings(appService), &appService));
     auto click = [&](Point p) { return driver.click(p); };
     auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };
     auto type = [&](const std::string& text) { return driver.type(text); };
-    const Color navigationBar = ColorHelpers::colorFromHexCode("#28a0ec");
-    const float tolerance = 3.0f / 255;
+    const float tolerance = kWindowColorTolerance;
 
     // Nobody is logged in: the login screens a fresh start shows come first.
-    const Point underTitle{4, 40};  // in the navigation bar, clear of its items
-    auto loginShown = settledSnapshot(shots);
-    ASSERT_NE(loginShown, nullptr) << "no snapshots from the window in " << shots;
-    ASSERT_FALSE(colorNear(at(*loginShown, scale, underTitle), navigationBar, tolerance))
-        << "the login screen did not show";
-    const std::string phone = "13800138000", password = "20261214";
-    ASSERT_TRUE(logInThroughWindow(driver, targets.logIn, phone, password));
-    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Login").empty(); }, 30)) << "no Login arrived";
-    EXPECT_EQ(appService.requestsFor("Login")[0].value("phoneNo"), phone);
-    ASSERT_TRUE(showsAt(driver, underTitle, navigationBar, tolerance, 40)) << "the login screen stayed";
+    ASSERT_NO_FATAL_FAILURE(logInWithAppService(targets.logIn, "13800138000", "20261214"));
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.personIcon); })) << "the personal centre did not open";
     ASSERT_TRUE(changesScreen([&] { return click(targets.balanceRow); })) << "the balance screen did not open";
@@ -212,14 +154,7 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
 
     ASSERT_TRUE(pollUntil([&] { return settledSnapshot(shots, 10) != nullptr; }, 30));
     ASSERT_TRUE(changesScreen([&] { return click(targets.back); })) << "the back item did nothing";
-    std::shared_ptr<Image> back;
-    ASSERT_TRUE(pollUntil(
-        [&] {
-            back = settledSnapshot(shots, 10);
-            return back && colorNear(at(*back, scale, targets.moneyCircle), accent, tolerance);
-        },
-        40))
-        << "the balance screen did not come back";
+    ASSERT_TRUE(showsAt(driver, targets.moneyCircle, accent, tolerance, 40)) << "the balance screen did not come back";
     EXPECT_TRUE(app.running());
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
 }

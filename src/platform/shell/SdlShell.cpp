@@ -30,7 +30,8 @@ constexpr double kWheelStep = 40;
 // Outcomes the payment and sharing stand-ins report next (F5 / F6).
 constexpr int kWechatPaid = 0;
 constexpr int kWechatCancelled = -2;
-constexpr int kShareFailed = 0;
+// The sharing service's code of a share whose sending failed.
+constexpr int kShareFailed = 510;
 constexpr const char* kAlipayCancelled = "6001";
 } // namespace
 
