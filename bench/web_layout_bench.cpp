@@ -80,11 +80,9 @@ void BM_WebDrawFrame(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, 2, 2);
     Painter painter(cr);
-    const litehtml::position clip(0, 0, 320, 504);
-    container.beginDraw({0, 0, 320, 504});
     for (auto _ : state) {
         painter.fillRect({0, 0, 320, 504}, Color::whiteColor());
-        document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
+        container.draw(*document, painter, {0, 0, 320, 504});
         cairo_surface_flush(surface);
     }
     cairo_destroy(cr);
