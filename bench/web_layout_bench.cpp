@@ -121,4 +121,30 @@ BENCHMARK(BM_WebViewFrame)
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The cost a page's length may have, once for each width: the view laid out
+// at a new width and its first frame there (which records what the page
+// draws). No target; it shows what a resize of a long page costs.
+void BM_WebViewResizeAndFrame(benchmark::State& state) {
+    const int copies = int(state.range(0));
+    auto web = View::make<WebView>(Rect{0, 0, 320, 504});
+    web->loadHTMLString(typicalPage(copies), "http://127.0.0.1/h5/rw");
+    if (!RunLoop::main().runUntil([&] { return !web->isLoading(); }, 60)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1008);
+    cairo_t* cr = cairo_create(surface);
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        web->setFrame({0, 0, narrow ? 319.0 : 320.0, 504});
+        Renderer::renderInto(cr, *web, 2);
+        cairo_surface_flush(surface);
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_WebViewResizeAndFrame)->ArgName("copies")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/render/Image.h"
-#include "platform/render/Painter.h"
 #include "platform/render/TextLayout.h"
 #include "platform/web/WebPageLoader.h"
 
