@@ -100,8 +100,15 @@ void WebDisplayList::clear() {
 
 void WebDisplayList::setClips(const std::vector<Rect>& clips) {
     if (clipStacks_[currentClips_] == clips) return;
-    // Clips nest, so a set comes back often when the one inside it ends.
-    for (size_t i = clipStacks_.size(); i-- > 0;)
+    // Clips nest, so a recent set comes back when the one inside it ends;
+    // the search stays short however many sets a page has.
+    if (clips.empty()) {
+        currentClips_ = 0;
+        return;
+    }
+    constexpr size_t kRecent = 8;
+    const size_t from = clipStacks_.size() > kRecent ? clipStacks_.size() - kRecent : 1;
+    for (size_t i = clipStacks_.size(); i-- > from;)
         if (clipStacks_[i] == clips) {
             currentClips_ = i;
             return;

@@ -74,8 +74,6 @@ public:
     void add(Piece piece, const Rect& bounds);
     // Adds a piece painted whatever the area (it fills the canvas).
     void addEverywhere(Piece piece);
-    size_t size() const { return pieces_.size(); }
-    const Piece& piece(size_t index) const { return pieces_[index].piece; }
 
     // The pieces that meet `area` (edges that touch count), and those added
     // everywhere, in the order they were added.
