@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/render/Image.h"
-#include "platform/render/Painter.h"
 #include "platform/render/TextLayout.h"
 #include "platform/web/WebPageLoader.h"
 
@@ -19,9 +18,6 @@ namespace {
 constexpr const char* kFamily = "WenQuanYi Micro Hei,sans";
 constexpr int kDefaultFontSize = 16;
 constexpr double kMaxFontSize = 512;
-// Tiles of one repeated background picture drawn at most (a 1-pixel
-// picture repeated over a long page would otherwise cost millions).
-constexpr int kMaxTiles = 4096;
 
 Color toColor(const litehtml::web_color& c) {
     return Color::rgba(c.red / 255.f, c.green / 255.f, c.blue / 255.f, c.alpha / 255.f);
@@ -99,10 +95,6 @@ bool isOpening(char32_t c) {
     }
 }
 
-bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 } // namespace
@@ -124,6 +116,13 @@ std::vector<std::string> WebDocumentContainer::takeImageRequests() {
 
 void WebDocumentContainer::setImage(const std::string& url, std::shared_ptr<Image> image) {
     images_[url] = std::move(image);
+    discardDrawing();
+}
+
+void WebDocumentContainer::setViewport(Size size) {
+    if (size == viewport_) return;
+    viewport_ = size;
+    discardDrawing();
 }
 
 std::optional<std::string> WebDocumentContainer::takeClickedLink() {
@@ -138,8 +137,34 @@ std::shared_ptr<Image> WebDocumentContainer::imageFor(const std::string& src, co
     return it == images_.end() ? nullptr : it->second;
 }
 
-void WebDocumentContainer::applyClips(Painter& painter) const {
-    for (const auto& c : clips_) painter.clip(toRect(c));
+void WebDocumentContainer::record(WebDisplayList::Piece piece, const Rect& bounds) {
+    drawing_.setClips(clips_);
+    drawing_.add(std::move(piece), bounds);
+}
+
+void WebDocumentContainer::draw(litehtml::document& document, Painter& painter, const Rect& visible) {
+    if (!recorded_) {
+        // Everything the document draws, wherever it lies.
+        drawing_.clear();
+        clips_.clear();
+        constexpr int kFar = 1 << 28;
+        const litehtml::position everywhere(-kFar, -kFar, 2 * kFar, 2 * kFar);
+        recording_ = true;
+        document.draw(0, 0, 0, &everywhere);
+        recording_ = false;
+        clips_.clear();
+        recorded_ = true;
+    }
+    // The area litehtml would have been asked to draw: whole points around
+    // the visible rectangle.
+    const Rect area{std::floor(visible.x), std::floor(visible.y), std::ceil(visible.width) + 1,
+                    std::ceil(visible.height) + 1};
+    drawing_.paint(painter, area, visible);
+}
+
+void WebDocumentContainer::discardDrawing() {
+    recorded_ = false;
+    drawing_.clear();
 }
 
 litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t*, int size, int weight,
@@ -177,29 +202,21 @@ int WebDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::ui
     return int(std::lround(TextLayout::make(std::string(text), style, 0)->size().width));
 }
 
-void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+void WebDocumentContainer::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                                      litehtml::web_color color, const litehtml::position& pos) {
-    auto* painter = reinterpret_cast<Painter*>(hdc);
     auto* font = reinterpret_cast<FontEntry*>(hFont);
-    if (!painter || !font || !text || !*text) return;
-    TextStyle style;
-    style.font = font->font;
-    style.color = toColor(color);
-    style.lineBreak = LineBreak::Clip;
-    auto layout = TextLayout::make(std::string(text), style, 0);
-    painter->save();
-    applyClips(*painter);
-    painter->drawText(*layout, {double(pos.x), double(pos.y)});
-    const double thickness = std::max(1.0, font->font.size / 16);
-    const double width = layout->size().width;
-    const double baseline = pos.y + font->ascent;
-    if (font->decoration & litehtml::font_decoration_underline)
-        painter->fillRect({double(pos.x), baseline + thickness, width, thickness}, style.color);
-    if (font->decoration & litehtml::font_decoration_linethrough)
-        painter->fillRect({double(pos.x), baseline - font->xHeight / 2.0, width, thickness}, style.color);
-    if (font->decoration & litehtml::font_decoration_overline)
-        painter->fillRect({double(pos.x), double(pos.y), width, thickness}, style.color);
-    painter->restore();
+    if (!recording_ || !font || !text || !*text) return;
+    WebDisplayList::Text piece;
+    piece.text = text;
+    piece.font = font->font;
+    piece.color = toColor(color);
+    piece.origin = {double(pos.x), double(pos.y)};
+    piece.ascent = font->ascent;
+    piece.xHeight = font->xHeight;
+    piece.underline = font->decoration & litehtml::font_decoration_underline;
+    piece.lineThrough = font->decoration & litehtml::font_decoration_linethrough;
+    piece.overline = font->decoration & litehtml::font_decoration_overline;
+    record(std::move(piece), toRect(pos));
 }
 
 int WebDocumentContainer::pt_to_px(int pt) const { return int(std::lround(pt * 96.0 / 72.0)); }
@@ -208,24 +225,25 @@ int WebDocumentContainer::get_default_font_size() const { return kDefaultFontSiz
 
 const litehtml::tchar_t* WebDocumentContainer::get_default_font_name() const { return "sans-serif"; }
 
-void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
-    auto* painter = reinterpret_cast<Painter*>(hdc);
-    if (!painter) return;
-    painter->save();
-    applyClips(*painter);
-    const Rect r = toRect(marker.pos);
-    const Color c = toColor(marker.color);
+void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) {
+    if (!recording_) return;
+    WebDisplayList::Marker piece;
+    piece.box = toRect(marker.pos);
+    piece.color = toColor(marker.color);
     if (!marker.image.empty()) {
-        if (auto image = imageFor(marker.image, marker.baseurl)) painter->drawImage(*image, r);
+        piece.shape = WebDisplayList::Marker::Shape::Picture;
+        piece.image = imageFor(marker.image, marker.baseurl);
+        if (!piece.image) return;
     } else {
         switch (marker.marker_type) {
-        case litehtml::list_style_type_circle: painter->strokeEllipse(r.insetBy(0.5, 0.5), c, 1); break;
-        case litehtml::list_style_type_disc: painter->fillEllipse(r, c); break;
-        case litehtml::list_style_type_square: painter->fillRect(r, c); break;
-        default: break;  // numbered markers come as text
+        case litehtml::list_style_type_circle: piece.shape = WebDisplayList::Marker::Shape::Circle; break;
+        case litehtml::list_style_type_disc: piece.shape = WebDisplayList::Marker::Shape::Disc; break;
+        case litehtml::list_style_type_square: piece.shape = WebDisplayList::Marker::Shape::Square; break;
+        default: return;  // numbered markers come as text
         }
     }
-    painter->restore();
+    const Rect bounds = piece.box;
+    record(std::move(piece), bounds);
 }
 
 void WebDocumentContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
@@ -247,71 +265,51 @@ void WebDocumentContainer::get_image_size(const litehtml::tchar_t* src, const li
     }
 }
 
-void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
-    auto* painter = reinterpret_cast<Painter*>(hdc);
-    if (!painter) return;
-    painter->save();
-    applyClips(*painter);
+void WebDocumentContainer::draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) {
+    if (!recording_) return;
+    WebDisplayList::Background piece;
+    piece.clip = toRect(bg.clip_box);
+    piece.radius = bg.border_radius.top_left_x;
+    piece.color = toColor(bg.color);
+    piece.image = bg.image.empty() ? nullptr : imageFor(bg.image, bg.baseurl.c_str());
+    // The picture's place, already in document coordinates.
+    piece.tile = {double(bg.position_x), double(bg.position_y), double(bg.image_size.width),
+                  double(bg.image_size.height)};
+    piece.repeatX = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    piece.repeatY = bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
     // The root's background covers the whole canvas, not only its box.
-    const Rect clip = bg.is_root ? visible_ : toRect(bg.clip_box);
-    const double radius = bg.is_root ? 0 : bg.border_radius.top_left_x;
-    if (bg.color.alpha > 0) painter->fillRect(clip, toColor(bg.color), radius);
-
-    std::shared_ptr<Image> image = bg.image.empty() ? nullptr : imageFor(bg.image, bg.baseurl.c_str());
-    if (image && bg.image_size.width > 0 && bg.image_size.height > 0) {
-        painter->clip(clip, radius);
-        const double w = bg.image_size.width, h = bg.image_size.height;
-        // The picture's place, already in document coordinates.
-        const double x0 = bg.position_x, y0 = bg.position_y;
-        const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
-                             bg.repeat == litehtml::background_repeat_repeat_x;
-        const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
-                             bg.repeat == litehtml::background_repeat_repeat_y;
-        // The first tile at or before the clip's edge, in steps of the picture.
-        const double startX = repeatX ? x0 - std::ceil((x0 - clip.x) / w) * w : x0;
-        const double startY = repeatY ? y0 - std::ceil((y0 - clip.y) / h) * h : y0;
-        const double endX = repeatX ? clip.maxX() : x0 + 1;
-        const double endY = repeatY ? clip.maxY() : y0 + 1;
-        int tiles = 0;
-        for (double y = startY; y < endY && tiles < kMaxTiles; y += h)
-            for (double x = startX; x < endX && tiles < kMaxTiles; x += w, ++tiles)
-                painter->drawImage(*image, {x, y, w, h});
+    piece.coversCanvas = bg.is_root;
+    if (piece.color.isClear() && !piece.image) return;
+    if (bg.is_root) {
+        drawing_.setClips(clips_);
+        drawing_.addEverywhere(std::move(piece));
+        return;
     }
-    painter->restore();
+    const Rect bounds = piece.clip;
+    record(std::move(piece), bounds);
 }
 
-void WebDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+void WebDocumentContainer::draw_borders(litehtml::uint_ptr, const litehtml::borders& borders,
                                         const litehtml::position& drawPos, bool) {
-    auto* painter = reinterpret_cast<Painter*>(hdc);
-    if (!painter) return;
-    auto shown = [](const litehtml::border& b) {
-        return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden &&
-               b.color.alpha > 0;
+    if (!recording_) return;
+    auto side = [](const litehtml::border& b) {
+        WebDisplayList::Borders::Side out;
+        out.width = b.width;
+        out.color = toColor(b.color);
+        out.shown = b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden &&
+                    b.color.alpha > 0;
+        return out;
     };
-    const Rect r = toRect(drawPos);
-    painter->save();
-    applyClips(*painter);
-    const auto& t = borders.top;
-    const bool uniform = shown(t) && borders.left.width == t.width && borders.right.width == t.width &&
-                         borders.bottom.width == t.width && sameColor(borders.left.color, t.color) &&
-                         sameColor(borders.right.color, t.color) && sameColor(borders.bottom.color, t.color) &&
-                         shown(borders.left) && shown(borders.right) && shown(borders.bottom);
-    if (uniform && borders.radius.top_left_x > 0) {
-        const double w = t.width;
-        painter->strokeRect(r.insetBy(w / 2, w / 2), toColor(t.color), w,
-                            std::max(0.0, borders.radius.top_left_x - w / 2));
-    } else {
-        if (shown(borders.top)) painter->fillRect({r.x, r.y, r.width, double(borders.top.width)}, toColor(borders.top.color));
-        if (shown(borders.bottom))
-            painter->fillRect({r.x, r.maxY() - borders.bottom.width, r.width, double(borders.bottom.width)},
-                              toColor(borders.bottom.color));
-        if (shown(borders.left))
-            painter->fillRect({r.x, r.y, double(borders.left.width), r.height}, toColor(borders.left.color));
-        if (shown(borders.right))
-            painter->fillRect({r.maxX() - borders.right.width, r.y, double(borders.right.width), r.height},
-                              toColor(borders.right.color));
-    }
-    painter->restore();
+    WebDisplayList::Borders piece;
+    piece.box = toRect(drawPos);
+    piece.top = side(borders.top);
+    piece.right = side(borders.right);
+    piece.bottom = side(borders.bottom);
+    piece.left = side(borders.left);
+    piece.radius = borders.radius.top_left_x;
+    if (!piece.top.shown && !piece.right.shown && !piece.bottom.shown && !piece.left.shown) return;
+    const Rect bounds = piece.box;
+    record(std::move(piece), bounds);
 }
 
 void WebDocumentContainer::set_caption(const litehtml::tchar_t* caption) {
@@ -372,7 +370,7 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
 }
 
 void WebDocumentContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool, bool) {
-    clips_.push_back(pos);
+    clips_.push_back(toRect(pos));
 }
 
 void WebDocumentContainer::del_clip() {

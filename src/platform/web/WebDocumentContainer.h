@@ -10,6 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Geometry.h"
+#include "platform/web/WebDisplayList.h"
 
 namespace vk {
 
@@ -20,7 +21,9 @@ class Painter;
 // text through TextLayout (the app's CJK font), pictures the web view loads
 // through the image loader, backgrounds, borders and list markers through
 // Painter, style sheets the loader fetched, and the links a tap follows.
-// CSS pixels are points. Main thread only.
+// What the document draws is recorded once into a display list and painted
+// from there, so a frame costs what shows. CSS pixels are points. Main
+// thread only.
 class WebDocumentContainer : public litehtml::document_container {
 public:
     WebDocumentContainer(std::string baseUrl, std::map<std::string, std::string> styleSheets);
@@ -30,7 +33,7 @@ public:
 
     // The size of the area the document is laid out for (media queries, the
     // client rectangle).
-    void setViewport(Size size) { viewport_ = size; }
+    void setViewport(Size size);
     // The document's base address (a <base href> replaces the page's own).
     const std::string& baseUrl() const { return baseUrl_; }
     // The text of the document's <title>, white space collapsed.
@@ -48,10 +51,17 @@ public:
     // The link a tap asked to follow, once.
     std::optional<std::string> takeClickedLink();
 
-    // Drawing: `visible` is the area being drawn, in document coordinates.
-    void beginDraw(const Rect& visible) { visible_ = visible; }
+    // Paints the part of the laid-out document that meets `visible` (in
+    // document coordinates). The first call after a layout or a change
+    // records what the whole document draws; the calls after it only paint.
+    void draw(litehtml::document& document, Painter& painter, const Rect& visible);
+    // What was recorded no longer holds: call after laying the document out
+    // again or when its styles changed (a picture arriving or a new viewport
+    // does it here).
+    void discardDrawing();
 
-    // litehtml::document_container
+    // litehtml::document_container. The drawing callbacks record into the
+    // display list while draw() records, and do nothing otherwise.
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
                                    litehtml::font_metrics* fm) override;
@@ -97,17 +107,19 @@ private:
         int ascent = 0, descent = 0, height = 0, xHeight = 0;
     };
     std::shared_ptr<Image> imageFor(const std::string& src, const char* baseurl) const;
-    void applyClips(Painter& painter) const;
+    void record(WebDisplayList::Piece piece, const Rect& bounds);
 
     std::string baseUrl_;
     std::map<std::string, std::string> styleSheets_;
     std::string title_;
     Size viewport_{320, 480};
-    Rect visible_;
     std::map<std::string, std::shared_ptr<Image>> images_;  // nullptr: loading or failed
     std::vector<std::string> imageRequests_;
     std::optional<std::string> clickedLink_;
-    std::vector<litehtml::position> clips_;
+    std::vector<Rect> clips_;  // set while recording, outermost first
+    WebDisplayList drawing_;
+    bool recording_ = false;
+    bool recorded_ = false;
 };
 
 } // namespace vk

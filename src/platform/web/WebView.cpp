@@ -243,6 +243,7 @@ void WebView::relayout() {
     container_->setViewport(frame().size());
     const int layoutWidth = std::max(1, int(std::floor(width)));
     document_->render(layoutWidth);
+    container_->discardDrawing();
     const double docWidth = document_->width();
     zoom_ = scalesPageToFit_ && docWidth > layoutWidth ? layoutWidth / docWidth : 1;
     setContentSize({width, document_->height() * zoom_});
@@ -267,10 +268,7 @@ void WebView::draw(Painter& painter, const Rect& bounds) {
     painter.save();
     painter.scale(zoom_, zoom_);
     const Rect visible{bounds.x / zoom_, bounds.y / zoom_, bounds.width / zoom_, bounds.height / zoom_};
-    container_->beginDraw(visible);
-    const litehtml::position clip(int(std::floor(visible.x)), int(std::floor(visible.y)),
-                                  int(std::ceil(visible.width)) + 1, int(std::ceil(visible.height)) + 1);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
+    container_->draw(*document_, painter, visible);
     painter.restore();
 }
 
@@ -283,7 +281,11 @@ void WebView::contentTapped(Point point) {
     document_->on_lbutton_down(x, y, cx, cy, redraw);
     document_->on_lbutton_up(x, y, cx, cy, redraw);
     document_->on_mouse_leave(redraw);
-    if (!redraw.empty()) setNeedsDisplay();
+    if (!redraw.empty()) {
+        // A style that changed (a link while pressed) draws differently.
+        container_->discardDrawing();
+        setNeedsDisplay();
+    }
     if (auto link = container_->takeClickedLink()) followLink(*link);
 }
 

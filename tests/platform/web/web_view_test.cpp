@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
@@ -234,12 +240,30 @@ TEST_F(WebViewTest, HtmlStringsLoadWithTheirBaseAddress) {
     EXPECT_EQ(service.requests().back().path, "/h5/css/site.css");
 }
 
-// Pixels of the view drawn at one pixel per point.
+// Pixels of the view drawn at one pixel per point (or as many as asked).
 class WebRenderTest : public WebViewTest {
 protected:
-    std::shared_ptr<Image> render() {
+    std::shared_ptr<Image> render(double scale = 1) {
         web->layoutIfNeeded();
-        return Renderer::renderView(*web, 1);
+        return Renderer::renderView(*web, scale);
+    }
+    // Whether a picture is the same as the rows of `expected` from
+    // `expectedTop` on, pixel for pixel within rounding; a failure tells how
+    // many pixels differ and where the first is.
+    static ::testing::AssertionResult samePixels(const Image& actual, const Image& expected, int expectedTop = 0) {
+        if (actual.pixelWidth() != expected.pixelWidth() ||
+            actual.pixelHeight() + expectedTop > expected.pixelHeight())
+            return ::testing::AssertionFailure() << "sizes differ";
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < actual.pixelHeight(); ++y)
+            for (int x = 0; x < actual.pixelWidth(); ++x)
+                if (!colorNear(actual.pixel(x, y), expected.pixel(x, y + expectedTop)) && differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX << ","
+                                             << firstY;
     }
     // Pixels in the rectangle darker than mid grey.
     static int darkPixels(const Image& image, const Rect& r) {
@@ -341,6 +365,111 @@ TEST_F(WebRenderTest, LongPagesScrollVertically) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(web->pageTitle(), "第一页 标题");
     EXPECT_EQ(web->contentOffset().y, web->minimumContentOffset().y) << "a new page starts at its top";
+}
+
+// One section of a service page: text in two scripts with a link and a
+// highlighted word, a box with a rounded border, lists of each marker, a
+// box that cuts its content, a striped picture band and a table. Each
+// section starts below a border of its own, so copies of it lie alike.
+std::string pageSection(int index) {
+    return "<div class='section' id='s" + std::to_string(index) + R"('><h1>赚赏金任务</h1>
+<p>完成下面的任务就能获得赏金，每天签到、摇一摇都会增加余额。<a href="/h5/invite">Invite friends</a> to earn
+<span class="mark">更多</span> rewards.</p>
+<div class="box">今日已完成 <b>3</b> 个任务，再完成 2 个可得 <u>0.50 元</u>。</div>
+<ul><li>圆点</li><li style="list-style-type:circle">圆圈</li><li style="list-style-type:square">方块</li></ul>
+<ol><li>第一步</li><li>第二步</li></ol>
+<div class="cut"><p>这一行显示。</p><p>这一行被裁掉。</p></div>
+<div class="stripes"></div>
+<table><tr><td>2024-05-01</td><td>签到奖励</td><td>+0.10</td></tr>
+<tr><td>2024-05-02</td><td>分享奖励</td><td>+0.50</td></tr></table></div>)";
+}
+
+// A page of `count` sections.
+std::string pageOfSections(int count) {
+    std::string html = R"(<html><head><style>
+body { margin: 0; padding: 12px; font-size: 15px; color: #222; background: #f6f6f6; }
+h1 { font-size: 22px; color: #28a0ec; }
+.section { border-top: 1px solid #cccccc; }
+.mark { background: #ffe08a; }
+.box { background: #fff3c4; border: 2px solid #e8a317; border-radius: 6px; padding: 10px; }
+.cut { height: 24px; overflow: hidden; border: 1px solid #999999; }
+.cut p { margin: 0; line-height: 20px; }
+.stripes { height: 16px; margin-top: 8px; background: url(/img/stripes.png) repeat-x; }
+td { border-bottom: 1px solid #dddddd; padding: 4px; }
+</style></head><body>)";
+    for (int i = 0; i < count; ++i) html += pageSection(i);
+    return html + "</body></html>";
+}
+
+// A 10 x 4 picture, red on its left half and blue on its right, so that a
+// band of it shows where its tiles start.
+std::string stripesPng() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+    cairo_rectangle(cr, 0, 0, 5, 4);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.2, 0.9);
+    cairo_rectangle(cr, 5, 0, 5, 4);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return Image::fromSurface(surface, 1)->pngData();
+}
+
+TEST_F(WebRenderTest, AScrolledLongPageDrawsLikeTheSameContentAtTheTopOfAShortPage) {
+    service.file("/img/stripes.png", stripesPng(), "image/png");
+    // A short page shown whole, in a view as tall as the page.
+    web->loadHTMLString(pageOfSections(3), service.baseUrl() + "/");
+    ASSERT_TRUE(settle());
+    auto first = web->frameOfElement("#s0");
+    ASSERT_TRUE(first.has_value());
+    const double screen = web->bounds().height;
+    const double pageHeight = std::ceil(web->documentSize().height);
+    ASSERT_GT(pageHeight, first->y + 250 + screen);
+    web->setFrame({0, 0, 320, pageHeight});
+    auto whole = render(2);
+
+    // A screen of a page 100 sections long, from points below the top of its
+    // 50th section, shows what the short page shows below its first.
+    web->setFrame({0, 0, 320, screen});
+    web->loadHTMLString(pageOfSections(100), service.baseUrl() + "/");
+    ASSERT_TRUE(settle());
+    auto middle = web->frameOfElement("#s50");
+    ASSERT_TRUE(middle.has_value());
+    ASSERT_GT(middle->y, 50 * 300) << "the page is long";
+    for (const double below : {0.0, 37.0, 250.0}) {
+        SCOPED_TRACE(::testing::Message() << below << " points below the section's top");
+        web->setContentOffset({0, middle->y + below});
+        auto image = render(2);
+        EXPECT_TRUE(samePixels(*image, *whole, int((first->y + below) * 2)));
+        if (below == 0) {
+            std::filesystem::create_directories(UiDriver::galleryDir());
+            EXPECT_TRUE(image->writePng((UiDriver::galleryDir() / "web_long_page_middle.png").string()));
+        }
+    }
+    // The stripes show their colours where their tiles start, and a page
+    // drawn before scrolling draws again where it is scrolled to.
+    web->setContentOffset({0, web->frameOfElement("#s50 .stripes")->y});
+    auto image = render(1);
+    EXPECT_TRUE(colorNear(image->pixel(14, 2), Color::rgba(0.9f, 0.1f, 0.1f))) << "the first tile's left half";
+    EXPECT_TRUE(colorNear(image->pixel(19, 2), Color::rgba(0.1f, 0.2f, 0.9f))) << "its right half";
+}
+
+TEST_F(WebRenderTest, AResizedPageDrawsItsNewLayout) {
+    service.file("/img/stripes.png", stripesPng(), "image/png");
+    web->loadHTMLString(pageOfSections(2), service.baseUrl() + "/");
+    ASSERT_TRUE(settle());
+    render();  // drawn at the first width
+    web->setFrame({0, 0, 200, 480});
+    auto resized = render();
+
+    auto fresh = View::make<WebView>(Rect{0, 0, 200, 480});
+    auto freshEvents = std::make_shared<WebEvents>();
+    fresh->setDelegate(freshEvents);
+    fresh->loadHTMLString(pageOfSections(2), service.baseUrl() + "/");
+    ASSERT_TRUE(runUntil([&] { return freshEvents->settled() && !fresh->isLoading(); }, 10));
+    fresh->layoutIfNeeded();
+    EXPECT_TRUE(samePixels(*resized, *Renderer::renderView(*fresh, 1)));
 }
 
 TEST(WebPageLoaderTest, AddressesAreLoggedWithoutQueryOrFragment) {
