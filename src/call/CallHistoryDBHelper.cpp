@@ -27,22 +27,34 @@ const std::string kDeleteSql = "DELETE FROM " + kTable + " WHERE RecordID = ?";
 // Finalizes a statement when the operation leaves, on every path.
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql) {
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool prepare(sqlite3* db, const std::string& sql) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement_);
             statement_ = nullptr;
         }
+        return statement_ != nullptr;
     }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
     explicit operator bool() const { return statement_ != nullptr; }
     sqlite3_stmt* get() const { return statement_; }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
+
+// Prepares the statement. When that fails, the table may have gone with a
+// file deleted since the start: the table is made and the statement
+// prepared once more. Making the table only then keeps it out of every
+// operation's way.
+void prepareOnTable(sqlite3* db, Statement& statement, const std::string& sql) {
+    if (statement.prepare(db, sql)) return;
+    if (sqlite3_exec(db, kCreateSql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) statement.prepare(db, sql);
+}
 
 bool bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
@@ -109,9 +121,9 @@ bool CallHistoryDBHelper::insertRecordIntoTableWith(const CallHistoryModel& mode
     std::lock_guard lock(mutex_);
     if (!openDB()) return false;
     bool stored = false;
-    // The table is made again when the file went missing since the start.
-    if (ensureTable()) {
-        Statement insert(db, kInsertSql);
+    {
+        Statement insert;
+        prepareOnTable(db, insert, kInsertSql);
         if (insert) {
             sqlite3_stmt* s = insert.get();
             // Parameter 1 (RecordID) stays NULL: the database gives the id.
@@ -133,14 +145,14 @@ Failure CallHistoryDBHelper::lastFailure(const char* doing) const {
 Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readAllRecords() {
     std::lock_guard lock(mutex_);
     if (!openDB()) return Failure{"call records: cannot open " + filePath().filename().string()};
-    Result<std::vector<CallHistoryModel>> records =
-        ensureTable() ? readRecordsWithSqlStr(kSelectAllSql) : lastFailure("open the table");
+    Result<std::vector<CallHistoryModel>> records = readRecordsWithSqlStr(kSelectAllSql);
     closeDB();
     return records;
 }
 
 Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readRecordsWithSqlStr(const std::string& sql) {
-    Statement query(db, sql);
+    Statement query;
+    prepareOnTable(db, query, sql);
     if (!query) return lastFailure("read the records");
     sqlite3_stmt* s = query.get();
     std::vector<CallHistoryModel> records;
@@ -165,8 +177,9 @@ bool CallHistoryDBHelper::delRecordAtTableWith(std::int64_t recordID) {
     std::lock_guard lock(mutex_);
     if (!openDB()) return false;
     bool ran = false;
-    if (ensureTable()) {
-        Statement remove(db, kDeleteSql);
+    {
+        Statement remove;
+        prepareOnTable(db, remove, kDeleteSql);
         ran = remove && sqlite3_bind_int64(remove.get(), 1, recordID) == SQLITE_OK &&
               sqlite3_step(remove.get()) == SQLITE_DONE;
     }

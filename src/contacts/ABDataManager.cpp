@@ -11,6 +11,7 @@
 #include "common/StringHelpers.h"
 #include "contacts/PinyinInitialOfCharacter.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
 
 namespace vk {
@@ -236,35 +237,56 @@ void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup
 }
 
 std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
-    const std::vector<const AddressBookPerson*> people = book.peopleSortedByName();
-    // Every model, with the key of its person, made once in one pass; then
-    // each group is made at its final size, so nothing grows or moves twice.
-    std::size_t modelCount = 0;
-    for (const AddressBookPerson* person : people) modelCount += std::max<std::size_t>(1, person->phones.size());
-    std::vector<ABPersonModel> models;
-    models.reserve(modelCount);
-    std::vector<std::string> keys;
-    keys.reserve(modelCount);
-    for (const AddressBookPerson* person : people) {
-        ABPersonModel model = ABPersonModel::initWithRecord(*person, book);
-        std::string key = groupKey(model.compositeName);
-        if (model.phone.size() < 2) {
-            if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.front().phoneNumber);
-            models.push_back(std::move(model));
-            keys.push_back(std::move(key));
-            continue;
+    // In name order each person is a jump through the book, which a large
+    // book pays for in memory stalls: what the grouping needs is read in the
+    // book's own order first, and the people a few places ahead are asked
+    // for early while the models are made.
+    const std::vector<AddressBookPerson>& people = book.people();
+    std::vector<std::string> keys;  // of each person
+    keys.reserve(people.size());
+    std::vector<std::size_t> modelCounts;  // of each person
+    modelCounts.reserve(people.size());
+    for (const AddressBookPerson& person : people) {
+        std::string composite = book.compositeName(person);
+        keys.push_back(groupKey(composite.empty() ? std::nullopt : std::optional<std::string>(std::move(composite))));
+        modelCounts.push_back(std::max<std::size_t>(1, person.phones.size()));
+    }
+
+    // Runs of people with the same key in name order, each a group (a key
+    // can recur), made at its final size.
+    const std::vector<const AddressBookPerson*> sorted = book.peopleSortedByName();
+    std::vector<ABGroup> groups;
+    std::vector<std::size_t> sizes;
+    for (const AddressBookPerson* person : sorted) {
+        const auto i = static_cast<std::size_t>(person - people.data());
+        if (groups.empty() || groups.back().key != keys[i]) {
+            groups.emplace_back().key = keys[i];
+            sizes.push_back(0);
         }
+        sizes.back() += modelCounts[i];
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) groups[g].people.reserve(sizes[g]);
+
+    constexpr std::size_t kAhead = 8;
+    std::size_t g = 0;
+    for (std::size_t j = 0; j < sorted.size(); ++j) {
+        if (j + 2 * kAhead < sorted.size()) prefetchForRead(sorted[j + 2 * kAhead], sizeof(AddressBookPerson));
+        if (j + kAhead < sorted.size()) {
+            const auto& phones = sorted[j + kAhead]->phones;
+            prefetchForRead(phones.data(), phones.size() * sizeof(LabeledPhone));
+        }
+        while (groups[g].people.size() == sizes[g]) ++g;
+        std::vector<ABPersonModel>& members = groups[g].people;
+        ABPersonModel model = ABPersonModel::initWithRecord(*sorted[j], book);
         // One model per number, each with all the person's fields.
         for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
-            ABPersonModel& each = models.emplace_back(model);
+            ABPersonModel& each = members.emplace_back(model);
             each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
-            keys.push_back(key);
         }
-        model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
-        models.push_back(std::move(model));
-        keys.push_back(std::move(key));
+        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
+        members.push_back(std::move(model));
     }
-    return groupByKeys(std::move(models), keys);
+    return groups;
 }
 
 std::vector<ABGroup> ABDataManager::groupByKeys(std::vector<ABPersonModel> models, const std::vector<std::string>& keys) {

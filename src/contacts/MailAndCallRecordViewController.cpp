@@ -11,6 +11,8 @@ namespace vk {
 
 namespace {
 constexpr const char* kBarColor = "#28a0ec";
+// The grey of a title while a finger is on its segment.
+constexpr float kPressedTitleWhite = 0.831f;
 } // namespace
 
 void MailAndCallRecordViewController::initNavigation() {
@@ -18,6 +20,7 @@ void MailAndCallRecordViewController::initNavigation() {
     segment_->setFrame(Rect{0, 0, 150, 30});
     segment_->setTintColor(Color::whiteColor());
     segment_->setSelectedTitleColor(ColorHelpers::colorFromHexCode(kBarColor));
+    segment_->setHighlightedTitleColor(Color::white(kPressedTitleWhite));
     segment_->setFont(Font::bold(12));
     segment_->setCornerRadius(15);
     segment_->setClipsToBounds(true);

@@ -292,6 +292,37 @@ TEST_F(ABDataManagerTest, NamesOutOfKeyOrderMakeSeparateGroups) {
     EXPECT_EQ(keysOf(groups), (std::vector<std::string>{"C", "Z", "C", "#"}));
 }
 
+TEST_F(ABDataManagerTest, ABookOfEveryKindOfNameReadsInNameOrderWithEachPersonsNumbersTogether) {
+    // Seeded out of order; some people have several numbers, two have the
+    // same name.
+    seed({person("Zoe", "", {{"", "z1"}}), person("陈", "一", {{"", "c1"}, {"", "c2"}}), person("", "", {{"", "e1"}}),
+          person("😀", "", {{"", "m1"}}), person("123", "", {{"", "d1"}}), person("曾", "二", {{"", "g1"}}),
+          person("阿", "明", {{"", "a1"}, {"", "a2"}, {"", "a3"}}), person("   ", "", {{"", "s1"}}),
+          person("bob", "", {{"", "b1"}}), person("陈", "一", {{"", "c3"}}), person("蔡", "三", {}),
+          person("Alice", "", {{"", "l1"}})});
+    const auto groups = read();
+    struct Expected {
+        std::string key;
+        std::vector<std::string> numbers;  // "-" for a model without a number
+    };
+    const std::vector<Expected> expected = {
+        {"#", {"s1", "m1", "d1"}}, {"A", {"a1", "a2", "a3"}}, {"C", {"-"}}, {"Z", {"g1"}},
+        {"C", {"c1", "c2", "c3"}}, {"A", {"l1"}},             {"B", {"b1"}}, {"Z", {"z1"}},
+        {"#", {"e1"}},
+    };
+    std::vector<Expected> got;
+    for (const auto& group : groups) {
+        Expected& each = got.emplace_back();
+        each.key = group.key;
+        for (const auto& m : group.people) each.numbers.push_back(m.phoneNumber.value_or("-"));
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].key, expected[i].key) << i;
+        EXPECT_EQ(got[i].numbers, expected[i].numbers) << i;
+    }
+}
+
 TEST_F(ABDataManagerTest, EveryOperationAnswersByTheAccessTheUserGives) {
     struct Case {
         AddressBookAuthorization status;

@@ -16,6 +16,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
+#include "platform/render/Image.h"
+#include "support/ColorMatch.h"
 #include "support/AddressBookFixture.h"
 #include "support/ServiceTest.h"
 
@@ -93,6 +95,29 @@ TEST_F(RecordsAndContactsTest, TheSwitchShowsOnePartAndBothKeepTheirState) {
     EXPECT_EQ(segment->selectedIndex(), 0);
     EXPECT_FALSE(screen->callRecordVC()->view()->isHidden());
     EXPECT_EQ(records.contentOffset().y, 150);
+}
+
+TEST_F(RecordsAndContactsTest, APressedTitleTurnsGreyUntilTheFingerLifts) {
+    const Color bar = ColorHelpers::colorFromHexCode("#28a0ec");
+    auto segment = screen->segment();
+    const Rect shown = ui.visibleRect(*segment);
+    const Point contacts{shown.x + shown.width * 3 / 4, shown.midY()};
+    // The title of "联系人" as the screen shows it, over its segment.
+    const Rect title{shown.midX() + 8, shown.y + 6, shown.width / 2 - 16, shown.height - 12};
+    auto contactsTitle = [&](Color segmentFill) { return vk::test::inkColor(*ui.screenImage(), title, segmentFill); };
+    EXPECT_TRUE(vk::test::colorNear(contactsTitle(bar), Color::whiteColor()));
+
+    ASSERT_TRUE(ui.pressAt(contacts));
+    EXPECT_TRUE(vk::test::colorNear(contactsTitle(bar), Color::white(0.831f)));
+    EXPECT_EQ(segment->selectedIndex(), 0);
+    EXPECT_TRUE(screen->addressBookVC()->view()->isHidden());
+    ASSERT_FALSE(ui.snapshot("records_and_contacts_switch_pressed").empty());
+
+    ui.lift();
+    EXPECT_EQ(segment->selectedIndex(), 1);
+    EXPECT_FALSE(screen->addressBookVC()->view()->isHidden());
+    // Now selected: the bar's colour on the white segment.
+    EXPECT_TRUE(vk::test::colorNear(contactsTitle(Color::whiteColor()), bar));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "support/ColorMatch.h"
 
+#include "platform/render/Image.h"
+
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -22,6 +25,30 @@ std::string describe(Color c) {
     within << tolerance;
     return ::testing::AssertionFailure() << describe(actual) << " is not " << describe(expected) << " within "
                                          << within.str();
+}
+
+Color inkColor(const Image& image, const Rect& area, Color background) {
+    const double scale = image.scale();
+    const int left = std::max(0, int(std::floor(area.x * scale)));
+    const int top = std::max(0, int(std::floor(area.y * scale)));
+    const int right = std::min(image.pixelWidth(), int(std::ceil(area.maxX() * scale)));
+    const int bottom = std::min(image.pixelHeight(), int(std::ceil(area.maxY() * scale)));
+    const auto distance = [&background](Color c) {
+        return std::abs(c.red - background.red) + std::abs(c.green - background.green) +
+               std::abs(c.blue - background.blue) + std::abs(c.alpha - background.alpha);
+    };
+    Color ink = background;
+    float farthest = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Color c = image.pixel(x, y);
+            if (const float d = distance(c); d > farthest) {
+                farthest = d;
+                ink = c;
+            }
+        }
+    }
+    return ink;
 }
 
 } // namespace vk::test

@@ -163,6 +163,19 @@ bool UiDriver::tapAt(Point point) {
     return true;
 }
 
+bool UiDriver::pressAt(Point point) {
+    if (!touches().touchDown(point)) return false;
+    pressed_ = point;
+    advance(0);
+    return true;
+}
+
+void UiDriver::lift() {
+    if (!touches().isTouching()) return;
+    touches().touchUp(pressed_);
+    advance(0);
+}
+
 bool UiDriver::longPress(View* view, double seconds) {
     Point at;
     if (!reachable(view, at) || !touches().touchDown(at)) return false;

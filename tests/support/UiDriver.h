@@ -42,6 +42,11 @@ public:
     // A finger down and up at a screen point; false when no view takes it.
     bool tapAt(Point point);
     bool longPress(View* view, double seconds = 1.0);
+    // A finger down at a screen point and held there: the pressed look
+    // shows until lift(). false when no view takes it.
+    bool pressAt(Point point);
+    // Lifts the finger pressAt() put down, where it went down.
+    void lift();
     // A finger down at `from`, moved in `steps` even steps over `seconds`
     // on the clock, lifted at `to`.
     bool drag(Point from, Point to, int steps = 10, double seconds = 0.3);
@@ -68,6 +73,8 @@ public:
 
 private:
     bool reachable(View* view, Point& at) const;
+
+    Point pressed_;
 };
 
 // A UI test: the fresh world of TestEnvironment plus a fresh application

@@ -163,9 +163,21 @@ std::shared_ptr<AddressBookStore> AddressBookStore::open(std::string* error) {
         if (error) *error = book.error().message;
         return nullptr;
     }
-    store->people_ = std::move(book.value().file.people);
-    store->reindex();
+    store->adopt(std::move(book.value().text), std::move(book.value().file));
     return store;
+}
+
+void AddressBookStore::adopt(std::string text, VCardFile file) {
+    people_ = std::move(file.people);
+    reindex();
+    read_.reset();
+    if (text.empty() && file.cards.empty()) return;
+    Read read;
+    read.text = std::move(text);
+    read.cards = std::move(file.cards);
+    read.ids.reserve(people_.size());
+    for (const auto& person : people_) read.ids.push_back(person.recordId);
+    read_ = std::move(read);
 }
 
 bool AddressBookStore::authorized() const {
@@ -244,19 +256,36 @@ Status<> AddressBookStore::save() {
     if (!authorized()) return Failure{notAuthorizedText};
     if (changes_.empty()) return {};
     std::lock_guard lock(bookMutex);
-    auto loaded = loadBook(file_);
-    if (!loaded) return loaded.error();
-    Book& book = loaded.value();
-    std::vector<AddressBookPerson>& people = book.file.people;
+    // The book as it is on disk now. While it is still the file this view
+    // read, the view's own reading of it serves and its people are what the
+    // save leaves; else the file is read again and the changes go over it.
+    const bool unchanged = [this] {
+        if (!read_) return false;
+        std::optional<std::string> now = readFile(file_);
+        return now && *now == read_->text;
+    }();
+    Book fresh;
+    std::vector<std::int64_t> freshIds;
+    if (!unchanged) {
+        auto loaded = loadBook(file_);
+        if (!loaded) return loaded.error();
+        fresh = std::move(loaded.value());
+        freshIds.reserve(fresh.file.people.size());
+        for (const auto& person : fresh.file.people) freshIds.push_back(person.recordId);
+    }
+    const std::string_view text = unchanged ? std::string_view(read_->text) : std::string_view(fresh.text);
+    const std::vector<VCardSpan>& cards = unchanged ? read_->cards : fresh.file.cards;
+    const std::vector<std::int64_t>& ids = unchanged ? read_->ids : freshIds;
 
     // The changes, by record id, over the book as it is now: the last change
     // of a person holds.
     enum class State : unsigned char { same, changed, removed };
-    std::vector<State> states(people.size(), State::same);
+    std::vector<State> states(ids.size(), State::same);
+    std::vector<const AddressBookPerson*> changedTo(ids.size(), nullptr);
     std::unordered_map<std::int64_t, std::size_t> where;
-    where.reserve(people.size() + changes_.size());
-    for (std::size_t i = 0; i < people.size(); ++i) where.emplace(people[i].recordId, i);
-    std::vector<AddressBookPerson> added;
+    where.reserve(ids.size() + changes_.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) where.emplace(ids[i], i);
+    std::vector<const AddressBookPerson*> added;  // nullptr: added, then removed again
     std::unordered_map<std::int64_t, std::size_t> addedAt;
     for (const auto& change : changes_) {
         const std::int64_t id = change.kind == Change::Kind::Remove ? change.recordId : change.person.recordId;
@@ -265,45 +294,40 @@ Status<> AddressBookStore::save() {
             if (change.kind == Change::Kind::Remove) {
                 states[i] = State::removed;
             } else if (states[i] != State::removed || change.kind == Change::Kind::Add) {
-                people[i] = change.person;
+                changedTo[i] = &change.person;
                 states[i] = State::changed;
             }
         } else if (auto fresh = addedAt.find(id); fresh != addedAt.end()) {
             // A person this view added and then changed or removed.
-            if (change.kind == Change::Kind::Remove) added[fresh->second].recordId = 0;
-            else if (added[fresh->second].recordId != 0) added[fresh->second] = change.person;
+            if (change.kind == Change::Kind::Remove) added[fresh->second] = nullptr;
+            else if (added[fresh->second]) added[fresh->second] = &change.person;
         } else if (change.kind == Change::Kind::Add) {
             addedAt.emplace(id, added.size());
-            added.push_back(change.person);
+            added.push_back(&change.person);
         }
         // An update or removal of a person another view removed meanwhile: nothing to do.
     }
 
     // Everything nobody changed stays byte for byte.
     std::string out;
-    out.reserve(book.text.size() + added.size() * 160);
-    const std::string_view text = book.text;
+    out.reserve(text.size() + added.size() * 160);
     std::size_t from = 0;
-    std::vector<AddressBookPerson> kept;
-    kept.reserve(people.size() + added.size());
-    for (std::size_t i = 0; i < people.size(); ++i) {
-        const VCardSpan span = book.file.cards[i];
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const VCardSpan span = cards[i];
         out.append(text.substr(from, span.begin - from));
         from = span.end;
         const std::string_view card = text.substr(span.begin, span.end - span.begin);
         switch (states[i]) {
-        case State::removed: continue;
+        case State::removed: break;
         case State::same: out.append(card); break;
-        case State::changed: VCard::appendChanged(out, people[i], card, compositeNameFormat_); break;
+        case State::changed: VCard::appendChanged(out, *changedTo[i], card, compositeNameFormat_); break;
         }
-        kept.push_back(std::move(people[i]));
     }
     out.append(text.substr(from));
-    if (!out.empty() && out.back() != '\n' && !added.empty()) out += "\r\n";
-    for (auto& person : added) {
-        if (person.recordId == 0) continue;
-        VCard::append(out, person, compositeNameFormat_);
-        kept.push_back(std::move(person));
+    const bool adding = std::any_of(added.begin(), added.end(), [](const AddressBookPerson* p) { return p != nullptr; });
+    if (!out.empty() && out.back() != '\n' && adding) out += "\r\n";
+    for (const AddressBookPerson* person : added) {
+        if (person) VCard::append(out, *person, compositeNameFormat_);
     }
 
     std::error_code why;
@@ -311,9 +335,22 @@ Status<> AddressBookStore::save() {
         log::error("address book: cannot save " + file_.string() + ": " + why.message());
         return Failure{cannotSaveText};
     }
-    log::info("address book: saved " + std::to_string(kept.size()) + " people");
-    people_ = std::move(kept);
-    reindex();
+    if (!unchanged) {
+        // The people of the book as it was on disk, with the changes.
+        std::vector<AddressBookPerson> kept;
+        kept.reserve(ids.size() + added.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (states[i] == State::same) kept.push_back(std::move(fresh.file.people[i]));
+            else if (states[i] == State::changed) kept.push_back(*changedTo[i]);
+        }
+        for (const AddressBookPerson* person : added) {
+            if (person) kept.push_back(*person);
+        }
+        people_ = std::move(kept);
+        reindex();
+    }
+    log::info("address book: saved " + std::to_string(people_.size()) + " people");
+    read_.reset();
     changes_.clear();
     return {};
 }
@@ -322,12 +359,12 @@ Status<> AddressBookStore::revert() {
     changes_.clear();
     people_.clear();
     index_.clear();
+    read_.reset();
     if (!authorized()) return {};
     std::lock_guard lock(bookMutex);
     auto book = loadBook(file_);
     if (!book) return book.error();
-    people_ = std::move(book.value().file.people);
-    reindex();
+    adopt(std::move(book.value().text), std::move(book.value().file));
     return {};
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/device/AddressBookPerson.h"
+#include "platform/device/VCard.h"
 
 namespace vk {
 
@@ -101,9 +102,20 @@ private:
         std::int64_t recordId = 0;  // Remove
     };
 
+    // The file as this view read it: its text, where each card stands and
+    // the record id of each card. A save that finds the file as it was
+    // applies the changes to these instead of reading the book again.
+    struct Read {
+        std::string text;
+        std::vector<VCardSpan> cards;
+        std::vector<std::int64_t> ids;
+    };
+
     AddressBookStore() = default;
     bool authorized() const;
     void reindex();
+    // Takes the people of a book just read, and keeps what a save needs.
+    void adopt(std::string text, VCardFile file);
 
     std::filesystem::path file_;
     NameOrder sortOrdering_ = NameOrder::LastNameFirst;
@@ -112,6 +124,7 @@ private:
     std::vector<AddressBookPerson> people_;
     std::vector<Change> changes_;
     std::unordered_map<std::int64_t, std::size_t> index_;  // record id -> place in people_
+    std::optional<Read> read_;  // none when the file was absent or the view has saved
 };
 
 } // namespace vk

@@ -25,6 +25,8 @@ public:
 
     // Bytes that compare (as unsigned bytes) in name order.
     std::string sortKey(const AddressBookPerson& person, NameOrder order) const;
+    // The same bytes, appended to `key`.
+    void appendSortKey(std::string& key, const AddressBookPerson& person, NameOrder order) const;
     // The positions of the people in name order.
     std::vector<size_t> order(const std::vector<AddressBookPerson>& people, NameOrder order) const;
     void sort(std::vector<AddressBookPerson>& people, NameOrder order) const;

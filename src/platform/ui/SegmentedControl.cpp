@@ -81,7 +81,9 @@ void SegmentedControl::draw(Painter& painter, const Rect& bounds) {
         Rect r = segmentRect(i, bounds).insetBy(4, 0);
         TextStyle style;
         style.font = font_;
-        style.color = i == selected_ ? selectedTitle_ : tint;
+        if (i == selected_) style.color = selectedTitle_;
+        else if (i == pressedIndex() && highlightedTitle_) style.color = *highlightedTitle_;
+        else style.color = tint;
         style.alignment = TextAlignment::Center;
         auto layout = TextLayout::make(titles_[size_t(i)], style, r.width);
         painter.drawText(*layout, {r.x, r.midY() - layout->size().height / 2});
@@ -91,6 +93,26 @@ void SegmentedControl::draw(Painter& painter, const Rect& bounds) {
 void SegmentedControl::setSelectedTitleColor(Color color) {
     selectedTitle_ = color;
     setNeedsDisplay();
+}
+
+void SegmentedControl::setHighlightedTitleColor(std::optional<Color> color) {
+    highlightedTitle_ = color;
+    setNeedsDisplay();
+}
+
+void SegmentedControl::touchesBegan(const Touch& touch) {
+    pressed_ = segmentAt(touch.locationIn(this));
+    Control::touchesBegan(touch);
+    setNeedsDisplay();
+}
+
+void SegmentedControl::touchesMoved(const Touch& touch) {
+    const int under = segmentAt(touch.locationIn(this));
+    if (under != pressed_) {
+        pressed_ = under;
+        setNeedsDisplay();
+    }
+    Control::touchesMoved(touch);
 }
 
 std::string SegmentedControl::displayedText() const {

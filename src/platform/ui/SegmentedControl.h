@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 namespace vk {
 
 // Equal segments with titles in a rounded, tinted outline; the selected one
-// is filled with the tint. A tap on another segment selects it and reports
-// ValueChanged.
+// is filled with the tint. While a finger is down on another segment, that
+// segment is pressed: its title takes the highlighted title colour when one
+// is set. A tap on another segment selects it and reports ValueChanged.
 class SegmentedControl : public Control {
 public:
     static constexpr int noSegment = -1;
@@ -31,6 +33,13 @@ public:
     // The title of the selected segment, over the tint (white by default).
     Color selectedTitleColor() const { return selectedTitle_; }
     void setSelectedTitleColor(Color color);
+    // The title of a pressed segment that is not the selected one; none (the
+    // default): the title keeps its colour.
+    std::optional<Color> highlightedTitleColor() const { return highlightedTitle_; }
+    void setHighlightedTitleColor(std::optional<Color> color);
+    // The segment a finger is down on now, inside the control; noSegment
+    // when none.
+    int pressedIndex() const { return isHighlighted() ? pressed_ : noSegment; }
 
     Rect segmentRect(int index, const Rect& bounds) const;
     int segmentAt(Point p) const;
@@ -39,6 +48,9 @@ public:
     void draw(Painter& painter, const Rect& bounds) override;
     // The selected segment's title.
     std::string displayedText() const override;
+
+    void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
 
 protected:
     void didTouchUpInside(const Touch& touch) override;
@@ -49,6 +61,8 @@ private:
     Color tint_ = Color::rgba(0, 0.48f, 1);
     Font font_ = Font::system(13);
     Color selectedTitle_ = Color::whiteColor();
+    std::optional<Color> highlightedTitle_;
+    int pressed_ = noSegment;  // meaningful while highlighted
 };
 
 } // namespace vk

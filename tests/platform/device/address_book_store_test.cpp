@@ -185,6 +185,87 @@ TEST_F(AddressBookStoreTest, ViewsThatSaveOneAfterTheOtherLoseNothing) {
     EXPECT_EQ(namesOf(open()->people()), (std::vector<std::string>{"乙二"}));
 }
 
+TEST_F(AddressBookStoreTest, ASaveGivesTheSameBookWhetherOrNotTheFileChangedSinceTheViewReadIt) {
+    // Each sequence of changes is saved twice from the same book: once with
+    // the file as the view read it, once after another program added a note
+    // outside the cards. The books must differ only by the note.
+    using Steps = std::function<void(AddressBookStore&, const std::vector<std::int64_t>& ids)>;
+    const std::vector<std::pair<const char*, Steps>> cases = {
+        {"change one", [](AddressBookStore& s, const auto& ids) {
+             AddressBookPerson p = *s.person(ids[1]);
+             p.firstName = "改";
+             s.updatePerson(p);
+         }},
+        {"change then remove", [](AddressBookStore& s, const auto& ids) {
+             AddressBookPerson p = *s.person(ids[0]);
+             p.firstName = "改";
+             s.updatePerson(p);
+             s.removePerson(ids[0]);
+         }},
+        {"remove the last", [](AddressBookStore& s, const auto& ids) { s.removePerson(ids[2]); }},
+        {"add, change the added, add and remove another", [](AddressBookStore& s, const auto&) {
+             AddressBookPerson a = person("新", "一", {{"", "1"}}), b = person("新", "二");
+             s.addPerson(a);
+             a.phones.push_back({phone_label::home, "2"});
+             s.updatePerson(a);
+             s.addPerson(b);
+             s.removePerson(b.recordId);
+         }},
+        {"everything", [](AddressBookStore& s, const auto& ids) {
+             AddressBookPerson c = person("新", "三");
+             s.addPerson(c);
+             s.removePerson(ids[1]);
+             AddressBookPerson p = *s.person(ids[2]);
+             p.phones.clear();
+             s.updatePerson(p);
+         }},
+    };
+    const std::string note = "note from another program\r\n";
+    // Record ids are new in each run: compared apart from them.
+    auto withoutIds = [](std::string text) {
+        for (std::size_t at = text.find("X-RECORD-ID:"); at != std::string::npos; at = text.find("X-RECORD-ID:", at + 1))
+            text.erase(at + 12, text.find('\r', at) - (at + 12));
+        return text;
+    };
+    auto anonymous = [](std::vector<AddressBookPerson> people) {
+        for (auto& p : people) p.recordId = 0;
+        return people;
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> texts;
+        std::vector<std::vector<AddressBookPerson>> views, reloads;
+        for (bool rewritten : {false, true}) {
+            std::filesystem::remove(file);
+            std::vector<std::int64_t> ids;
+            {
+                auto seed = open();
+                for (auto p : {person("张", "三", {{"", "1"}}), person("李", "四"), person("王", "五", {{"", "5"}})}) {
+                    seed->addPerson(p);
+                    ids.push_back(p.recordId);
+                }
+                ASSERT_TRUE(seed->save());
+            }
+            auto store = open();
+            if (rewritten) {
+                std::ofstream(file, std::ios::binary | std::ios::app) << note;
+            }
+            steps(*store, ids);
+            ASSERT_TRUE(store->save());
+            texts.push_back(contentOf(file));
+            views.push_back(store->people());
+            reloads.push_back(open()->people());
+        }
+        // The note stays where it stood: after the cards that were there.
+        const std::size_t noteAt = texts[1].find(note);
+        ASSERT_NE(noteAt, std::string::npos);
+        EXPECT_EQ(withoutIds(texts[0]), withoutIds(texts[1].erase(noteAt, note.size())));
+        EXPECT_EQ(anonymous(views[0]), anonymous(views[1]));
+        EXPECT_EQ(views[0], reloads[0]);
+        EXPECT_EQ(views[1], reloads[1]);
+    }
+}
+
 TEST_F(AddressBookStoreTest, CardsWithoutUsableIdsGetIdsThatEveryViewShares) {
     {
         std::ofstream out(file, std::ios::binary);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/device/NameCollation.h"
 
 using namespace vk;
@@ -71,4 +73,31 @@ TEST(NameCollationTest, EqualNamesKeepRecordIdOrder) {
     EXPECT_EQ(people[0].recordId, 3);
     EXPECT_EQ(people[1].recordId, 5);
     EXPECT_EQ(people[2].recordId, 9);
+}
+
+TEST(NameCollationTest, OrderIsTheOrderOfTheSortKeysThenRecordIds) {
+    // Names whose keys share long beginnings, end inside others, or are
+    // equal, in a scrambled order of ids: the order must be exactly that of
+    // comparing whole keys, then ids.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"张", ""},        {"张", "三"},      {"张", "三丰"},    {"张", "三"},       {"欧阳", "修"},
+        {"欧阳", ""},      {"欧阳", "修文"},  {"Smith", "John"}, {"smith", "john"}, {"Smith", "Johnny"},
+        {"", ""},          {"", "😀"},        {"😀😀", ""},      {"   ", ""},        {"123", "4"},
+        {"王", "建华"},    {"王", "建国"},    {"王", "建华"},    {std::string(400, 'a'), "b"},
+        {std::string(400, 'a'), ""},          {std::string(400, 'a'), "b"},         {"Łukasz", "Ą"},
+    };
+    NameCollation collation("zh_CN");
+    for (NameOrder order : {NameOrder::LastNameFirst, NameOrder::FirstNameFirst}) {
+        std::vector<AddressBookPerson> people;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            people.push_back(person(static_cast<std::int64_t>((i * 7) % names.size()) + 1, names[i].first, names[i].second,
+                                    i % 5 == 0 ? "机构" : ""));
+        std::vector<size_t> expected(people.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+        std::sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+            const std::string ka = collation.sortKey(people[a], order), kb = collation.sortKey(people[b], order);
+            return ka != kb ? ka < kb : people[a].recordId < people[b].recordId;
+        });
+        EXPECT_EQ(collation.order(people, order), expected) << static_cast<int>(order);
+    }
 }

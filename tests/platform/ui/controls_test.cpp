@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/RunLoop.h"
+#include "platform/render/Image.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "UiTestSupport.h"
+#include "support/ColorMatch.h"
 
 using namespace vk;
 using vk::test::tapAt;
@@ -163,6 +166,66 @@ TEST_F(ControlsTest, SegmentedControlSelectsTheTappedSegmentAndReportsOnlyChange
     seg->setTitles({"a"});
     EXPECT_EQ(seg->selectedIndex(), SegmentedControl::noSegment);
     EXPECT_EQ(reported.size(), 2u);
+}
+
+TEST_F(ControlsTest, SegmentedControlDrawsThePressedSegmentsTitleInTheHighlightedColour) {
+    const Color blue = Color::rgba(0.157f, 0.627f, 0.925f);
+    const Color pressedGrey = Color::white(0.831f);
+    auto seg = View::make<SegmentedControl>(std::vector<std::string>{"通话记录", "联系人"});
+    seg->setFrame({10, 10, 150, 30});
+    seg->setBackgroundColor(blue);
+    seg->setTintColor(Color::whiteColor());
+    seg->setSelectedTitleColor(blue);
+    seg->setFont(Font::bold(12));
+    seg->setSelectedIndex(0);
+    root->addSubview(seg);
+    int changes = 0;
+    seg->addAction(ControlEvent::ValueChanged, [&](Control&) { ++changes; });
+    // The title of each segment as drawn now, over what lies behind it.
+    auto titleInk = [&](int index) {
+        auto picture = Renderer::renderView(*seg, 2);
+        const Rect title = seg->segmentRect(index, seg->bounds()).insetBy(8, 6);
+        return vk::test::inkColor(*picture, title, index == seg->selectedIndex() ? Color::whiteColor() : blue);
+    };
+
+    struct Step {
+        const char* what;
+        std::optional<Color> highlighted;
+        Point finger;       // where the finger is, held down since the first step
+        int pressed;        // the pressed segment then
+        Color secondTitle;  // the drawn title of "联系人"
+    };
+    const std::vector<Step> steps = {
+        {"no highlighted colour set", std::nullopt, {130, 25}, 1, Color::whiteColor()},
+        {"down on the other segment", pressedGrey, {130, 25}, 1, pressedGrey},
+        {"moved onto the selected one", pressedGrey, {40, 25}, 0, Color::whiteColor()},
+        {"moved back", pressedGrey, {120, 20}, 1, pressedGrey},
+        {"moved outside the control", pressedGrey, {130, 80}, SegmentedControl::noSegment, Color::whiteColor()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        seg->setHighlightedTitleColor(step.highlighted);
+        vk::test::Finger finger(*root);
+        ASSERT_EQ(finger.down({130, 25}), seg.get());
+        finger.move(step.finger);
+        EXPECT_EQ(seg->pressedIndex(), step.pressed);
+        EXPECT_TRUE(vk::test::colorNear(titleInk(1), step.secondTitle));
+        EXPECT_TRUE(vk::test::colorNear(titleInk(0), blue));  // the selected title keeps its colour
+        finger.up(step.finger);
+        EXPECT_EQ(seg->pressedIndex(), SegmentedControl::noSegment);
+        // Lifted on "联系人" it is selected, its title in the selected colour.
+        const bool chosen = step.pressed == 1;
+        EXPECT_EQ(seg->selectedIndex(), chosen ? 1 : 0);
+        EXPECT_TRUE(vk::test::colorNear(titleInk(1), chosen ? blue : Color::whiteColor()));
+        seg->setSelectedIndex(0);
+    }
+    EXPECT_EQ(changes, 3);
+
+    // A disabled control shows no pressed segment.
+    seg->setEnabled(false);
+    vk::test::Finger finger(*root);
+    finger.down({130, 25});
+    EXPECT_EQ(seg->pressedIndex(), SegmentedControl::noSegment);
 }
 
 namespace {
