@@ -238,52 +238,51 @@ void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup
 
 std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
     // In name order each person is a jump through the book, which a large
-    // book pays for in memory stalls: what the grouping needs is read in the
-    // book's own order first, and the people a few places ahead are asked
-    // for early while the models are made.
+    // book pays for in memory stalls. So everything that reads a person
+    // (the model with its numbers, the group key) is done in the book's own
+    // order, and name order only moves finished models into their groups,
+    // with the models a few places ahead asked for early.
     const std::vector<AddressBookPerson>& people = book.people();
+    std::vector<ABPersonModel> models;  // of each person, in book order
+    models.reserve(people.size());
     std::vector<std::string> keys;  // of each person
     keys.reserve(people.size());
-    std::vector<std::size_t> modelCounts;  // of each person
-    modelCounts.reserve(people.size());
     for (const AddressBookPerson& person : people) {
-        std::string composite = book.compositeName(person);
-        keys.push_back(groupKey(composite.empty() ? std::nullopt : std::optional<std::string>(std::move(composite))));
-        modelCounts.push_back(std::max<std::size_t>(1, person.phones.size()));
+        ABPersonModel& model = models.emplace_back(ABPersonModel::initWithRecord(person, book));
+        keys.push_back(groupKey(model.compositeName));
+        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
     }
 
     // Runs of people with the same key in name order, each a group (a key
-    // can recur), made at its final size.
+    // can recur), made at its final size: one model per number.
     const std::vector<const AddressBookPerson*> sorted = book.peopleSortedByName();
+    std::vector<std::size_t> order;
+    order.reserve(sorted.size());
     std::vector<ABGroup> groups;
     std::vector<std::size_t> sizes;
     for (const AddressBookPerson* person : sorted) {
         const auto i = static_cast<std::size_t>(person - people.data());
+        order.push_back(i);
         if (groups.empty() || groups.back().key != keys[i]) {
-            groups.emplace_back().key = keys[i];
+            groups.emplace_back().key = std::move(keys[i]);
             sizes.push_back(0);
         }
-        sizes.back() += modelCounts[i];
+        sizes.back() += std::max<std::size_t>(1, models[i].phone.size());
     }
     for (std::size_t g = 0; g < groups.size(); ++g) groups[g].people.reserve(sizes[g]);
 
     constexpr std::size_t kAhead = 8;
     std::size_t g = 0;
-    for (std::size_t j = 0; j < sorted.size(); ++j) {
-        if (j + 2 * kAhead < sorted.size()) prefetchForRead(sorted[j + 2 * kAhead], sizeof(AddressBookPerson));
-        if (j + kAhead < sorted.size()) {
-            const auto& phones = sorted[j + kAhead]->phones;
-            prefetchForRead(phones.data(), phones.size() * sizeof(LabeledPhone));
-        }
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (j + kAhead < order.size()) prefetchForRead(&models[order[j + kAhead]], sizeof(ABPersonModel));
         while (groups[g].people.size() == sizes[g]) ++g;
         std::vector<ABPersonModel>& members = groups[g].people;
-        ABPersonModel model = ABPersonModel::initWithRecord(*sorted[j], book);
-        // One model per number, each with all the person's fields.
+        ABPersonModel& model = models[order[j]];
+        // Each number but the last gets a copy with all the person's fields.
         for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
             ABPersonModel& each = members.emplace_back(model);
             each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
         }
-        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
         members.push_back(std::move(model));
     }
     return groups;
