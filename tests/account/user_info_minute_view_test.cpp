@@ -117,7 +117,7 @@ TEST_F(UserInfoMinuteViewTest, ShowsTheStateOfTheHeldUserAtCreationAndOnEveryNot
         EXPECT_EQ(view.leftLabel()->currentAttributedTitle().text, titleBefore);
         post(step.notification);
         EXPECT_EQ(showsTalkTime(view), step.talkTime);
-        if (step.talkTime) EXPECT_EQ(view.leftLabel()->currentAttributedTitle().text, step.title);
+        if (step.talkTime) { EXPECT_EQ(view.leftLabel()->currentAttributedTitle().text, step.title); }
     }
 }
 
@@ -139,8 +139,8 @@ TEST_F(UserInfoMinuteViewTest, CreatedWhileLoggedInShowsTheTalkTimeWithTheAmount
             EXPECT_EQ(run.color, ColorHelpers::colorFromHexCode("#faed00"));
         } else {
             // the rest: white, 15-point
-            if (run.color) EXPECT_EQ(*run.color, Color::whiteColor());
-            if (run.font) EXPECT_EQ(*run.font, Font::system(15));
+            if (run.color) { EXPECT_EQ(*run.color, Color::whiteColor()); }
+            if (run.font) { EXPECT_EQ(*run.font, Font::system(15)); }
         }
     }
     EXPECT_TRUE(amountRun) << "the amount has its own run";
@@ -176,7 +176,7 @@ TEST_F(UserInfoMinuteViewTest, ATapOpensOneBalanceScreenExceptForTheTestUser) {
         advance(ViewController::kTransitionDuration + 0.1);
         EXPECT_EQ(opened, c.pushed);
         EXPECT_EQ(navigation->viewControllers().size(), size_t(1 + c.pushed));
-        if (c.pushed) EXPECT_NE(dynamic_cast<BalanceStub*>(navigation->topViewController()), nullptr);
+        if (c.pushed) { EXPECT_NE(dynamic_cast<BalanceStub*>(navigation->topViewController()), nullptr); }
         navigation->popToRoot(false);
         header->removeFromSuperview();
     }

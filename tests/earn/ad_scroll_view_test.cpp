@@ -120,8 +120,8 @@ TEST_F(ADScrollViewTest, GeometryByNumberOfItems) {
         view->animationTimerDidFired();
         view->changeOffset();
         advance(3.5);
-        if (c.count <= 1) EXPECT_EQ(offset(*view), c.parkedAt);
-        if (c.pages == 0) EXPECT_FALSE(ui.tapAt({160, 175}) && taps > 0);
+        if (c.count <= 1) { EXPECT_EQ(offset(*view), c.parkedAt); }
+        if (c.pages == 0) { EXPECT_FALSE(ui.tapAt({160, 175}) && taps > 0); }
         view->removeFromSuperview();
     }
 }
@@ -306,7 +306,7 @@ TEST_F(ADScrollViewTest, ReplacingTheListStandsOnItsFirstItemAndPagesLoadTheirPi
         view->layoutIfNeeded();
         EXPECT_EQ(view->currentPageIndex(), 0);
         EXPECT_EQ(offset(*view), c.offset);
-        if (c.count > 0) EXPECT_EQ(shownItem(*view), 0);
+        if (c.count > 0) { EXPECT_EQ(shownItem(*view), 0); }
     }
     // A page's picture view is made once and found again by its tag.
     auto cells = view->collectionView()->visibleCells();

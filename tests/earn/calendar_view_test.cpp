@@ -131,7 +131,7 @@ TEST_F(CalendarViewTest, TheReminderSwitchMovesOnTapsAndFromOutside) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        if (s.tap) ASSERT_TRUE(ui.tap(calendar->switchBtn().get()));
+        if (s.tap) { ASSERT_TRUE(ui.tap(calendar->switchBtn().get())); }
         else calendar->setRemindBtnSelected(s.value);
         advance(CalendarView::kSwitchSeconds);
         EXPECT_EQ(calendar->isRemindBtnSelected(), s.on);

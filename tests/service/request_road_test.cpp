@@ -178,7 +178,7 @@ TEST_F(RequestRoadTest, EveryReplyReachesExactlyOneBlock) {
         } else {
             EXPECT_EQ(outcome.successes, 0);
             EXPECT_EQ(outcome.failures, 1);
-            if (row.messageContains) EXPECT_NE(outcome.message.find(row.message), std::string::npos) << outcome.message;
+            if (row.messageContains) { EXPECT_NE(outcome.message.find(row.message), std::string::npos) << outcome.message; }
             else EXPECT_EQ(outcome.message, row.message);
             EXPECT_EQ(outcome.code, row.code);
         }

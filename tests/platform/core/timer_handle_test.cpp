@@ -42,7 +42,7 @@ TEST_F(TimerHandleTest, LettingTheTimerGoInvalidatesIt) {
         RunLoop::main().advance(3.0);
         EXPECT_EQ(timer->isValid(), c.keepsTicking);
         EXPECT_EQ(ticks, c.keepsTicking ? 4 : 1);
-        if (handle) EXPECT_NE(handle->get(), timer) << "the handle no longer holds the timer";
+        if (handle) { EXPECT_NE(handle->get(), timer) << "the handle no longer holds the timer"; }
     }
 }
 

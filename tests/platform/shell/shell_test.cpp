@@ -121,8 +121,8 @@ TEST_F(ShellTest, HelpPrintsTheOptionsAndABadCommandLineEndsWithAMessage) {
         EXPECT_EQ(Shell::answerCommandLine(int(c.argv.size()), c.argv.data(), out, err), c.exitCode);
         for (const auto& text : c.out) EXPECT_NE(out.str().find(text), std::string::npos) << text << "\n" << out.str();
         for (const auto& text : c.err) EXPECT_NE(err.str().find(text), std::string::npos) << text << "\n" << err.str();
-        if (c.out.empty()) EXPECT_EQ(out.str(), "");
-        if (c.err.empty()) EXPECT_EQ(err.str(), "");
+        if (c.out.empty()) { EXPECT_EQ(out.str(), ""); }
+        if (c.err.empty()) { EXPECT_EQ(err.str(), ""); }
     }
 }
 

@@ -195,7 +195,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
         for (int i = 0; i < perThread; ++i) {
             std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
             bool removed = (i + 1) % 5 == 0 && i + 1 < perThread;
-            if (removed) EXPECT_FALSE(reloaded.contains(key)) << key;
+            if (removed) { EXPECT_FALSE(reloaded.contains(key)) << key; }
             else EXPECT_EQ(reloaded.integerValue(key), t * 1000 + i) << key;
         }
     }

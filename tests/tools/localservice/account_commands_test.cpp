@@ -153,7 +153,7 @@ TEST_F(AccountCommandsTest, ResetAndChangePassword) {
         UserModuleData::requestChangePassword(c.oldPassword, c.newPassword, nullptr, change.success(),
                                               change.failure());
         wait(change);
-        if (c.refusal) EXPECT_EQ(change.message, c.refusal);
+        if (c.refusal) { EXPECT_EQ(change.message, c.refusal); }
         else EXPECT_EQ(change.successes, 1) << change.message;
     }
     EXPECT_EQ(logInWith("13800000002", "chg pass").successes, 1);
