@@ -124,6 +124,15 @@ protected:
         return *form;
     }
 
+    // Closes what open() showed and lets `wait` seconds pass (for messages
+    // still on screen), ready for the next case.
+    void close(double wait) {
+        if (login) root->dismiss(false);
+        advance(ViewController::kTransitionDuration + wait);
+        held.reset();
+        login.reset();
+    }
+
     static void fill(const std::shared_ptr<QVImageValueView>& row, const std::string& text) {
         if (row) row->valueTextField()->setText(text);
     }
@@ -211,10 +220,7 @@ TEST_F(UserPwdFormTest, EachKindHasItsRowsInOrderWithTheirPlaceholders) {
         EXPECT_EQ(form.submitBtn()->frame(), (Rect{10, form.confirmPwdNV()->frame().maxY() + 70, W - 20, 50}));
         EXPECT_EQ(form.submitBtn()->currentTitle(), "确  定");
         ui.snapshot(std::string("account_form_") + std::to_string(int(c.type)));
-        if (login) root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 0.1);
-        held.reset();
-        login.reset();
+        close(0.1);
         UserGlobal::sharedUserGlobal().reset();
     }
 }
@@ -246,10 +252,7 @@ TEST_F(UserPwdFormTest, ACheckThatFailsShowsItsWarningAndSendsNothing) {
         EXPECT_FALSE(hasSpinner(*form.view()));
         waitForQuiet();
         EXPECT_EQ(sentCount(), 0u);
-        if (login) root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 3);
-        held.reset();
-        login.reset();
+        close(3);
         UserGlobal::sharedUserGlobal().reset();
     }
 }
@@ -290,10 +293,7 @@ TEST_F(UserPwdFormTest, EachKindSendsItsCommandWithThePasswordsAsTheServiceExpec
         EXPECT_FALSE(hasSpinner(*form.view()));
         EXPECT_EQ(navigation->topViewController(), &form) << "a refusal keeps the form";
         EXPECT_EQ(form.newPwdNV()->valueTextField()->text(), "n3w pass") << "and its input";
-        if (login) root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 3);
-        held.reset();
-        login.reset();
+        close(3);
         UserGlobal::sharedUserGlobal().reset();
         service.clearRequests();
     }
@@ -333,10 +333,7 @@ TEST_F(UserPwdFormTest, TheCodeRequestCarriesItsOriginAndCountsDownAMinute) {
         ASSERT_TRUE(ui.tap(&button));
         ASSERT_TRUE(runUntil([&] { return form.isCountingDown(); }));
         EXPECT_EQ(button.currentTitle(), "59秒");
-        root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 0.1);
-        held.reset();
-        login.reset();
+        close(0.1);
         service.clearRequests();
     }
 }
@@ -365,10 +362,7 @@ TEST_F(UserPwdFormTest, AFailedOrRefusedCodeRequestLeavesTheButtonEnabled) {
         EXPECT_TRUE(form.getCodeButton()->isEnabled());
         EXPECT_FALSE(form.isCountingDown());
         EXPECT_FALSE(hasSpinner(*form.view()));
-        root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 3);
-        held.reset();
-        login.reset();
+        close(3);
         service.clearRequests();
     }
 }
@@ -564,10 +558,7 @@ TEST_F(UserPwdFormTest, TheInviteHelpShowsTheRuleTextInAnAlert) {
             ASSERT_TRUE(runUntil([&] { return keyWindowMessage() == c.shown; }));
         }
         EXPECT_FALSE(hasSpinner(*form.view()));
-        root->dismiss(false);
-        advance(ViewController::kTransitionDuration + 3);
-        held.reset();
-        login.reset();
+        close(3);
         service.clearRequests();
     }
 }

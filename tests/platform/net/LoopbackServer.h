@@ -1,7 +1,7 @@
 #pragma once
 
-// Test servers on the loopback interface: an HTTP server and a raw TCP
-// server that answers with scripted bytes and then hangs up.
+// Test servers on the loopback interface: an HTTP server and raw TCP
+// servers that answer with scripted bytes and then hang up.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -70,11 +71,16 @@ private:
     bool released_ = false;
 };
 
-// Accepts one connection, reads the request head, writes `reply` (maybe
-// nothing) and closes the connection.
-class HangUpServer {
+// A raw TCP server on 127.0.0.1: for each connection (or only the first)
+// it reads the request head and hands the socket to `reply`, which writes
+// what it likes; the connection closes when `reply` returns.
+class StreamServer {
 public:
-    explicit HangUpServer(std::string reply) : reply_(std::move(reply)) {
+    using Reply = std::function<void(int fd)>;
+    enum class Connections { every, first };
+
+    explicit StreamServer(Reply reply, Connections connections = Connections::every)
+        : reply_(std::move(reply)), connections_(connections) {
         fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -84,35 +90,53 @@ public:
         listen(fd_, 4);
         getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serveOne(); });
+        thread_ = std::thread([this] { serve(); });
     }
-    ~HangUpServer() {
+    ~StreamServer() {
         shutdown(fd_, SHUT_RDWR);
         thread_.join();
         close(fd_);
     }
+    StreamServer(const StreamServer&) = delete;
+    StreamServer& operator=(const StreamServer&) = delete;
+
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
-    void serveOne() {
-        int client = accept(fd_, nullptr, nullptr);
-        if (client < 0) return;
-        std::string head;
-        char buffer[1024];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = read(client, buffer, sizeof buffer);
-            if (n <= 0) break;
-            head.append(buffer, size_t(n));
-        }
-        if (!reply_.empty()) (void)!send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-        close(client);
+    void serve() {
+        do {
+            int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = read(client, buffer, sizeof buffer);
+                if (n <= 0) break;
+                head.append(buffer, size_t(n));
+            }
+            reply_(client);
+            close(client);
+        } while (connections_ == Connections::every);
     }
 
-    std::string reply_;
+    Reply reply_;
+    Connections connections_;
     int fd_ = -1;
     int port_ = 0;
     std::thread thread_;
+};
+
+// Accepts one connection, reads the request head, writes `reply` (maybe
+// nothing) and closes the connection.
+class HangUpServer : public StreamServer {
+public:
+    explicit HangUpServer(std::string reply)
+        : StreamServer(
+              [reply = std::move(reply)](int fd) {
+                  if (!reply.empty()) (void)!send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+              },
+              Connections::first) {}
 };
 
 } // namespace vk::test

@@ -25,6 +25,7 @@
 #include "LoopbackServer.h"
 
 using namespace vk;
+using vk::test::StreamServer;
 
 namespace {
 
@@ -78,53 +79,6 @@ bool sendAll(int fd, const char* data, size_t size) {
     return true;
 }
 bool sendAll(int fd, const std::string& s) { return sendAll(fd, s.data(), s.size()); }
-
-// A raw server on 127.0.0.1: for each connection it reads the request head
-// and hands the socket to `reply`, which writes until the client hangs up.
-class StreamServer {
-public:
-    using Reply = std::function<void(int fd)>;
-    explicit StreamServer(Reply reply) : reply_(std::move(reply)) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-        listen(fd_, 4);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~StreamServer() {
-        shutdown(fd_, SHUT_RDWR);
-        thread_.join();
-        close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    void serve() {
-        for (;;) {
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            std::string head;
-            char buffer[4096];
-            while (head.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = read(client, buffer, sizeof buffer);
-                if (n <= 0) break;
-                head.append(buffer, size_t(n));
-            }
-            reply_(client);
-            close(client);
-        }
-    }
-
-    Reply reply_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 class HostileServiceTest : public vk::test::TestEnvironment {
 protected:
