@@ -182,16 +182,6 @@ void ABDataManager::withAccess(
         });
 }
 
-std::string ABDataManager::cleanPhoneNumber(std::string_view number) {
-    std::string cleaned;
-    cleaned.reserve(number.size());
-    for (char c : number) {
-        if (c != '-') cleaned += c;
-    }
-    if (cleaned.starts_with("+86")) cleaned.erase(0, 3);
-    return cleaned;
-}
-
 std::string ABDataManager::groupKey(const std::optional<std::string>& compositeName) {
     if (!compositeName) return "#";
     std::string_view name = *compositeName;
@@ -250,7 +240,7 @@ std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
     for (const AddressBookPerson& person : people) {
         ABPersonModel& model = models.emplace_back(ABPersonModel::initWithRecord(person, book));
         keys.push_back(groupKey(model.compositeName));
-        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
+        if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
     }
 
     // Runs of people with the same key in name order, each a group (a key
@@ -281,7 +271,7 @@ std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
         // Each number but the last gets a copy with all the person's fields.
         for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
             ABPersonModel& each = members.emplace_back(model);
-            each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
+            each.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
         }
         members.push_back(std::move(model));
     }

@@ -46,7 +46,9 @@ class AddressBookListModelTest : public vk::test::TestEnvironment {
 protected:
     void SetUp() override {
         TestEnvironment::SetUp();
-        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+        auto people = samplePeople();
+        people.push_back(bookPerson("Ruiz", "Ana", {"+1 555 0100"}));
+        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", people);
         ABDataManager manager;
         manager.readAddBookList([this](const std::vector<ABGroup>& groups) { model.setGroups(groups); }, nullptr);
     }
@@ -67,22 +69,34 @@ TEST_F(AddressBookListModelTest, SearchTransitions) {
         {"张", false, {"张三/13800138000", "张三/13912345678"}},
         {"1", false,
          {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
-          "赵六/18600000000"}},
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
         {"13", false, {"李四/13700000001", "张三/13800138000", "张三/13912345678"}},
         {"138", false, {"张三/13800138000"}},
         // The same length but another text: all contacts, not the last matches.
         {"158", false, {}},
-        {"15", false, {"曾小贤/15000000000"}},
+        {"15", false, {"曾小贤/15000000000", "Ruiz Ana/+15550100"}},
         // Deleting brings back what matches again.
         {"1", false,
          {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
-          "赵六/18600000000"}},
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
         {" \n ", true, {}},
         {"BERG", false, {"Berg Anna/0101234567"}},
         {"berg a", false, {"Berg Anna/0101234567"}},
         {"  berg  ", false, {"Berg Anna/0101234567"}},
         {"", true, {}},
         {"王", false, {"王五/"}},
+        // "+" matches names only, "+1" numbers as well: not narrowed from the first.
+        {"", true, {}},
+        {"+", false, {}},
+        {"+1", false, {"Ruiz Ana/+15550100"}},
+        {"+15", false, {"Ruiz Ana/+15550100"}},
+        // Letters after digits match names only again: not narrowed either.
+        {"1", false,
+         {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
+        {"1a", false, {}},
+        {"ru", false, {"Ruiz Ana/+15550100"}},
+        {"ruiz", false, {"Ruiz Ana/+15550100"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE("\"" + step.text + "\"");
