@@ -157,6 +157,8 @@ void AddressBookViewController::scrollViewWillBeginDragging(ScrollView&) {
     searchBar_->endEditing();
 }
 
+void AddressBookViewController::sectionIndexTouchEnded(TableView&) { hideSectionAlert(); }
+
 void AddressBookViewController::searchBarTextDidBeginEditing(SearchBar&) { hideSectionAlert(); }
 
 void AddressBookViewController::searchBarTextDidChange(SearchBar&, const std::string& text) {

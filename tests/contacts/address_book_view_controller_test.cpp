@@ -196,14 +196,15 @@ protected:
         return screen->MainTableView()->cellForRow(IndexPath{section, row});
     }
 
-    // Touches the letter of the index bar at the right edge.
+    // Puts a finger down on the letter of the index bar at the right edge
+    // (ui.lift() lifts it).
     bool touchIndexLetter(char letter) {
         View* bar = screen->MainTableView()->sectionIndexView();
         if (!bar) return false;
         const Rect r = ui.visibleRect(*bar);
         const double entry = std::min(16.0, r.height / 26);
         const double top = r.y + (r.height - entry * 26) / 2;
-        return ui.tapAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
+        return ui.pressAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
     }
 
     void typeSearch(const std::string& text) {
@@ -252,20 +253,31 @@ TEST_F(AddressBookScreenTest, GroupsWithHeadersIndexAndCount) {
         return std::max(0.0, std::min(table.rectForHeader(section).y, table.contentSize().height - table.bounds().height));
     };
     ASSERT_GT(expectedOffset(2), 0);
+    // The letter shows while the finger is on the index, and goes when it lifts.
     ASSERT_TRUE(touchIndexLetter('W'));
-    EXPECT_FALSE(screen->sectionAlertView()->isHidden());
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
     EXPECT_EQ(screen->sectionAlertView()->text(), "W");
     EXPECT_NEAR(table.contentOffset().y, expectedOffset(2), 1.0);
     ASSERT_FALSE(ui.snapshot("contact_list_index").empty());
+    ui.lift();
+    advance(0);
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    EXPECT_NEAR(table.contentOffset().y, expectedOffset(2), 1.0);  // the list stays where the letter took it
+    ASSERT_FALSE(ui.snapshot("contact_list_index_lifted").empty());
 
     // A letter without a group shows the letter and goes to the nearest later group.
     ASSERT_TRUE(touchIndexLetter('C'));
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
     EXPECT_EQ(screen->sectionAlertView()->text(), "C");
     EXPECT_NEAR(table.contentOffset().y, expectedOffset(1), 1.0);
-    // A drag of the list hides the letter.
-    const Rect r = ui.visibleRect(table);
-    ASSERT_TRUE(ui.drag({r.x + 100, r.y + 150}, {r.x + 100, r.y + 80}));
-    EXPECT_TRUE(screen->sectionAlertView()->isHidden());
+    ui.lift();
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    // A drag of the list hides it too.
+    ASSERT_TRUE(touchIndexLetter('L'));
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
+    screen->scrollViewWillBeginDragging(table);
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    ui.lift();
 }
 
 TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShowsGroups) {
