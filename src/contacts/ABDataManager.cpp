@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
+#include "platform/device/NameCollation.h"
 
 namespace vk {
 
@@ -25,17 +26,6 @@ constexpr char32_t kNameMarks[] = {
 };
 
 bool isNameMark(char32_t c) { return std::find(std::begin(kNameMarks), std::end(kNameMarks), c) != std::end(kNameMarks); }
-
-// Names whose first character is read otherwise as a family name than the
-// initials table reads it, and the group they belong to.
-struct FamilyNameKey {
-    char32_t character;
-    const char* key;
-};
-constexpr FamilyNameKey kFamilyNameKeys[] = {
-    {U'曾', "Z"}, {U'解', "X"}, {U'仇', "Q"}, {U'朴', "P"},
-    {U'查', "Z"}, {U'能', "N"}, {U'乐', "Y"}, {U'单', "S"},
-};
 
 // The next code point of UTF-8 text at `i` (advancing it); U+FFFD for a
 // broken sequence.
@@ -203,9 +193,7 @@ std::string ABDataManager::groupKey(const std::optional<std::string>& compositeN
     if (upper < 'A' || upper > 'Z') return "#";
     // These characters have no case, so "the name begins with it" is the
     // first character being it.
-    for (const auto& family : kFamilyNameKeys) {
-        if (family.character == first) return family.key;
-    }
+    if (const char family = NameCollation::familyNameInitial(first)) return std::string(1, family);
     return std::string(1, static_cast<char>(upper));
 }
 

@@ -236,18 +236,22 @@ TEST_F(AddressBookScreenTest, GroupsWithHeadersIndexAndCount) {
         headers.push_back(header->text());
         EXPECT_EQ(header->frame().height, 25);
     }
-    // In the name order of the book (曾 sorts as "ceng", Latin names after
-    // Chinese ones), so "Z" comes twice.
-    EXPECT_EQ(headers, (std::vector<std::string>{"  Z", "  L", "  W", "  Z", "  B", "  Y"}));
+    // Each letter once, in A to Z order (曾 as a family name reads zeng).
+    EXPECT_EQ(headers, (std::vector<std::string>{"  B", "  L", "  W", "  Y", "  Z"}));
     EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
-    // Family name first without a space; the cleaned number on the right.
+    // Family name first, without a space for Chinese names and with one for
+    // Latin names; the cleaned number on the right.
     ASSERT_NE(cell(1, 0), nullptr);
     EXPECT_EQ(cell(1, 0)->textLabel()->text(), "李四");
     EXPECT_EQ(cell(1, 0)->detailTextLabel()->text(), "13700000001");
-    ASSERT_NE(cell(4, 0), nullptr);
-    EXPECT_EQ(cell(4, 0)->textLabel()->text(), "BergAnna");
+    ASSERT_NE(cell(0, 0), nullptr);
+    EXPECT_EQ(cell(0, 0)->textLabel()->text(), "Berg Anna");
     EXPECT_EQ(cell(2, 0)->detailTextLabel()->text(), "");
-    EXPECT_NE(ui.find("13912345678"), nullptr);  // "+86" is gone
+    // 曾 (zeng) before 张 (zhang); "+86" is gone.
+    ASSERT_EQ(screen->model().groups().size(), 5u);
+    ASSERT_EQ(screen->model().groups()[4].people.size(), 4u);
+    EXPECT_EQ(screen->model().groups()[4].people[0].compositeName, "曾小贤");
+    EXPECT_EQ(screen->model().groups()[4].people[2].phoneNumber, "13912345678");
 
     auto expectedOffset = [&](int section) {
         return std::max(0.0, std::min(table.rectForHeader(section).y, table.contentSize().height - table.bounds().height));
@@ -304,7 +308,7 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
     ASSERT_TRUE(ui.backspace(2));
     EXPECT_EQ(table.numberOfRows(0), 6);
     ASSERT_TRUE(ui.backspace(1));
-    EXPECT_EQ(table.numberOfSections(), 5);
+    EXPECT_EQ(table.numberOfSections(), 4);
     EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
 }
 
