@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -282,6 +283,46 @@ TEST_F(AddressBookScreenTest, GroupsWithHeadersIndexAndCount) {
     screen->scrollViewWillBeginDragging(table);
     EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
     ui.lift();
+}
+
+TEST_F(AddressBookScreenTest, TheSampleBookListsEachLetterOnceInOrderWithLatinNamesSpaced) {
+    // The book the run command seeds, read as its seeder reads it.
+    std::ifstream in(VELKOR_SAMPLE_ADDRESS_BOOK);
+    const auto entries = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(entries.is_array());
+    std::vector<AddressBookPerson> people;
+    for (const auto& entry : entries) {
+        std::vector<std::string> numbers;
+        for (const auto& phone : entry.value("phones", nlohmann::json::array())) numbers.push_back(phone.get<std::string>());
+        people.push_back(bookPerson(entry.value("last", ""), entry.value("first", ""), numbers));
+    }
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", people);
+    open();
+    std::vector<std::string> keys;
+    for (const auto& group : screen->model().groups()) keys.push_back(group.key);
+    ASSERT_FALSE(keys.empty());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i - 1] + " then " + keys[i]);
+        // Strictly rising: each key once, "#" (after "Z" in bytes too) last.
+        const auto rank = [](const std::string& key) { return key == "#" ? std::string("[") : key; };
+        EXPECT_LT(rank(keys[i - 1]), rank(keys[i]));
+    }
+    // The surnames read otherwise sit in their own letter's group.
+    auto keyOf = [&](const std::string& name) {
+        for (const auto& group : screen->model().groups())
+            for (const auto& m : group.people)
+                if (m.compositeName == name) return group.key;
+        return std::string("?");
+    };
+    EXPECT_EQ(keyOf("曾小贤"), "Z");
+    EXPECT_EQ(keyOf("乐嘉"), "Y");
+    EXPECT_EQ(keyOf("单田芳"), "S");
+    EXPECT_EQ(keyOf("Brown David"), "B");
+    // Latin family and given names with a space, Chinese ones without.
+    EXPECT_NE(ui.find("Brown David"), nullptr);
+    EXPECT_EQ(ui.find("BrownDavid"), nullptr);
+    EXPECT_NE(ui.find("陈静"), nullptr);
+    ASSERT_FALSE(ui.snapshot("contacts_sample_book_order").empty());
 }
 
 TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShowsGroups) {
