@@ -43,13 +43,8 @@ const std::array<const char*, 12>& CallKeyboardView::soundNames() {
 
 std::optional<std::string> CallKeyboardView::numberFromPasteboardStrings(const std::vector<std::string>& strings) {
     for (const auto& text : strings) {
-        std::string candidate;
-        for (char c : StringHelpers::trimWithSpaceWithtext(text)) {
-            if (c != '-') candidate += c;
-        }
-        if (candidate.starts_with("+")) candidate.erase(0, std::min<std::size_t>(3, candidate.size()));
-        // What stands between the country code and the number is no part of it.
-        candidate = StringHelpers::trimWithSpaceWithtext(candidate);
+        const std::string candidate =
+            StringHelpers::cleanedPhoneNumber(StringHelpers::trimWithSpaceWithtext(text));
         if (BaseHelper::isPureNumandCharacters(candidate)) return candidate;
     }
     return std::nullopt;

@@ -52,9 +52,9 @@ public:
     static const std::array<const char*, 12>& soundNames();
 
     // The number a paste takes from the pasteboard's texts: the first text
-    // that, trimmed of surrounding white space, without its hyphens and,
-    // when it then begins with "+", without its first three characters, is
-    // an integer. Nothing when no text is.
+    // that, trimmed of surrounding white space and cleaned as the contacts
+    // clean numbers (StringHelpers::cleanedPhoneNumber), is an integer. Nothing
+    // when no text is.
     static std::optional<std::string> numberFromPasteboardStrings(const std::vector<std::string>& strings);
 
     // `frame` is as wide as the screen and kHeight high.

@@ -271,6 +271,16 @@ std::string StringHelpers::formatStringAsPhoneNumber(std::string_view text) {
     return out;
 }
 
+std::string StringHelpers::cleanedPhoneNumber(std::string_view number) {
+    std::string cleaned;
+    cleaned.reserve(number.size());
+    for (char c : number) {
+        if (c != '-' && c != ' ') cleaned += c;
+    }
+    if (cleaned.starts_with("+86")) cleaned.erase(0, 3);
+    return cleaned;
+}
+
 std::string StringHelpers::stringByConvertingHTMLToPlain(std::string_view html, bool andTrimWhiteSpace) {
     std::string plain(html);
     std::size_t pos = 0;

@@ -87,6 +87,11 @@ struct StringHelpers {
     // length unchanged.
     static std::string formatStringAsPhoneNumber(std::string_view text);
 
+    // A phone number as the contacts list it and the dial pad takes it:
+    // every "-" and " " removed, then a leading "+86" (China's own code)
+    // dropped; any other number, with its "+", stays whole.
+    static std::string cleanedPhoneNumber(std::string_view number);
+
     // Removes every tag ("<...>") found from left to right, each tag removed
     // wherever it recurs; then trims white space when `andTrimWhiteSpace`.
     static std::string stringByConvertingHTMLToPlain(std::string_view html, bool andTrimWhiteSpace);

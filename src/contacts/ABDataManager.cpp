@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
+#include "platform/device/NameCollation.h"
 
 namespace vk {
 
@@ -25,17 +26,6 @@ constexpr char32_t kNameMarks[] = {
 };
 
 bool isNameMark(char32_t c) { return std::find(std::begin(kNameMarks), std::end(kNameMarks), c) != std::end(kNameMarks); }
-
-// Names whose first character is read otherwise as a family name than the
-// initials table reads it, and the group they belong to.
-struct FamilyNameKey {
-    char32_t character;
-    const char* key;
-};
-constexpr FamilyNameKey kFamilyNameKeys[] = {
-    {U'曾', "Z"}, {U'解', "X"}, {U'仇', "Q"}, {U'朴', "P"},
-    {U'查', "Z"}, {U'能', "N"}, {U'乐', "Y"}, {U'单', "S"},
-};
 
 // The next code point of UTF-8 text at `i` (advancing it); U+FFFD for a
 // broken sequence.
@@ -182,16 +172,6 @@ void ABDataManager::withAccess(
         });
 }
 
-std::string ABDataManager::cleanPhoneNumber(std::string_view number) {
-    std::string cleaned;
-    cleaned.reserve(number.size());
-    for (char c : number) {
-        if (c != '-') cleaned += c;
-    }
-    if (cleaned.starts_with("+86")) cleaned.erase(0, 3);
-    return cleaned;
-}
-
 std::string ABDataManager::groupKey(const std::optional<std::string>& compositeName) {
     if (!compositeName) return "#";
     std::string_view name = *compositeName;
@@ -213,9 +193,7 @@ std::string ABDataManager::groupKey(const std::optional<std::string>& compositeN
     if (upper < 'A' || upper > 'Z') return "#";
     // These characters have no case, so "the name begins with it" is the
     // first character being it.
-    for (const auto& family : kFamilyNameKeys) {
-        if (family.character == first) return family.key;
-    }
+    if (const char family = NameCollation::familyNameInitial(first)) return std::string(1, family);
     return std::string(1, static_cast<char>(upper));
 }
 
@@ -250,7 +228,7 @@ std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
     for (const AddressBookPerson& person : people) {
         ABPersonModel& model = models.emplace_back(ABPersonModel::initWithRecord(person, book));
         keys.push_back(groupKey(model.compositeName));
-        if (!model.phone.empty()) model.phoneNumber = cleanPhoneNumber(model.phone.back().phoneNumber);
+        if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
     }
 
     // Runs of people with the same key in name order, each a group (a key
@@ -281,7 +259,7 @@ std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
         // Each number but the last gets a copy with all the person's fields.
         for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
             ABPersonModel& each = members.emplace_back(model);
-            each.phoneNumber = cleanPhoneNumber(model.phone[k].phoneNumber);
+            each.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
         }
         members.push_back(std::move(model));
     }

@@ -82,9 +82,6 @@ public:
     // false when the name is shorter than the text.
     static bool searchResult(std::string_view name, std::string_view text);
 
-    // The number as lists and calls use it: every "-" removed, and a leading
-    // "+86" dropped (other country codes stay).
-    static std::string cleanPhoneNumber(std::string_view number);
     // The group key of a composite name. Brackets and other marks are
     // removed first (spaces stay); then the first character decides: "A" to
     // "Z" by its pinyin initial or its letter (PinyinInitialOfCharacter),

@@ -1,5 +1,6 @@
 #include "contacts/AddressBookListModel.h"
 
+#include "common/BaseHelper.h"
 #include "common/StringHelpers.h"
 
 namespace vk {
@@ -25,8 +26,13 @@ void AddressBookListModel::search(std::string_view text) {
     }
     std::vector<ABPersonModel> found;
     auto take = [&found](const std::vector<ABPersonModel>& matches) { found = matches; };
-    if (oldSearchText_ && trimmed.starts_with(*oldSearchText_)) {
-        // Whatever matches the longer text matches its beginning too.
+    // A number-like text matches numbers as well as names, any other text
+    // names only.
+    auto matchesNumbers = [](const std::string& searched) { return BaseHelper::isPureNumandCharacters(searched); };
+    if (oldSearchText_ && trimmed.starts_with(*oldSearchText_) &&
+        matchesNumbers(trimmed) == matchesNumbers(*oldSearchText_)) {
+        // Whatever matches the longer text in the same fields matches its
+        // beginning too.
         ABDataManager::searchPersonWithArrayOfPersonMode(results_, trimmed, take);
     } else {
         std::vector<ABPersonModel> all;

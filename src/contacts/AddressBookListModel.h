@@ -28,7 +28,8 @@ public:
 
     // One change of the search text. Trimmed of white space at both ends:
     // empty shows the groups again; otherwise the candidates are the last
-    // matches when the text extends the last search text, else every model
+    // matches when the text extends the last search text and matches the
+    // same fields (numbers and names, or names only) as it, else every model
     // of every group, and the models whose number contains the text (when
     // it is an integer) or whose name contains it without regard to case
     // become the matches.

@@ -1,5 +1,9 @@
 #include "contacts/AddressBookViewController.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
 #include "call/CallingView.h"
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
@@ -19,8 +23,30 @@ const Color kHighlightColor = Color::redColor();
 // Shown instead of a call for a contact without a number.
 constexpr const char* kNoNumberText = "该联系人没有号码";
 
-// The title of a grouped row: family name, then given name, no space.
-std::string groupedTitle(const ABPersonModel& person) { return person.lastName + person.firstName; }
+// Whether the text is written in Latin letters (with blanks, hyphens,
+// apostrophes and dots between them).
+bool isLatin(std::string_view text) {
+    bool letter = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c = 0;
+        int32_t at = static_cast<int32_t>(i);
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), c);
+        i = static_cast<std::size_t>(at);
+        if (c == ' ' || c == '-' || c == '\'' || c == '.') continue;
+        UErrorCode status = U_ZERO_ERROR;
+        if (c < 0 || !u_isalpha(c) || uscript_getScript(c, &status) != USCRIPT_LATIN) return false;
+        letter = true;
+    }
+    return letter;
+}
+
+// The title of a grouped row: family name, then given name; a blank between
+// them when both are Latin, none for Chinese names.
+std::string groupedTitle(const ABPersonModel& person) {
+    if (isLatin(person.lastName) && isLatin(person.firstName)) return person.lastName + " " + person.firstName;
+    return person.lastName + person.firstName;
+}
 
 } // namespace
 
@@ -156,6 +182,8 @@ void AddressBookViewController::scrollViewWillBeginDragging(ScrollView&) {
     hideSectionAlert();
     searchBar_->endEditing();
 }
+
+void AddressBookViewController::sectionIndexTouchEnded(TableView&) { hideSectionAlert(); }
 
 void AddressBookViewController::searchBarTextDidBeginEditing(SearchBar&) { hideSectionAlert(); }
 

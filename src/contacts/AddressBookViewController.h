@@ -17,8 +17,8 @@ class Label;
 
 // The contact list: a search bar ("搜索 | N位联系人"), the address book's
 // people in groups by initial letter with the index "A" to "Z" at the side
-// (a touched letter shows big in an orange disc until the list is dragged,
-// the search starts or a row is tapped), the matches of a search with the
+// (a touched letter shows big in an orange disc while the finger stays on
+// the index), the matches of a search with the
 // searched text in red, and a tap on a row that places the call through the
 // calling overlay. The address book is read once, when the view loads; a
 // book without access leaves the list empty.
@@ -56,6 +56,7 @@ public:
     std::shared_ptr<View> viewForHeader(TableView& tableView, int section) override;
     void didSelectRow(TableView& tableView, const IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(ScrollView& scrollView) override;
+    void sectionIndexTouchEnded(TableView& tableView) override;
     // SearchBarDelegate
     void searchBarTextDidBeginEditing(SearchBar& bar) override;
     void searchBarTextDidChange(SearchBar& bar, const std::string& text) override;

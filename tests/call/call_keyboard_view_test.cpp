@@ -171,11 +171,16 @@ TEST_F(CallKeyboardViewTest, PasteTakesTheFirstNumberAmongThePasteboardTexts) {
         {"hyphen groups", {"138-0013-8000"}, "13800138000"},
         {"country code", {"+8613800138000"}, "13800138000"},
         {"country code with a space", {"+86 13800138000"}, "13800138000"},
-        {"plus and two digits only", {"+86"}, std::nullopt},
-        {"plus, two digits, then the next text", {"+86", "10086"}, "10086"},
+        {"country code in groups", {"+86 137 0000 0000"}, "13700000000"},
+        {"China's code only", {"+86"}, std::nullopt},
+        {"China's code only, then the next text", {"+86", "10086"}, "10086"},
+        {"another country's number stays whole", {"+85212345678"}, "+85212345678"},
+        {"another country's number in groups", {"+1 555-0100"}, "+15550100"},
+        {"a plus inside is no number", {"138+86", "10010"}, "10010"},
+        {"a plus alone is no number", {"+", "10010"}, "10010"},
         {"letters skipped, next text taken", {"call me", "abc123", "10010"}, "10010"},
         {"surrounding white space", {"  13912345678\n"}, "13912345678"},
-        {"spaces inside", {"139 1234 5678"}, std::nullopt},
+        {"spaces inside", {"139 1234 5678"}, "13912345678"},
         {"only white space", {"   "}, std::nullopt},
         {"first of several numbers", {"111", "222"}, "111"},
     };
@@ -209,7 +214,7 @@ TEST_F(CallKeyboardViewTest, LongPressOnTheBarReplacesTheNumberAndReportsPaste) 
 
 TEST_F(CallKeyboardViewTest, PasteWithoutANumberWarnsAndKeepsTheNumber) {
     press("4");
-    Pasteboard::general().setStrings({"no number here", "+1"});
+    Pasteboard::general().setStrings({"no number here", "+86"});
     ASSERT_TRUE(ui.longPress(pad->phoneNum().get(), 0.5));
     EXPECT_NE(ui.find("你的粘贴板没有号码!"), nullptr);
     EXPECT_EQ(owner->reports.size(), 1u);

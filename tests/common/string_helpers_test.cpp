@@ -162,6 +162,35 @@ TEST(StringHelpers, GroupingTable) {
     EXPECT_EQ(StringHelpers::formatStringAsPhoneNumber("138001380001"), "138001380001");
 }
 
+TEST(StringHelpers, PhoneNumberCleaningTable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"138-0013-8000", "13800138000"},
+        {"13800138000", "13800138000"},
+        // China's own code goes, with the spaces after it.
+        {"+86 137 0000 0000", "13700000000"},
+        {"+86-138-0013-8000", "13800138000"},
+        {"+8613800138000", "13800138000"},
+        {"+86", ""},
+        {"+86 ", ""},
+        // Any other code stays, "+" and all.
+        {"+85212345678", "+85212345678"},
+        {"+852-2345-6789", "+85223456789"},
+        {"+1 555 0100", "+15550100"},
+        {"+44 20 7946 0958", "+442079460958"},
+        {"+8", "+8"},
+        {"+868", "8"},
+        // Only a leading "+86": digits 86 without the plus are the number's own.
+        {"86 138", "86138"},
+        {"138+86", "138+86"},
+        // Other marks are no part of the rule.
+        {"(010) 6552.1234", "(010)6552.1234"},
+        {"010-6552-1234", "01065521234"},
+        {"--", ""},
+        {"", ""},
+    };
+    for (const auto& [number, cleaned] : cases) EXPECT_EQ(StringHelpers::cleanedPhoneNumber(number), cleaned) << number;
+}
+
 TEST(StringHelpers, HtmlToPlainTable) {
     EXPECT_EQ(StringHelpers::stringByConvertingHTMLToPlain("<p>Hello <b>world</b></p>", false), "Hello world");
     EXPECT_EQ(StringHelpers::stringByConvertingHTMLToPlain("  <br>line<br>two<br/>  ", true), "linetwo");

@@ -168,26 +168,6 @@ TEST(ABDataManagerGrouping, ConsecutiveEqualKeysFormOneGroupAndKeysMayRecur) {
     EXPECT_TRUE(ABDataManager::groupPeople({}).empty());
 }
 
-TEST(ABDataManagerNumbers, CleaningDropsDashesAndOnlyTheChineseCountryCode) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"138-0013-8000", "13800138000"},
-        {"13800138000", "13800138000"},
-        {"+86 138 0013 8000", " 138 0013 8000"},
-        {"+86-138-0013-8000", "13800138000"},
-        {"+8613800138000", "13800138000"},
-        {"+86", ""},
-        {"+1 (555) 123-4567", "+1 (555) 1234567"},
-        {"+44 20 7946 0958", "+44 20 7946 0958"},
-        {"+8", "+8"},
-        {"+852-2345-6789", "+85223456789"},
-        {"(010) 6552.1234", "(010) 6552.1234"},
-        {"010-6552-1234", "01065521234"},
-        {"86 138", "86 138"},
-        {"", ""},
-    };
-    for (const auto& [number, cleaned] : cases) EXPECT_EQ(ABDataManager::cleanPhoneNumber(number), cleaned) << number;
-}
-
 TEST(ABDataManagerSearch, DigitsMatchNumbersAndNamesAndLettersMatchNamesWithoutCase) {
     const std::vector<ABPersonModel> models{
         model("张三", "13800138000"), model("Alice Smith", "+1 555 1234"), model("138 Club", "0101234"),
@@ -249,13 +229,13 @@ TEST_F(ABDataManagerTest, ReadingGivesOneModelPerNumberInNameOrderGroupedByIniti
                      person("Smith", "Alice", {{"工作室", "4001"}})});
 
     auto groups = read();
-    ASSERT_EQ(keysOf(groups), (std::vector<std::string>{"L", "W", "Z", "S"}));
+    ASSERT_EQ(keysOf(groups), (std::vector<std::string>{"L", "S", "W", "Z"}));
 
     const auto& lis = groups[0].people;
     ASSERT_EQ(lis.size(), 3u);
     const std::vector<ABPhoneEntry> phones{{"手机", "+86 139-0000-1111"}, {"住宅", "010-6552-1234"},
                                            {std::nullopt, "+1 (555) 123-4567"}};
-    const std::optional<std::string> numbers[] = {" 13900001111", "01065521234", "+1 (555) 1234567"};
+    const std::optional<std::string> numbers[] = {"13900001111", "01065521234", "+1(555)1234567"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(lis[i].personModelID, ids[1]);
         EXPECT_EQ(lis[i].compositeName, "李四");
@@ -270,26 +250,32 @@ TEST_F(ABDataManagerTest, ReadingGivesOneModelPerNumberInNameOrderGroupedByIniti
         EXPECT_EQ(image->pixelHeight(), 2);
     }
 
-    const auto& wang = groups[1].people;
+    const auto& wang = groups[2].people;
     ASSERT_EQ(wang.size(), 1u);
     EXPECT_FALSE(wang[0].phoneNumber.has_value());
     EXPECT_TRUE(wang[0].phone.empty());
     ASSERT_TRUE(wang[0].userImage());
     EXPECT_EQ(wang[0].userImage(), Image::named("avatar"));
 
-    ASSERT_EQ(groups[2].people.size(), 1u);
-    EXPECT_EQ(groups[2].people[0].phoneNumber, "13800138000");
     ASSERT_EQ(groups[3].people.size(), 1u);
-    EXPECT_EQ(groups[3].people[0].compositeName, "Smith Alice");
-    EXPECT_EQ(groups[3].people[0].phone, (std::vector<ABPhoneEntry>{{"工作室", "4001"}}));
+    EXPECT_EQ(groups[3].people[0].phoneNumber, "13800138000");
+    ASSERT_EQ(groups[1].people.size(), 1u);
+    EXPECT_EQ(groups[1].people[0].compositeName, "Smith Alice");
+    EXPECT_EQ(groups[1].people[0].phone, (std::vector<ABPhoneEntry>{{"工作室", "4001"}}));
 }
 
-TEST_F(ABDataManagerTest, NamesOutOfKeyOrderMakeSeparateGroups) {
-    // Name order reads 曾 as ceng, between 蔡 and 陈; its key is Z.
+TEST_F(ABDataManagerTest, FamilyNamesReadOtherwiseStandInTheGroupOfTheirKey) {
+    // 曾 (zeng) and 查 (zha) are no C names, 单 (shan) no D name: each key once.
     seed({person("陈", "一", {{"", "1"}}), person("曾", "二", {{"", "2"}}), person("蔡", "三", {{"", "3"}}),
-          person("", "", {{"", "4"}})});
+          person("", "", {{"", "4"}}), person("查", "五", {{"", "5"}}), person("张", "六", {{"", "6"}}),
+          person("单", "七", {{"", "7"}}), person("丁", "八", {{"", "8"}}), person("孙", "九", {{"", "9"}})});
     auto groups = read();
-    EXPECT_EQ(keysOf(groups), (std::vector<std::string>{"C", "Z", "C", "#"}));
+    ASSERT_EQ(keysOf(groups), (std::vector<std::string>{"C", "D", "S", "Z", "#"}));
+    std::vector<std::string> numbers;
+    for (const auto& group : groups)
+        for (const auto& m : group.people) numbers.push_back(m.phoneNumber.value_or("-"));
+    // 蔡 陈 | 丁 | 单 (shan) 孙 | 曾 (zeng) 查 (zha) 张 (zhang) | nameless
+    EXPECT_EQ(numbers, (std::vector<std::string>{"3", "1", "8", "7", "9", "2", "5", "6", "4"}));
 }
 
 TEST_F(ABDataManagerTest, ABookOfEveryKindOfNameReadsInNameOrderWithEachPersonsNumbersTogether) {
@@ -305,10 +291,10 @@ TEST_F(ABDataManagerTest, ABookOfEveryKindOfNameReadsInNameOrderWithEachPersonsN
         std::string key;
         std::vector<std::string> numbers;  // "-" for a model without a number
     };
+    // Each letter once, Chinese and Latin names of a letter together, "#" last.
     const std::vector<Expected> expected = {
-        {"#", {"s1", "m1", "d1"}}, {"A", {"a1", "a2", "a3"}}, {"C", {"-"}}, {"Z", {"g1"}},
-        {"C", {"c1", "c2", "c3"}}, {"A", {"l1"}},             {"B", {"b1"}}, {"Z", {"z1"}},
-        {"#", {"e1"}},
+        {"A", {"a1", "a2", "a3", "l1"}}, {"B", {"b1"}}, {"C", {"-", "c1", "c2", "c3"}},
+        {"Z", {"g1", "z1"}},             {"#", {"s1", "m1", "d1", "e1"}},
     };
     std::vector<Expected> got;
     for (const auto& group : groups) {

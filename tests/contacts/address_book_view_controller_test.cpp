@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,7 +47,9 @@ class AddressBookListModelTest : public vk::test::TestEnvironment {
 protected:
     void SetUp() override {
         TestEnvironment::SetUp();
-        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+        auto people = samplePeople();
+        people.push_back(bookPerson("Ruiz", "Ana", {"+1 555 0100"}));
+        vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", people);
         ABDataManager manager;
         manager.readAddBookList([this](const std::vector<ABGroup>& groups) { model.setGroups(groups); }, nullptr);
     }
@@ -67,22 +70,34 @@ TEST_F(AddressBookListModelTest, SearchTransitions) {
         {"张", false, {"张三/13800138000", "张三/13912345678"}},
         {"1", false,
          {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
-          "赵六/18600000000"}},
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
         {"13", false, {"李四/13700000001", "张三/13800138000", "张三/13912345678"}},
         {"138", false, {"张三/13800138000"}},
         // The same length but another text: all contacts, not the last matches.
         {"158", false, {}},
-        {"15", false, {"曾小贤/15000000000"}},
+        {"15", false, {"曾小贤/15000000000", "Ruiz Ana/+15550100"}},
         // Deleting brings back what matches again.
         {"1", false,
          {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
-          "赵六/18600000000"}},
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
         {" \n ", true, {}},
         {"BERG", false, {"Berg Anna/0101234567"}},
         {"berg a", false, {"Berg Anna/0101234567"}},
         {"  berg  ", false, {"Berg Anna/0101234567"}},
         {"", true, {}},
         {"王", false, {"王五/"}},
+        // "+" matches names only, "+1" numbers as well: not narrowed from the first.
+        {"", true, {}},
+        {"+", false, {}},
+        {"+1", false, {"Ruiz Ana/+15550100"}},
+        {"+15", false, {"Ruiz Ana/+15550100"}},
+        // Letters after digits match names only again: not narrowed either.
+        {"1", false,
+         {"Berg Anna/0101234567", "李四/13700000001", "曾小贤/15000000000", "张三/13800138000", "张三/13912345678",
+          "赵六/18600000000", "Ruiz Ana/+15550100"}},
+        {"1a", false, {}},
+        {"ru", false, {"Ruiz Ana/+15550100"}},
+        {"ruiz", false, {"Ruiz Ana/+15550100"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE("\"" + step.text + "\"");
@@ -182,14 +197,15 @@ protected:
         return screen->MainTableView()->cellForRow(IndexPath{section, row});
     }
 
-    // Touches the letter of the index bar at the right edge.
+    // Puts a finger down on the letter of the index bar at the right edge
+    // (ui.lift() lifts it).
     bool touchIndexLetter(char letter) {
         View* bar = screen->MainTableView()->sectionIndexView();
         if (!bar) return false;
         const Rect r = ui.visibleRect(*bar);
         const double entry = std::min(16.0, r.height / 26);
         const double top = r.y + (r.height - entry * 26) / 2;
-        return ui.tapAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
+        return ui.pressAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
     }
 
     void typeSearch(const std::string& text) {
@@ -221,37 +237,92 @@ TEST_F(AddressBookScreenTest, GroupsWithHeadersIndexAndCount) {
         headers.push_back(header->text());
         EXPECT_EQ(header->frame().height, 25);
     }
-    // In the name order of the book (曾 sorts as "ceng", Latin names after
-    // Chinese ones), so "Z" comes twice.
-    EXPECT_EQ(headers, (std::vector<std::string>{"  Z", "  L", "  W", "  Z", "  B", "  Y"}));
+    // Each letter once, in A to Z order (曾 as a family name reads zeng).
+    EXPECT_EQ(headers, (std::vector<std::string>{"  B", "  L", "  W", "  Y", "  Z"}));
     EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
-    // Family name first without a space; the cleaned number on the right.
+    // Family name first, without a space for Chinese names and with one for
+    // Latin names; the cleaned number on the right.
     ASSERT_NE(cell(1, 0), nullptr);
     EXPECT_EQ(cell(1, 0)->textLabel()->text(), "李四");
     EXPECT_EQ(cell(1, 0)->detailTextLabel()->text(), "13700000001");
-    ASSERT_NE(cell(4, 0), nullptr);
-    EXPECT_EQ(cell(4, 0)->textLabel()->text(), "BergAnna");
+    ASSERT_NE(cell(0, 0), nullptr);
+    EXPECT_EQ(cell(0, 0)->textLabel()->text(), "Berg Anna");
     EXPECT_EQ(cell(2, 0)->detailTextLabel()->text(), "");
-    EXPECT_NE(ui.find("13912345678"), nullptr);  // "+86" is gone
+    // 曾 (zeng) before 张 (zhang); "+86" is gone.
+    ASSERT_EQ(screen->model().groups().size(), 5u);
+    ASSERT_EQ(screen->model().groups()[4].people.size(), 4u);
+    EXPECT_EQ(screen->model().groups()[4].people[0].compositeName, "曾小贤");
+    EXPECT_EQ(screen->model().groups()[4].people[2].phoneNumber, "13912345678");
 
     auto expectedOffset = [&](int section) {
         return std::max(0.0, std::min(table.rectForHeader(section).y, table.contentSize().height - table.bounds().height));
     };
     ASSERT_GT(expectedOffset(2), 0);
+    // The letter shows while the finger is on the index, and goes when it lifts.
     ASSERT_TRUE(touchIndexLetter('W'));
-    EXPECT_FALSE(screen->sectionAlertView()->isHidden());
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
     EXPECT_EQ(screen->sectionAlertView()->text(), "W");
     EXPECT_NEAR(table.contentOffset().y, expectedOffset(2), 1.0);
     ASSERT_FALSE(ui.snapshot("contact_list_index").empty());
+    ui.lift();
+    advance(0);
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    EXPECT_NEAR(table.contentOffset().y, expectedOffset(2), 1.0);  // the list stays where the letter took it
+    ASSERT_FALSE(ui.snapshot("contact_list_index_lifted").empty());
 
     // A letter without a group shows the letter and goes to the nearest later group.
     ASSERT_TRUE(touchIndexLetter('C'));
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
     EXPECT_EQ(screen->sectionAlertView()->text(), "C");
     EXPECT_NEAR(table.contentOffset().y, expectedOffset(1), 1.0);
-    // A drag of the list hides the letter.
-    const Rect r = ui.visibleRect(table);
-    ASSERT_TRUE(ui.drag({r.x + 100, r.y + 150}, {r.x + 100, r.y + 80}));
-    EXPECT_TRUE(screen->sectionAlertView()->isHidden());
+    ui.lift();
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    // A drag of the list hides it too.
+    ASSERT_TRUE(touchIndexLetter('L'));
+    EXPECT_TRUE(ui.isVisible(*screen->sectionAlertView()));
+    screen->scrollViewWillBeginDragging(table);
+    EXPECT_FALSE(ui.isVisible(*screen->sectionAlertView()));
+    ui.lift();
+}
+
+TEST_F(AddressBookScreenTest, TheSampleBookListsEachLetterOnceInOrderWithLatinNamesSpaced) {
+    // The book the run command seeds, read as its seeder reads it.
+    std::ifstream in(VELKOR_SAMPLE_ADDRESS_BOOK);
+    const auto entries = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(entries.is_array());
+    std::vector<AddressBookPerson> people;
+    for (const auto& entry : entries) {
+        std::vector<std::string> numbers;
+        for (const auto& phone : entry.value("phones", nlohmann::json::array())) numbers.push_back(phone.get<std::string>());
+        people.push_back(bookPerson(entry.value("last", ""), entry.value("first", ""), numbers));
+    }
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", people);
+    open();
+    std::vector<std::string> keys;
+    for (const auto& group : screen->model().groups()) keys.push_back(group.key);
+    ASSERT_FALSE(keys.empty());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i - 1] + " then " + keys[i]);
+        // Strictly rising: each key once, "#" (after "Z" in bytes too) last.
+        const auto rank = [](const std::string& key) { return key == "#" ? std::string("[") : key; };
+        EXPECT_LT(rank(keys[i - 1]), rank(keys[i]));
+    }
+    // The surnames read otherwise sit in their own letter's group.
+    auto keyOf = [&](const std::string& name) {
+        for (const auto& group : screen->model().groups())
+            for (const auto& m : group.people)
+                if (m.compositeName == name) return group.key;
+        return std::string("?");
+    };
+    EXPECT_EQ(keyOf("曾小贤"), "Z");
+    EXPECT_EQ(keyOf("乐嘉"), "Y");
+    EXPECT_EQ(keyOf("单田芳"), "S");
+    EXPECT_EQ(keyOf("Brown David"), "B");
+    // Latin family and given names with a space, Chinese ones without.
+    EXPECT_NE(ui.find("Brown David"), nullptr);
+    EXPECT_EQ(ui.find("BrownDavid"), nullptr);
+    EXPECT_NE(ui.find("陈静"), nullptr);
+    ASSERT_FALSE(ui.snapshot("contacts_sample_book_order").empty());
 }
 
 TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShowsGroups) {
@@ -278,7 +349,7 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
     ASSERT_TRUE(ui.backspace(2));
     EXPECT_EQ(table.numberOfRows(0), 6);
     ASSERT_TRUE(ui.backspace(1));
-    EXPECT_EQ(table.numberOfSections(), 5);
+    EXPECT_EQ(table.numberOfSections(), 4);
     EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
 }
 

@@ -8,8 +8,12 @@
 
 namespace vk {
 
-// Sorts people by name the way the phone's language orders them: ICU's
-// collation for a locale ("zh_CN" puts Chinese names in pinyin order).
+// Sorts people by name the way the phone's contacts order them: by the
+// index letter of the name's first character (leading marks skipped), "A"
+// to "Z" with Han characters by their pinyin reading and Latin names by
+// their letter, "#" for anything else after "Z"; within a letter by ICU's
+// collation for the locale ("zh_CN": Chinese names in pinyin order). The
+// family names of familyNameInitial sort by their family-name reading.
 //
 // A person sorts by the name parts in the given order (family name first:
 // family, given, middle), skipping empty ones; without any, by the
@@ -22,6 +26,11 @@ public:
     ~NameCollation();
     NameCollation(const NameCollation&) = delete;
     NameCollation& operator=(const NameCollation&) = delete;
+
+    // The index letter of a character read as a family name otherwise than
+    // commonly ('Z' for 曾 and 查, 'X' 解, 'Q' 仇, 'P' 朴, 'N' 能, 'Y' 乐,
+    // 'S' 单); 0 for any other character.
+    static char familyNameInitial(char32_t character);
 
     // Bytes that compare (as unsigned bytes) in name order.
     std::string sortKey(const AddressBookPerson& person, NameOrder order) const;

@@ -25,6 +25,7 @@ public:
     std::vector<std::string> titles;
     Color color;
     std::function<void(int)> onTouch;
+    std::function<void()> onRelease;
 
     int indexAt(double y) const {
         int n = int(titles.size());
@@ -37,8 +38,8 @@ public:
 
     void touchesBegan(const Touch& touch) override { touched(touch); }
     void touchesMoved(const Touch& touch) override { touched(touch); }
-    void touchesEnded(const Touch& touch) override { (void)touch; }
-    void touchesCancelled(const Touch& touch) override { (void)touch; }
+    void touchesEnded(const Touch& touch) override { released(touch); }
+    void touchesCancelled(const Touch& touch) override { released(touch); }
 
     void draw(Painter& painter, const Rect& b) override {
         int n = int(titles.size());
@@ -57,6 +58,13 @@ public:
     }
 
 private:
+    void released(const Touch& touch) {
+        (void)touch;
+        if (onRelease) {
+            auto keep = weak_from_this().lock();
+            onRelease();
+        }
+    }
     void touched(const Touch& touch) {
         int i = indexAt(touch.locationIn(this).y);
         if (i >= 0 && onTouch) {
@@ -275,6 +283,9 @@ void TableView::rebuildGeometry() {
             bar->onTouch = [weak](int i) {
                 if (auto self = std::static_pointer_cast<TableView>(weak.lock())) self->indexTouched(i);
             };
+            bar->onRelease = [weak] {
+                if (auto self = std::static_pointer_cast<TableView>(weak.lock())) self->indexReleased();
+            };
             indexBar_ = bar;
             addSubview(indexBar_);
         }
@@ -437,6 +448,10 @@ void TableView::indexTouched(int index) {
     if (!ds || index < 0 || index >= int(indexTitles_.size())) return;
     int section = ds->sectionForSectionIndexTitle(*this, indexTitles_[size_t(index)], index);
     scrollToSection(section, false);
+}
+
+void TableView::indexReleased() {
+    if (auto delegate = delegate_.lock()) delegate->sectionIndexTouchEnded(*this);
 }
 
 // ---- layout -------------------------------------------------------------------------

@@ -164,6 +164,7 @@ private:
     std::shared_ptr<View> makeTitleView(const std::string& title, Size size) const;
     void layoutIndexBar(Point offset);
     void indexTouched(int index);
+    void indexReleased();
     void selectByTap(const IndexPath& ip);
     void placeFixedViews(Point offset);
 

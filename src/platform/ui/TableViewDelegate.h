@@ -56,6 +56,9 @@ public:
         (void)tableView;
         (void)indexPath;
     }
+    // The finger that touched the section index lifted (or the touch was
+    // cancelled).
+    virtual void sectionIndexTouchEnded(TableView& tableView) { (void)tableView; }
 };
 
 } // namespace vk

@@ -332,7 +332,7 @@ TEST_F(AddressBookStoreTest, SortedPeopleFollowTheConfiguredNameOrder) {
     std::vector<std::string> sortedNames;
     for (const AddressBookPerson* p : sortedView->peopleSortedByName())
         sortedNames.push_back(sortedView->compositeName(*p));
-    EXPECT_EQ(sortedNames, (std::vector<std::string>{"白五", "张三", "Adams John", "Smith Zed"}));
+    EXPECT_EQ(sortedNames, (std::vector<std::string>{"Adams John", "白五", "Smith Zed", "张三"}));
 
     AddressBookConfiguration configuration = AddressBookStore::configuration();
     configuration.sortOrdering = NameOrder::FirstNameFirst;
@@ -341,7 +341,7 @@ TEST_F(AddressBookStoreTest, SortedPeopleFollowTheConfiguredNameOrder) {
     auto store = open();
     std::vector<std::string> names;
     for (const AddressBookPerson* p : store->peopleSortedByName()) names.push_back(store->compositeName(*p));
-    EXPECT_EQ(names, (std::vector<std::string>{"三张", "五白", "John Adams", "Zed Smith"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"John Adams", "三张", "五白", "Zed Smith"}));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <unicode/unistr.h>
+
 #include "platform/device/NameCollation.h"
 
 using namespace vk;
@@ -31,8 +33,8 @@ TEST(NameCollationTest, ChineseFamilyNamesSortByPinyin) {
                                           person(4, "白", "五"), person(5, "曾", "七"), person(6, "李", "八")};
     collation.sort(people, NameOrder::LastNameFirst);
     EXPECT_EQ(names(people, NameOrder::LastNameFirst),
-              (std::vector<std::string>{"阿四", "白五", "曾七", "李八", "张三", "赵六"}))
-        << "曾 sorts by its common reading ceng";
+              (std::vector<std::string>{"阿四", "白五", "李八", "曾七", "张三", "赵六"}))
+        << "曾 as a family name reads zeng";
 }
 
 TEST(NameCollationTest, FamilyNameFirstComparesFamilyThenGivenName) {
@@ -52,7 +54,7 @@ TEST(NameCollationTest, GivenNameFirstComparesGivenNameFirst) {
               (std::vector<std::string>{"amy Brown", "John Adams", "John Smith", "Zed Adams"}));
 }
 
-TEST(NameCollationTest, MixedNamesChineseFirstThenLatinThenTheNameless) {
+TEST(NameCollationTest, MixedNamesByLetterChineseAndLatinTogetherThenTheNameless) {
     NameCollation collation("zh_CN");
     std::vector<AddressBookPerson> people{
         person(1, "", ""),           person(2, "Zoe", ""),   person(3, "赵", ""),
@@ -62,8 +64,32 @@ TEST(NameCollationTest, MixedNamesChineseFirstThenLatinThenTheNameless) {
     collation.sort(people, NameOrder::LastNameFirst);
     std::vector<std::int64_t> ids;
     for (const auto& p : people) ids.push_back(p.recordId);
-    // 阿 白 赵 中国移动 | Acme Alice bob Zoe | nameless
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{6, 8, 3, 9, 4, 7, 5, 2, 1}));
+    // A: 阿 Acme Alice | B: 白 bob | Z: 赵 中国移动 Zoe | nameless
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{6, 4, 7, 8, 5, 3, 9, 2, 1}));
+}
+
+TEST(NameCollationTest, FamilyNamesReadOtherwiseSortByThatReading) {
+    struct Case {
+        std::string family;
+        char initial;
+        std::string before;  // a family name just before it in that reading
+        std::string after;   // and one just after
+    };
+    const Case cases[] = {
+        {"曾", 'Z', "臧", "张"}, {"查", 'Z', "曾", "张"}, {"解", 'X', "夏", "徐"}, {"仇", 'Q', "秦", "屈"},
+        {"朴", 'P', "彭", "蒲"}, {"能", 'N', "那", "倪"}, {"乐", 'Y', "余", "云"}, {"单", 'S', "沙", "孙"},
+    };
+    NameCollation collation("zh_CN");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(NameCollation::familyNameInitial(icu::UnicodeString::fromUTF8(c.family).char32At(0)), c.initial);
+        std::vector<AddressBookPerson> people{person(1, c.after, "一"), person(2, c.family, "一"),
+                                              person(3, c.before, "一")};
+        collation.sort(people, NameOrder::LastNameFirst);
+        EXPECT_EQ(names(people, NameOrder::LastNameFirst),
+                  (std::vector<std::string>{c.before + "一", c.family + "一", c.after + "一"}));
+    }
+    EXPECT_EQ(NameCollation::familyNameInitial(U'张'), 0);
 }
 
 TEST(NameCollationTest, EqualNamesKeepRecordIdOrder) {
