@@ -9,6 +9,7 @@ packages=(
   libqrencode-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libzbar-dev
+  openssl jq
   xvfb xauth xdotool dbus gnome-keyring
 )
 

@@ -73,7 +73,9 @@ Result<std::string> AliPayManager::signedOrder(const OrderModel& serviceOrder) {
     static std::shared_ptr<RSADataSigner> signer;
     if (!signer || !signer->holdsKey(key.value())) signer = RSASignerCreate(key.value());
     auto signature = signer->signString(orderSpec);
-    if (!signature) return Failure{"the order could not be signed with the merchant key"};
+    if (!signature)
+        return Failure{std::string("the order could not be signed: the setting ") + setting::alipayPrivateKey +
+                       " holds no usable unencrypted PKCS#8 RSA key"};
     return signedOrderText(orderSpec, *signature);
 }
 

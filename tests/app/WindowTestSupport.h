@@ -47,6 +47,9 @@
 #ifndef VELKOR_LOCALSERVICE_PROGRAM
 #error "VELKOR_LOCALSERVICE_PROGRAM must name the local service's program"
 #endif
+#ifndef VELKOR_LOCAL_SETTINGS_SCRIPT
+#error "VELKOR_LOCAL_SETTINGS_SCRIPT must name the run command's key and settings step"
+#endif
 
 namespace vk::test::window {
 
@@ -484,6 +487,26 @@ protected:
         return settings;
     }
     nlohmann::json appSettings(const ServiceDouble& s) const { return appSettings(s.host(), s.port()); }
+
+    // The settings the run command makes for this machine (a throwaway
+    // Alipay key of its own, made now in a fresh folder), with the public
+    // half of that key; nothing when the key step failed.
+    struct LocalSettings {
+        nlohmann::json settings;
+        std::string alipayPublicPem;
+    };
+    std::optional<LocalSettings> runCommandSettings() const {
+        const auto folder = dataRoot / "local-settings";
+        auto made = runCommand("bash '" + std::string(VELKOR_LOCAL_SETTINGS_SCRIPT) + "' '" +
+                               std::string(VELKOR_SAMPLE_SETTINGS) + "' '" + folder.string() + "'");
+        if (!made) return std::nullopt;
+        auto settings = readFile(folder / "settings.json");
+        auto publicPem = readFile(folder / "alipay-public.pem");
+        if (!settings || !publicPem) return std::nullopt;
+        auto json = nlohmann::json::parse(*settings, nullptr, false);
+        if (json.is_discarded()) return std::nullopt;
+        return LocalSettings{json, *publicPem};
+    }
 
     // Starts the program with the settings and attaches the driver to its
     // window; with `launchService`, first waits for the launch's commands

@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../pay/PayKeys.h"
 #include "WindowTestSupport.h"
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "app/AppDelegate.h"
 #include "common/ColorHelpers.h"
 #include "pay/PrepayViewController.h"
+#include "platform/crypto/RsaSha1.h"
+#include "platform/net/Url.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -62,7 +63,20 @@ protected:
         // reports it to the notification address.
         appService.reply("QueryOrder", {{"result", 1}, {"tip", ""}, {"OrderNo", "VK20261214"}, {"Name", "10元话费"},
                                         {"Describe", "100分钟"}, {"Price", 10}, {"State", 0}});
+        // The key the run command's key step makes for this machine; the
+        // service believes only an order signed with it.
+        local = runCommandSettings();
+        ASSERT_TRUE(local) << "the run command's key step failed";
         appService.handle("ZFBNotify", [this](const RecordedRequest& r) {
+            const std::string order = r.value("order");
+            const size_t sign = order.find("&sign=\"");
+            const size_t quote = sign == std::string::npos ? sign : order.find('"', sign + 7);
+            const bool signedByUs =
+                quote != std::string::npos &&
+                crypto::rsaSha1VerifyBase64(order.substr(0, sign),
+                                            Url::percentDecode(order.substr(sign + 7, quote - sign - 7)),
+                                            local->alipayPublicPem);
+            if (!signedByUs) return ScriptedReply{"fail", 200, "text/plain"};
             if (r.value("out_trade_no") == "VK20261214" && r.value("trade_status") == "TRADE_SUCCESS") paid = true;
             return ScriptedReply{"success", 200, "text/plain"};
         });
@@ -136,14 +150,17 @@ protected:
 
     UserModel user;
     std::atomic<bool> paid{false};
+    std::optional<LocalSettings> local;
 };
 
 TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     ASSERT_NO_FATAL_FAILURE(requireDisplay());
     const Targets targets = layout();
     ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+    // The app signs with the key the run command's key step made.
     auto settings = appSettings(appService);
-    settings["alipay"]["privateKey"] = testKey().privateBody;
+    ASSERT_TRUE(local);
+    settings["alipay"] = local->settings["alipay"];
     ASSERT_NO_FATAL_FAILURE(startApp(settings, &appService));
     auto click = [&](Point p) { return driver.click(p); };
     auto changesScreen = [&](const std::function<bool()>& act) { return driver.changesScreen(act); };

@@ -300,5 +300,18 @@ TEST_F(PaymentManagersTest, WechatRegistersWithTheAppIdOfTheSettings) {
     EXPECT_EQ(WechatClient::shared().registeredDescription(), "mrbPay");
 }
 
+// What the diagnostics say when the merchant key cannot sign: the setting
+// to mend, never its value.
+TEST_F(PaymentManagersTest, AKeyThatCannotSignIsReportedByItsSettingsName) {
+    const std::string badKeys[] = {"FAKE-NOT-A-KEY-generate-your-own", testKey().publicBody};
+    for (const std::string& key : badKeys) {
+        installMerchantSettings([&](nlohmann::json& s) { s["alipay"]["privateKey"] = key; });
+        auto text = AliPayManager::signedOrder(sampleOrder());
+        ASSERT_FALSE(text.ok());
+        EXPECT_NE(text.error().message.find("alipay.privateKey"), std::string::npos) << text.error().message;
+        EXPECT_EQ(text.error().message.find(key), std::string::npos) << "the key's text is logged";
+    }
+}
+
 } // namespace
 } // namespace vk::test

@@ -179,11 +179,47 @@ json LocalService::withdraw(size_t account, const RecordedRequest& request) {
     return {{"result", 1}, {"tip", "提现申请已提交，" + yuan(static_cast<double>(*amount)) + "元将在1-3个工作日内到账"}};
 }
 
-json LocalService::signWallPage(const json& rows, const RecordedRequest& request) const {
-    // One ad a page; no Sn is the first page.
+json LocalService::signWallPage(std::optional<size_t> account, const RecordedRequest& request) {
+    // One ad a page; no Sn is the first page. The pages go round the ads the
+    // wall started with, so that the page after the last one credits it too.
     const std::int64_t page = number(request, "Sn").value_or(1);
-    if (page < 1 || page > static_cast<std::int64_t>(rows.size())) return refusal("暂无更多广告");
-    return {{"result", 1}, {"tip", ""}, {"rows", json::array({rows[size_t(page - 1)]})}};
+    if (page < 1) return refusal("参数错误");
+    auto unviewed = [&] {
+        std::vector<std::int64_t> ids;
+        for (const auto& ad : data_.ads)
+            if (ad.positions.count(6) && (!account || !states_[*account].viewedAds.count(ad.id())))
+                ids.push_back(ad.id());
+        return ids;
+    };
+    auto adRow = [&](std::int64_t id) {
+        for (const auto& ad : data_.ads)
+            if (ad.id() == id) {
+                json row = ad.row;
+                row["ViewTime"] = "";
+                return row;
+            }
+        return json();
+    };
+    if (page == 1) {
+        const std::vector<std::int64_t> ids = unviewed();
+        if (ids.empty()) return refusal("暂无更多广告");
+        if (account) states_[*account].wall = ids;
+        return {{"result", 1}, {"tip", ""}, {"rows", json::array({adRow(ids.front())})}};
+    }
+    // Later pages reward the picture just viewed: only for a user, once.
+    if (!account) return refusal("请先登录");
+    AccountState& state = states_[*account];
+    if (state.wall.empty()) return refusal("暂无更多广告");
+    const auto count = static_cast<std::int64_t>(state.wall.size());
+    const std::int64_t viewed = state.wall[size_t((page - 2) % count)];
+    const std::int64_t next = state.wall[size_t((page - 1) % count)];
+    if (!state.viewedAds.emplace(viewed, timeText(std::time(nullptr))).second) return refusal("暂无更多广告");
+    for (const auto& ad : data_.ads)
+        if (ad.id() == viewed) {
+            state.money += ad.reward();
+            state.selfMoney += ad.reward();
+        }
+    return {{"result", 1}, {"tip", ""}, {"rows", json::array({adRow(next)})}};
 }
 
 } // namespace vk::localservice

@@ -89,6 +89,8 @@ LocalService::LocalService(SampleData data) : data_(std::move(data)) {
 
 void LocalService::install(test::ServiceDouble& service) {
     service.handleOthers([this](const RecordedRequest& request) { return answer(request); });
+    // Who answers on this port: the run command asks before it uses it.
+    service.file(kHealthPath, std::string(kHealthName) + "\n", "text/plain");
     for (const auto& picture : data_.pictures) {
         std::string png = drawPicture(picture);
         if (png.empty()) log::warning("local service: the picture " + picture.path + " could not be drawn");
@@ -247,6 +249,7 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
     // Who asks, when somebody is logged in: their viewed ads carry a time.
     json ignored;
     auto account = signedIn(request, ignored);
+    if (*position == 6) return signWallPage(account, request);
     json rows = json::array();
     for (const auto& ad : data_.ads) {
         if (!ad.positions.count(static_cast<int>(*position))) continue;
@@ -260,7 +263,6 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return plainReply(0, "暂无广告");
-    if (*position == 6) return signWallPage(rows, request);
     // Page Sn of a position starts at its Sn-th ad and goes round the list,
     // so that asking page after page brings every ad in turn.
     auto sn = integerValue(request, "Sn");
@@ -278,7 +280,7 @@ json LocalService::viewPic(size_t account, const RecordedRequest& request) {
         if (picId && candidate.id() == *picId) ad = &candidate;
     if (!ad) return plainReply(0, "广告不存在");
     AccountState& state = states_[account];
-    if (!state.viewedAds.emplace(ad->id(), nowText()).second) return plainReply(1, "这条广告已经看过了");
+    if (!state.viewedAds.emplace(ad->id(), nowText()).second) return plainReply(0, "这条广告已经看过了");
     state.money += ad->reward();
     state.selfMoney += ad->reward();
     return plainReply(1, "获得赏金" + yuanText(ad->reward()) + "元");

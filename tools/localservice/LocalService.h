@@ -30,11 +30,22 @@ namespace vk::localservice {
 // Thread-safe: the double calls the handlers from its server threads.
 class LocalService {
 public:
+    // A GET of this path answers this name, so that a program can tell the
+    // stand-in from another service on the port.
+    static constexpr const char* kHealthPath = "/health";
+    static constexpr const char* kHealthName = "velkor-localservice";
+
     explicit LocalService(SampleData data);
 
     // Puts the handlers, the pictures (drawn now: main thread) and the pages
     // into the double.
     void install(test::ServiceDouble& service);
+
+    // The public half of the merchant's Alipay signing key (PEM text of a
+    // SubjectPublicKeyInfo). Alipay's reports of paid orders are believed
+    // only when the order they carry bears a signature it verifies; without
+    // a key none is.
+    void setAlipayPublicKey(std::string pem);
 
     // The reply to one request (what the installed handlers answer).
     test::ScriptedReply answer(const test::RecordedRequest& request);
@@ -48,6 +59,7 @@ private:
         std::set<std::string> signInDates;             // "yyyy-MM-dd"
         std::map<std::int64_t, std::string> viewedAds;  // ad id -> "yyyy-MM-dd HH:mm:ss"
         std::vector<nlohmann::json> withdrawals;        // bill rows, newest last
+        std::vector<std::int64_t> wall;                 // sign wall: the ads of its pages, from its first page
     };
 
     // The account of the request's UserID and Password, or the refusal.
@@ -71,14 +83,18 @@ private:
     // payment command, nothing for any other.
     struct PayState;
     std::optional<test::ScriptedReply> answerPayment(const test::RecordedRequest& request);
+    std::optional<std::string> notifyRefusal(const test::RecordedRequest& request, const nlohmann::json& product) const;
     // Bills, tasks, withdrawal and the sign wall's pages (EarnCommands.cpp).
     nlohmann::json minuteList(size_t account, const test::RecordedRequest& request);
     nlohmann::json taskAdvertList(const test::RecordedRequest& request);
     nlohmann::json withdraw(size_t account, const test::RecordedRequest& request);
-    nlohmann::json signWallPage(const nlohmann::json& rows, const test::RecordedRequest& request) const;
+    // A page of the sign wall. Its first page lists the ads the user has
+    // not viewed; asking for the next page credits the ad of the page before.
+    nlohmann::json signWallPage(std::optional<size_t> account, const test::RecordedRequest& request);
 
     SampleData data_;
     std::shared_ptr<PayState> pay_;
+    std::string alipayPublicKey_;
     mutable std::mutex mutex_;
     std::vector<AccountState> states_;  // one per account, same order
     struct IssuedCode {

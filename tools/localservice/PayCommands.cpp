@@ -11,6 +11,8 @@
 
 #include "localservice/LocalService.h"
 #include "platform/core/Log.h"
+#include "platform/crypto/RsaSha1.h"
+#include "platform/net/Url.h"
 
 namespace vk::localservice {
 
@@ -31,7 +33,54 @@ std::string stamp(const char* format) {
     return text;
 }
 
+// The value of a key="value" pair of an order text; nothing when absent.
+std::optional<std::string> orderValue(const std::string& text, const std::string& key) {
+    const std::string start = key + "=\"";
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        if (at != 0 && text[at - 1] != '&') continue;
+        const size_t from = at + start.size();
+        const size_t end = text.find('"', from);
+        if (end == std::string::npos) return std::nullopt;
+        return text.substr(from, end - from);
+    }
+    return std::nullopt;
+}
+
+std::string feeText(double price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(static_cast<float>(price)));
+    return text;
+}
+
 } // namespace
+
+void LocalService::setAlipayPublicKey(std::string pem) {
+    std::lock_guard lock(mutex_);
+    alipayPublicKey_ = std::move(pem);
+}
+
+// Why Alipay's report of a paid order is not to be believed, or nothing:
+// the signed order it carries must bear the merchant's signature (checked
+// with the public half of its key) and name this order and its price, and
+// the paid amount must be that price.
+std::optional<std::string> LocalService::notifyRefusal(const RecordedRequest& request, const json& product) const {
+    if (alipayPublicKey_.empty()) return "no public key to check the merchant's signature with";
+    const std::string signedText = request.value("order");
+    const size_t signAt = signedText.find("&sign=\"");
+    if (signAt == std::string::npos) return "the report carries no signed order";
+    const std::string orderText = signedText.substr(0, signAt);
+    const auto type = orderValue(signedText, "sign_type");
+    if (!type || *type != "RSA") return "the order is not signed with RSA";
+    const auto signature = orderValue(signedText.substr(signAt + 1), "sign");
+    if (!signature || !crypto::rsaSha1VerifyBase64(orderText, Url::percentDecode(*signature), alipayPublicKey_))
+        return "the order's signature does not verify with the merchant's public key";
+    if (orderValue(orderText, "out_trade_no") != request.value("out_trade_no"))
+        return "the signed order is another order";
+    const std::string price = feeText(product.value("Price", 0.0));
+    if (orderValue(orderText, "total_fee") != price) return "the signed order's amount is not the order's price";
+    if (request.value("total_fee") != price) return "the paid amount is not the order's price";
+    return std::nullopt;
+}
 
 struct LocalService::PayState {
     struct Order {
@@ -83,6 +132,10 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
         auto order = pay.orders.find(request.value("out_trade_no"));
         if (order == pay.orders.end() || request.value("trade_status") != "TRADE_SUCCESS")
             return ScriptedReply{"fail", 200, "text/plain"};
+        if (auto refusal = notifyRefusal(request, order->second.product)) {
+            log::warning("local service: Alipay's report of order " + order->first + " refused: " + *refusal);
+            return ScriptedReply{"fail", 200, "text/plain"};
+        }
         if (!order->second.paid) {
             order->second.paid = true;
             states_[order->second.account].minutes += minutesOf(order->second.product);

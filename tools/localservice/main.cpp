@@ -2,13 +2,17 @@
 // app's commands from the sample data set (tools/localservice/data) on a
 // loopback port until it is stopped (SIGINT or SIGTERM).
 //
-//   velkor-localservice --settings FILE [--data DIR] [--address-only]
-//   velkor-localservice --port N [--data DIR]
+//   velkor-localservice --settings FILE [--data DIR] [--alipay-public-key PEM] [--address-only]
+//   velkor-localservice --port N [--data DIR] [--alipay-public-key PEM]
 //   velkor-localservice --settings FILE --seed-address-book
+//   velkor-localservice --help
 //
 // With settings it serves on the port of the settings' service when that
 // service is this machine over plain http, and exits with code 3 when the
-// settings name another service. --address-only prints "HOST PORT" and
+// settings name another service. --alipay-public-key names the PEM file of
+// the public half of the merchant's Alipay key: Alipay's reports of paid
+// orders count only with an order signed by that key (without it, none
+// does). GET /health answers "velkor-localservice". --address-only prints "HOST PORT" and
 // exits. --seed-address-book writes the sample address book into the data
 // folder of the settings when it has none, and exits. --port 0 takes any
 // free port. Usage and data errors exit with 2,
@@ -27,6 +31,7 @@
 #include "localservice/SampleData.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
 #include "support/ServiceDouble.h"
 
@@ -34,11 +39,32 @@ namespace {
 
 constexpr int kNotLocal = 3;
 
+constexpr const char* kUsage =
+    "usage: velkor-localservice --settings FILE [--data DIR] [--alipay-public-key PEM] [--address-only]\n"
+    "       velkor-localservice --port N [--data DIR] [--alipay-public-key PEM]\n"
+    "       velkor-localservice --settings FILE --seed-address-book\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "velkor-localservice: " << problem << "\n"
-              << "usage: velkor-localservice --settings FILE [--data DIR] [--address-only]\n"
-              << "       velkor-localservice --port N [--data DIR]\n";
+    std::cerr << "velkor-localservice: " << problem << "\n" << kUsage;
     return 2;
+}
+
+int help() {
+    std::cout << "velkor-localservice: the local stand-in of the Velkor service, with sample data.\n\n"
+              << kUsage
+              << "\n"
+                 "  --settings FILE          serve on the port of the settings' service (exit 3 when\n"
+                 "                           the settings name a service on another machine)\n"
+                 "  --port N                 serve on 127.0.0.1:N (0: any free port)\n"
+                 "  --data DIR               the sample data folder\n"
+                 "  --alipay-public-key PEM  the public half of the merchant's Alipay key; a paid\n"
+                 "                           order counts only when that key verifies its signature\n"
+                 "  --address-only           print the settings' \"HOST PORT\" and exit\n"
+                 "  --seed-address-book      write the sample address book into the settings' data\n"
+                 "                           folder when it has none, and exit\n"
+                 "  --help                   this text\n"
+                 "\nIt serves until SIGINT or SIGTERM; GET /health answers its name.\n";
+    return 0;
 }
 
 } // namespace
@@ -47,6 +73,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> settingsFile;
     std::optional<int> port;
     std::filesystem::path dataDir = VELKOR_LOCALSERVICE_DATA_DIR;
+    std::optional<std::filesystem::path> publicKeyFile;
     bool addressOnly = false;
     bool seed = false;
     for (int i = 1; i < argc; ++i) {
@@ -55,7 +82,13 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return std::nullopt;
             return std::string(argv[++i]);
         };
-        if (arg == "--settings") {
+        if (arg == "--help" || arg == "-h") {
+            return help();
+        } else if (arg == "--alipay-public-key") {
+            auto value = next();
+            if (!value) return usage("--alipay-public-key needs a file");
+            publicKeyFile = *value;
+        } else if (arg == "--settings") {
             auto value = next();
             if (!value) return usage("--settings needs a file");
             settingsFile = *value;
@@ -84,6 +117,16 @@ int main(int argc, char** argv) {
     if (settingsFile.has_value() == port.has_value()) return usage("give either --settings or --port");
     if (addressOnly && !settingsFile) return usage("--address-only goes with --settings");
     if (seed && !settingsFile) return usage("--seed-address-book goes with --settings");
+
+    std::string publicKey;
+    if (publicKeyFile) {
+        auto text = vk::readFile(*publicKeyFile);
+        if (!text || text->find("-----BEGIN PUBLIC KEY-----") == std::string::npos) {
+            std::cerr << "velkor-localservice: " << publicKeyFile->string() << " holds no PEM public key\n";
+            return 2;
+        }
+        publicKey = *text;
+    }
 
     std::string host = "127.0.0.1";
     if (settingsFile) {
@@ -131,6 +174,8 @@ int main(int argc, char** argv) {
     const std::string baseUrl = "http://" + host + ":" + std::to_string(service->port());
     try {
         vk::localservice::LocalService local(vk::localservice::SampleData::load(dataDir, baseUrl));
+        if (!publicKey.empty()) local.setAlipayPublicKey(publicKey);
+        else vk::log::warning("local service: no Alipay public key: no Alipay payment will count");
         local.install(*service);
         std::cout << "velkor-localservice: the local stand-in of the service listens on " << baseUrl
                   << " (sample data: " << dataDir.string() << ")" << std::endl;

@@ -132,9 +132,12 @@ void AlipayClient::finish(Waiting waiting, const Outcome& outcome) {
         deliver();
         return;
     }
+    // The signed order goes along, so that the merchant's service can see
+    // its own signature on what was paid.
     const std::string body = Url::formBody({{"out_trade_no", tradeNo},
                                             {"trade_status", "TRADE_SUCCESS"},
-                                            {"total_fee", orderValue(orderText, "total_fee")}});
+                                            {"total_fee", orderValue(orderText, "total_fee")},
+                                            {"order", orderText}});
     HttpClient::shared().post(notifyUrl, {{"Content-Type", "application/x-www-form-urlencoded"}}, body,
                               kNotifyTimeout, [deliver = std::move(deliver)](const HttpResponse& response) {
                                   if (!response.hasSuccessStatus())

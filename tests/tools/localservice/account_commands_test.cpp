@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <optional>
@@ -117,6 +118,37 @@ TEST_F(AccountCommandsTest, RegistrationNeedsThePrintedCodeAndAKnownInviteCode) 
     EXPECT_EQ(user.SMinute, "10分钟");
     EXPECT_EQ(user.Password, md5("n3w pass")) << "only the hash is kept and sent back";
     EXPECT_EQ(logInWith("13900000009", "wrong").failures, 1);
+}
+
+// The invite-code help says what the registration form and the service
+// require: a code is needed, and the codes it gives as examples work.
+TEST_F(AccountCommandsTest, TheInviteCodeHelpAsksForTheCodesRegistrationTakes) {
+    const auto data = localservice::SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl());
+    const std::string help = data.rules.at(12);
+    EXPECT_NE(help.find("必须填写"), std::string::npos) << help;
+    EXPECT_EQ(help.find("可以不填"), std::string::npos) << help;
+    std::vector<std::string> examples;
+    const std::regex example("[CS][0-9]+");
+    for (std::sregex_iterator it(help.begin(), help.end(), example), end; it != end; ++it) examples.push_back(it->str());
+    ASSERT_FALSE(examples.empty()) << help;
+
+    auto code = requestCode("13900000021", 0);
+    ASSERT_TRUE(code);
+    // Sent as it stands (the app's command fills an empty code itself).
+    httplib::Client client(service.host(), service.port());
+    auto none = client.Post("/Api/Registry.aspx",
+                            "phoneNo=13900000021&Password=" + md5("pass") + "&VerifyCode=" + *code +
+                                "&SellerID=&OS=IOS&ShareUserID=-1&apiVersion=1.0.0&UserID=-1",
+                            "application/x-www-form-urlencoded");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(nlohmann::json::parse(none->body).value("result", -1), 0) << "registered without an invite code";
+    for (size_t i = 0; i < examples.size(); ++i) {
+        SCOPED_TRACE(examples[i]);
+        const std::string phone = "1390000003" + std::to_string(i);
+        auto fresh = requestCode(phone, 0);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(registry(phone, "pass", *fresh, examples[i]).successes, 1);
+    }
 }
 
 TEST_F(AccountCommandsTest, ResetAndChangePassword) {

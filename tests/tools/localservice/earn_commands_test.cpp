@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,20 +147,47 @@ TEST_F(EarnCommandsTest, WithdrawalRefusesWhatTheBalanceDoesNotCoverAndRecordsTh
     EXPECT_EQ(first->DetailedList[1].Name, "提现到支付宝（尾号1234）");
 }
 
-TEST_F(EarnCommandsTest, TheSignWallHandsOutOneAdAPageUntilTheyRunOut) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t sn = 1;; ++sn) {
+TEST_F(EarnCommandsTest, EachNextSignWallPageCreditsThePictureJustViewedOnce) {
+    auto page = [&](std::int64_t sn) {
         Outcome<std::vector<PicAdvertModel>> out;
         ADShareModuleData::requestPicAdvertListWithAdvertPosID(AdvertPosSignWall, sn, nullptr, out.success(),
                                                                out.failure());
         wait(out);
-        if (out.failures) break;
-        ASSERT_EQ(out.value->size(), 1u);
-        ids.push_back(out.value->front().PicID);
+        return out;
+    };
+    const double start = money();
+    auto first = page(1);
+    ASSERT_EQ(first.successes, 1) << first.message;
+    ASSERT_EQ(first.value->size(), 1u);
+    EXPECT_DOUBLE_EQ(money(), start) << "showing a picture credits nothing";
+
+    // Each tap asks for the next page, which credits the picture shown.
+    std::vector<PicAdvertModel> shown{first.value->front()};
+    double expected = start;
+    for (std::int64_t sn = 2;; ++sn) {
         ASSERT_LT(sn, 50) << "the pages never end";
+        auto next = page(sn);
+        if (next.failures) break;
+        ASSERT_EQ(next.value->size(), 1u);
+        expected += shown.back().Minute;
+        EXPECT_NEAR(money(), expected, 1e-9) << "page " << sn;
+        shown.push_back(next.value->front());
     }
-    EXPECT_GE(ids.size(), 4u);
-    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
+    // Every wall ad came and was credited once; the page after the last one
+    // credited it and brought back the first, which is not credited again.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.back().PicID, shown.front().PicID);
+    std::set<std::int64_t> ids;
+    for (size_t i = 0; i + 1 < shown.size(); ++i) ids.insert(shown[i].PicID);
+    EXPECT_EQ(ids.size(), shown.size() - 1) << "no ad twice before the round ends";
+    EXPECT_NEAR(money(), expected, 1e-9);
+
+    // The same page asked again (a second tap before the reply) credits
+    // nothing more, and a wall opened again has nothing left to offer.
+    EXPECT_EQ(page(2).failures, 1);
+    EXPECT_EQ(page(1).failures, 1);
+    EXPECT_NEAR(money(), expected, 1e-9);
+
     // Other positions still get their whole list.
     Outcome<std::vector<PicAdvertModel>> grid;
     ADShareModuleData::requestPicAdvertListWithAdvertPosID(AdvertPosEarnGrid, 2, nullptr, grid.success(),
@@ -167,6 +195,33 @@ TEST_F(EarnCommandsTest, TheSignWallHandsOutOneAdAPageUntilTheyRunOut) {
     wait(grid);
     ASSERT_TRUE(grid.value);
     EXPECT_GT(grid.value->size(), 1u);
+}
+
+TEST_F(EarnCommandsTest, NobodyLoggedInSeesTheSignWallButEarnsNothingFromIt) {
+    UserGlobal::sharedUserGlobal().reset();
+    Outcome<std::vector<PicAdvertModel>> first, next;
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(AdvertPosSignWall, 1, nullptr, first.success(),
+                                                           first.failure());
+    wait(first);
+    EXPECT_EQ(first.successes, 1) << first.message;
+    ADShareModuleData::requestPicAdvertListWithAdvertPosID(AdvertPosSignWall, 2, nullptr, next.success(),
+                                                           next.failure());
+    wait(next);
+    EXPECT_EQ(next.failures, 1);
+}
+
+// What the service's own texts promise is what it accepts.
+TEST_F(EarnCommandsTest, TheHelpPagesWithdrawalMinimumIsWhatWithdrawAccepts) {
+    const SampleData data = SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl());
+    const std::string help = data.pages.at("/h5/help");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(help, found, std::regex("满(\\d+)元也可以提现"))) << "the help page names no minimum";
+    const std::int64_t minimum = std::stoll(found[1].str());
+    ASSERT_GE(money(), double(minimum));
+    EXPECT_EQ(withdraw(minimum - 1, 2).failures, 1) << "below the minimum";
+    EXPECT_EQ(withdraw(minimum, 2).successes, 1) << "the minimum itself";
+    const std::string rule = data.rules.at(10);
+    EXPECT_NE(rule.find("最低" + std::to_string(minimum) + "元"), std::string::npos) << rule;
 }
 
 } // namespace

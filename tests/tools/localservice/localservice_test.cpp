@@ -331,11 +331,13 @@ TEST_F(LocalServiceTest, ViewingAnAdRewardsItOnceAndMarksItViewed) {
     const double before = accountInfo().Money;
     const PicAdvertModel ad = ads(AdvertPosEarnGrid).front();
 
+    // The second claim of the same ad is refused with the service's tip.
     for (int view = 0; view < 2; ++view) {
         Outcome<std::optional<RootModel>> viewed;
         ADShareModuleData::requestViewPicWithPicID(ad.PicID, nullptr, viewed.success(), viewed.failure());
         wait(viewed);
-        EXPECT_EQ(viewed.successes, 1) << viewed.message;
+        EXPECT_EQ(viewed.successes, view == 0 ? 1 : 0) << viewed.message;
+        EXPECT_EQ(viewed.message, view == 0 ? "" : "这条广告已经看过了");
     }
     EXPECT_NEAR(accountInfo().Money, before + ad.Minute, 1e-9);
     for (const auto& row : ads(AdvertPosEarnGrid))

@@ -3,6 +3,7 @@
 // client's stand-in, and the records.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "../../pay/PayKeys.h"
 #include "pay/AliPayManager.h"
 #include "platform/clients/AlipayClient.h"
+#include "platform/net/Url.h"
 #include "service/PayModuleData.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
@@ -33,6 +35,7 @@ protected:
         AlipayClient::install(nullptr);
         AliPayManager::shareAliPayManager().reset();
         local.emplace(localservice::SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl()));
+        local->setAlipayPublicKey(testKey().publicPem);
         local->install(service);
         Outcome<std::vector<UserModel>> login;
         UserModuleData::requestLogIn("13800000001", crypto::md5Hex("123456"), nullptr,
@@ -69,6 +72,14 @@ protected:
     Outcome<std::optional<OrderModel>> checkOrder(const std::string& number) {
         return call<std::optional<OrderModel>>(
             [&](auto& o) { PayModuleData::requestCheckOrder(number, nullptr, o.success(), o.failure()); });
+    }
+
+    // Alipay's server reporting a paid order, as the stand-in posts it; the
+    // service's answer ("success" or "fail").
+    std::string notify(const std::vector<std::pair<std::string, std::string>>& fields) {
+        httplib::Client client(service.host(), service.port());
+        auto reply = client.Post("/Api/ZFBNotify.aspx", Url::formBody(fields), "application/x-www-form-urlencoded");
+        return reply ? reply->body : "no answer";
     }
 
     std::optional<localservice::LocalService> local;
@@ -135,6 +146,66 @@ TEST_F(LocalPaymentsTest, AnAlipayOrderBecomesPaidWhenTheStandInReportsIt) {
 
     // Another user's order is not this user's business.
     EXPECT_EQ(checkOrder("LS-unknown").failures, 1);
+}
+
+TEST_F(LocalPaymentsTest, APaidOrderCountsOnlyWithTheMerchantsSignatureAndItsOwnPrice) {
+    auto created = call<std::optional<OrderModel>>(
+        [](auto& o) { PayModuleData::requestCreateOrder("P30", nullptr, o.success(), o.failure()); });
+    ASSERT_TRUE(created.value && *created.value) << created.message;
+    const OrderModel order = **created.value;
+    // The signed order text the app hands the Alipay client, made with the
+    // key in the settings.
+    auto signedWith = [&](const std::string& privateBody, const OrderModel& o) {
+        auto settings = testSettings();
+        settings["service"]["host"] = service.host();
+        settings["service"]["port"] = service.port();
+        settings["alipay"]["privateKey"] = privateBody;
+        Settings::install(settings);
+        auto text = AliPayManager::signedOrder(o);
+        EXPECT_TRUE(text.ok());
+        return text.ok() ? text.value() : std::string();
+    };
+    const std::string good = signedWith(testKey().privateBody, order);
+    const std::string otherKey = signedWith(testKey(2048).privateBody, order);
+    OrderModel cheaper = order;
+    cheaper.Price = 0.01f;
+    const std::string cheaperOrder = signedWith(testKey().privateBody, cheaper);
+    std::string altered = good;
+    const size_t fee = altered.find(R"(total_fee="30.00")");
+    ASSERT_NE(fee, std::string::npos) << good;
+    altered.replace(fee, std::string(R"(total_fee="30.00")").size(), R"(total_fee="0.01")");
+
+    struct Case {
+        const char* name;
+        std::string signedOrder;
+        std::string paid;
+        bool withKey;
+    };
+    const Case refused[] = {
+        {"signed with another key", otherKey, "30.00", true},
+        {"a smaller amount paid", good, "0.01", true},
+        {"a smaller amount paid for a signed order of that amount", cheaperOrder, "0.01", true},
+        {"the signed text changed after signing", altered, "0.01", true},
+        {"no signed order", "", "30.00", true},
+        {"no public key to check with", good, "30.00", false},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        local->setAlipayPublicKey(c.withKey ? testKey().publicPem : std::string());
+        std::vector<std::pair<std::string, std::string>> fields{
+            {"out_trade_no", order.OrderNo}, {"trade_status", "TRADE_SUCCESS"}, {"total_fee", c.paid}};
+        if (!c.signedOrder.empty()) fields.emplace_back("order", c.signedOrder);
+        EXPECT_EQ(notify(fields), "fail");
+        EXPECT_EQ(checkOrder(order.OrderNo).value->value().State, 0);
+        EXPECT_EQ(account().SMinute, "120分钟") << "nothing credited";
+    }
+
+    local->setAlipayPublicKey(testKey().publicPem);
+    EXPECT_EQ(notify({{"out_trade_no", order.OrderNo}, {"trade_status", "TRADE_SUCCESS"}, {"total_fee", "30.00"},
+                      {"order", good}}),
+              "success");
+    EXPECT_EQ(checkOrder(order.OrderNo).value->value().State, 1);
+    EXPECT_EQ(account().SMinute, "440分钟");
 }
 
 TEST_F(LocalPaymentsTest, RecordsComeInPagesWithTheNewestFirst) {
