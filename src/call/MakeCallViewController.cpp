@@ -167,14 +167,24 @@ void MakeCallViewController::requestCallHistory() {
     // A database that cannot be read gives no records here.
     matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(
         std::vector<CallHistoryModel>{}));
+    reloadMatches();
 }
 
 void MakeCallViewController::readAddBookList() {
     auto& reader = contactsReader();
     if (!reader) return;
     reader([weak = weakSelfAs<MakeCallViewController>()](std::vector<DialContact> contacts) {
-        if (auto self = weak.lock()) self->matches_.setContacts(std::move(contacts));
+        auto self = weak.lock();
+        if (!self) return;
+        self->matches_.setContacts(std::move(contacts));
+        self->reloadMatches();
     });
+}
+
+void MakeCallViewController::reloadMatches() {
+    if (!keyboardView_ || !tableView_) return;
+    searchDataWithPhoneNum(keyboardView_->number());
+    tableView_->reloadData();
 }
 
 void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) { matches_.search(text); }

@@ -100,7 +100,8 @@ public:
 
     // The matches of the typed text among the records and contacts held now.
     void searchDataWithPhoneNum(const std::string& text);
-    // Reads every call record again (the matches change at the next key).
+    // Reads every call record again; the match list is searched again for
+    // the number in the pad and reloaded.
     void requestCallHistory();
 
     const std::shared_ptr<UserInfoMinuteView>& userInfoView() const { return userInfoView_; }
@@ -118,6 +119,9 @@ protected:
 
 private:
     void readAddBookList();
+    // The matches of the number in the pad among the records and contacts
+    // held now, shown: what a tap on a row calls is what the row shows.
+    void reloadMatches();
     void openCallingView(const std::optional<std::string>& name, const std::string& number);
     void movePad(bool raised);
 

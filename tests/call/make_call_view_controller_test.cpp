@@ -229,6 +229,109 @@ TEST_F(DialScreenTest, TheRoadOfOneCall) {
     EXPECT_EQ(rows.back().substr(0, std::string("陌生人/13912345678/").size()), "陌生人/13912345678/");
 }
 
+// After a call, however the screen comes back (the overlay hung up, the
+// app active again, the records and contacts screen left), the matches on
+// screen are those of the typed number among the records read again, and a
+// tap on any of them calls that row's number.
+TEST_F(DialScreenTest, AfterACallTheMatchesShownAreTheOnesATapCalls) {
+    enum class Back { HangUp, AppActive, RecordsScreenAndBack };
+    struct Case {
+        const char* name;
+        Back back;
+    };
+    const Case cases[] = {
+        {"hang up", Back::HangUp},
+        {"app active again", Back::AppActive},
+        {"records screen and back", Back::RecordsScreenAndBack},
+    };
+    logIn(sampleUser());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& db = CallHistoryDBHelper::sharedCallHistoryDBHelper();
+        for (const auto& stored : db.readAllRecords().valueOr(std::vector<CallHistoryModel>{}))
+            ASSERT_TRUE(db.delRecordAtTableWith(stored.recordID));
+        storeRecord("张三", "13800138000", "2026-12-01 09:00:00");
+        open();
+        press("138");
+        ASSERT_EQ(shownRows(),
+                  (std::vector<std::string>{"张三/13800138000/2026-12-01 09:00:00", "李四/13812345678/"}));
+        const std::size_t callsBefore = service.requestsFor("Call").size();
+
+        auto& table = *screen->tableView();
+        ASSERT_TRUE(ui.tap(table.cellForRow({0, 1}).get()));
+        auto calls = waitForRequests("Call", callsBefore + 1);
+        EXPECT_EQ(calls.back().value("PhoneNo"), "13812345678");
+        ASSERT_NE(overlay(), nullptr);
+        switch (c.back) {
+        case Back::HangUp:
+            ASSERT_TRUE(runUntil([&] { return overlay()->state() == CallingView::State::Waiting; }));
+            ASSERT_TRUE(ui.tap("挂断"));
+            advance(CallingView::kAnimationSeconds + 0.01);
+            break;
+        case Back::AppActive:
+            overlay()->enterBackgroundNotification();
+            advance(0.1);
+            break;
+        case Back::RecordsScreenAndBack:
+            overlay()->enterBackgroundNotification();
+            advance(0.1);
+            ASSERT_TRUE(ui.tap("通讯录"));
+            advance(1);
+            ASSERT_EQ(addressListsMade, 1);
+            // A call placed over there is a new record here too.
+            storeRecord("赵六", "13866660000", "2026-12-09 09:00:00");
+            navigation->pop(true);
+            advance(1);
+            ASSERT_EQ(navigation->topViewController(), screen.get());
+            break;
+        }
+        EXPECT_EQ(overlay(), nullptr);
+
+        // No key pressed since: the new record stands among the matches, and
+        // a relayout draws every row.
+        screen->tableView()->setNeedsLayout();
+        const auto rows = shownRows();
+        const std::size_t expected = c.back == Back::RecordsScreenAndBack ? 4 : 3;
+        ASSERT_EQ(rows.size(), expected);
+        EXPECT_EQ(rows[0], "张三/13800138000/2026-12-01 09:00:00");
+        EXPECT_EQ(rows[1].substr(0, std::string("李四/13812345678/").size()), "李四/13812345678/");
+        EXPECT_GT(rows[1].size(), std::string("李四/13812345678/").size()) << "the new record has its call time";
+        if (c.back == Back::RecordsScreenAndBack) {
+            EXPECT_EQ(rows[2], "赵六/13866660000/2026-12-09 09:00:00");
+        }
+        EXPECT_EQ(rows.back(), "李四/13812345678/");
+
+        // Another match: its number goes out and the overlay comes again.
+        const std::string number = "13800138000";
+        ASSERT_TRUE(ui.tap(screen->tableView()->cellForRow({0, 0}).get()));
+        calls = waitForRequests("Call", callsBefore + 2);
+        ASSERT_EQ(calls.size(), callsBefore + 2);
+        EXPECT_EQ(calls.back().value("PhoneNo"), number);
+        ASSERT_NE(overlay(), nullptr);
+        EXPECT_EQ(overlay()->phoneNumber(), number);
+        overlay()->enterBackgroundNotification();
+        advance(0.1);
+        addressListsMade = 0;
+    }
+}
+
+// A contacts list read after the typing searches the typed number again.
+TEST_F(DialScreenTest, ContactsReadLateJoinTheMatchesShown) {
+    std::function<void(std::vector<DialContact>)> deliver;
+    MakeCallViewController::setContactsReader([&](auto done) { deliver = done; });
+    logIn(sampleUser());
+    open();
+    press("139");
+    EXPECT_TRUE(shownRows().empty());
+    ASSERT_TRUE(deliver);
+    deliver({{"王五", "13900000000"}});
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"王五/13900000000/"}));
+    ASSERT_TRUE(ui.tap("王五"));
+    EXPECT_EQ(waitForRequests("Call").back().value("PhoneNo"), "13900000000");
+    ASSERT_NE(overlay(), nullptr);
+    overlay()->enterBackgroundNotification();
+}
+
 TEST_F(DialScreenTest, AMatchTapCallsWithItsNameAndADragHidesThePad) {
     logIn(sampleUser());
     open();
