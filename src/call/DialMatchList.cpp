@@ -12,15 +12,16 @@ bool contains(std::string_view text, std::string_view part) {
 
 void DialMatchList::setRecords(std::vector<CallHistoryModel> records) {
     records_ = std::move(records);
-    rows_.clear();
+    search(std::string(text_));
 }
 
 void DialMatchList::setContacts(std::vector<DialContact> contacts) {
     contacts_ = std::move(contacts);
-    rows_.clear();
+    search(std::string(text_));
 }
 
 void DialMatchList::search(std::string_view text) {
+    text_ = text;
     rows_.clear();
     if (text.empty()) return;
     for (std::size_t i = 0; i < records_.size(); ++i) {

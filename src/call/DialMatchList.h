@@ -21,7 +21,9 @@ struct DialContact {
 // whose number contains them, oldest first, then every contact number that
 // contains them, in the address book's order. Duplicates stay. The rows
 // refer to the records and contacts held here, so a search allocates
-// nothing once the lists have been searched before.
+// nothing once the lists have been searched before. Replacing the records
+// or the contacts searches them again for the last text, so the rows
+// always stand for what is held.
 class DialMatchList {
 public:
     void setRecords(std::vector<CallHistoryModel> records);
@@ -31,6 +33,8 @@ public:
 
     // Replaces the rows with the matches of `text` (none for an empty text).
     void search(std::string_view text);
+    // The text of the last search.
+    const std::string& text() const { return text_; }
 
     std::size_t count() const { return rows_.size(); }
     // The row as a call record: a record as stored, or a contact's name and
@@ -47,6 +51,7 @@ private:
     std::vector<CallHistoryModel> records_;
     std::vector<DialContact> contacts_;
     std::vector<Row> rows_;
+    std::string text_;
 };
 
 } // namespace vk

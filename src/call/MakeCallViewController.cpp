@@ -6,6 +6,7 @@
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
+#include "common/AppWindow.h"
 #include "common/BaseWebViewController.h"
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
@@ -73,13 +74,8 @@ MakeCallViewController::MakeCallViewController() { setTitle(kTitle); }
 
 void MakeCallViewController::createViews() {
     view()->setBackgroundColor(Color::whiteColor());
-    if (!UserGlobal::sharedUserGlobal().getIsLogin()) {
-        // Once this screen stands in its window, which presents them.
-        Queue::main().async([weak = weakSelfAs<MakeCallViewController>()] {
-            if (weak.lock() && !UserGlobal::sharedUserGlobal().getIsLogin())
-                UIViewHelper::showLoginViewControllerWithShowBackItem(false, nullptr);
-        });
-    }
+    // Once this screen stands in its window, which presents them.
+    if (!UserGlobal::sharedUserGlobal().getIsLogin()) showLoginForVisitorNextTurn();
 
     const auto layout = DialScreenLayout::forScreen(Screen::main().bounds().size());
     userInfoView_ = UserInfoMinuteView::create(layout.header);
@@ -112,6 +108,31 @@ void MakeCallViewController::createEvents() {
     };
     loginToken_ = center.addObserver(notification::login, nullptr, reload);
     userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
+    // Whoever logged the user out closes or presents its own screens first.
+    logoutToken_ = center.addObserver(notification::logout, nullptr,
+                                      [weak = weakSelfAs<MakeCallViewController>()](const Notification&) {
+                                          if (auto self = weak.lock()) self->showLoginForVisitorNextTurn();
+                                      });
+}
+
+void MakeCallViewController::viewDidAppear(bool animated) {
+    NaviRootViewController::viewDidAppear(animated);
+    showLoginForVisitor();
+}
+
+void MakeCallViewController::showLoginForVisitorNextTurn() {
+    Queue::main().async([weak = weakSelfAs<MakeCallViewController>()] {
+        if (auto self = weak.lock()) self->showLoginForVisitor();
+    });
+}
+
+void MakeCallViewController::showLoginForVisitor() {
+    if (UserGlobal::sharedUserGlobal().getIsLogin() || !isVisible()) return;
+    // Only while this screen is the one in front: not under a pushed screen
+    // or another tab, nor under screens someone presented.
+    ViewController* root = AppWindow::rootController();
+    if (!root || root->frontmostController() != this) return;
+    UIViewHelper::showLoginViewControllerWithShowBackItem(false, nullptr);
 }
 
 void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
@@ -167,14 +188,24 @@ void MakeCallViewController::requestCallHistory() {
     // A database that cannot be read gives no records here.
     matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(
         std::vector<CallHistoryModel>{}));
+    reloadMatches();
 }
 
 void MakeCallViewController::readAddBookList() {
     auto& reader = contactsReader();
     if (!reader) return;
     reader([weak = weakSelfAs<MakeCallViewController>()](std::vector<DialContact> contacts) {
-        if (auto self = weak.lock()) self->matches_.setContacts(std::move(contacts));
+        auto self = weak.lock();
+        if (!self) return;
+        self->matches_.setContacts(std::move(contacts));
+        self->reloadMatches();
     });
+}
+
+void MakeCallViewController::reloadMatches() {
+    if (!keyboardView_ || !tableView_) return;
+    searchDataWithPhoneNum(keyboardView_->number());
+    tableView_->reloadData();
 }
 
 void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) { matches_.search(text); }

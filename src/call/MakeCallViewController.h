@@ -41,7 +41,9 @@ struct DialScreenLayout {
 // and contact numbers that contain the typed digits; the pad's call button
 // or a tap on a match places the call through the calling overlay, and when
 // that overlay closes the records are read again and the account is asked
-// for 3 s later. "通讯录" opens the records and contacts screen.
+// for 3 s later. "通讯录" opens the records and contacts screen. While
+// nobody is logged in (a visitor, or after a logout) the screen shows the
+// login screens without their back item whenever it shows.
 class ADScrollView;
 class UserInfoMinuteView;
 
@@ -72,6 +74,8 @@ public:
     MakeCallViewController();
 
     void viewWillAppear(bool animated) override;
+    // Nobody logged in (a visitor, or a logout elsewhere): the login screens.
+    void viewDidAppear(bool animated) override;
 
     // CallKeyboardViewDelegate
     void keyButtonClicked(CallKeyboardView& pad, const std::string& numStr, const std::string& clickedNumStr) override;
@@ -100,7 +104,8 @@ public:
 
     // The matches of the typed text among the records and contacts held now.
     void searchDataWithPhoneNum(const std::string& text);
-    // Reads every call record again (the matches change at the next key).
+    // Reads every call record again; the match list is searched again for
+    // the number in the pad and reloaded.
     void requestCallHistory();
 
     const std::shared_ptr<UserInfoMinuteView>& userInfoView() const { return userInfoView_; }
@@ -118,6 +123,14 @@ protected:
 
 private:
     void readAddBookList();
+    // The matches of the number in the pad among the records and contacts
+    // held now, shown: what a tap on a row calls is what the row shows.
+    void reloadMatches();
+    // The login screens without their back item, while nobody is logged in
+    // and this screen shows with nothing presented over the app; the only
+    // way on from there is a login.
+    void showLoginForVisitor();
+    void showLoginForVisitorNextTurn();
     void openCallingView(const std::optional<std::string>& name, const std::string& number);
     void movePad(bool raised);
 
@@ -131,6 +144,7 @@ private:
     std::shared_ptr<CallKeyboardView> keyboardView_;
     NotificationCenter::Token loginToken_;
     NotificationCenter::Token userInfoToken_;
+    NotificationCenter::Token logoutToken_;
 };
 
 // The dial tab's navigation controller, with a new dial screen as its root.

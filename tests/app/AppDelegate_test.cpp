@@ -482,17 +482,21 @@ TEST_F(AppLaunchTest, ThePersonIconOpensThePersonalCentreForEveryone) {
     struct Case {
         const char* who;
         bool loggedIn;
+        size_t tab;              // the dial screen takes no visitor: the share tab
         const char* phoneShown;  // the value of the "切换账号" row
     };
-    for (const Case& c : {Case{"visitor", false, ""}, Case{"logged-in user", true, "13800138000"}}) {
+    for (const Case& c : {Case{"visitor", false, MainTabBarViewController::ShareTab, ""},
+                          Case{"logged-in user", true, MainTabBarViewController::DialTab, "13800138000"}}) {
         SCOPED_TRACE(c.who);
         launchAndWait();
         // A visitor's launch shows the login screens over the dial screen:
-        // closed first, so that the icon can be reached.
+        // another tab (or a login) first, then they are closed, so that the
+        // icon can be reached.
         advance(1);
+        tabs().setSelectedIndex(c.tab);
+        if (c.loggedIn) logIn(sampleUser(42));
         if (tabs().presentedViewController()) tabs().dismiss(false);
         advance(1);
-        if (c.loggedIn) logIn(sampleUser(42));
         auto* navigation = dynamic_cast<NavigationController*>(tabs().selectedViewController());
         ASSERT_NE(navigation, nullptr);
         const auto& items = navigation->navigationBar().rightItemViews();

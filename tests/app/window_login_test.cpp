@@ -20,6 +20,8 @@
 #include "platform/crypto/Digest.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecretServiceStore.h"
+#include "platform/ui/AlertView.h"
+#include "service/NetworkHelper.h"
 
 namespace vk::test {
 namespace {
@@ -178,14 +180,30 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("CancelCall").empty(); }, 30)) << "no CancelCall";
     ASSERT_TRUE(showsNavigationBar(driver, 30)) << "the overlay stayed";
 
-    // The call's record is stored, and one more key shows it among the matches.
+    // The call's record stands among the matches at once, and a tap on it
+    // places a second call with its number: the overlay again.
+    const Point firstMatch{screen.width / 2, 64 + 35};
+    ASSERT_TRUE(settlesOn(driver, [&](const Image& now) { return inkIn(now, scale, {10, 64 + 10, 150, 25}, Color::whiteColor()) > 20; }, 30))
+        << "the record is not among the matches after the overlay closed";
+    ASSERT_TRUE(click(firstMatch));
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("Call").size() >= 2; }, 30)) << "no second Call arrived";
+    EXPECT_EQ(appService.requestsFor("Call")[1].value("PhoneNo"), "10086");
+    ASSERT_TRUE(showsAt(driver, kUnderTitle, overlayColour, kWindowColorTolerance, 30))
+        << "the calling overlay did not show for the match";
+    ASSERT_TRUE(click(hangUpButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("CancelCall").size() >= 2; }, 30)) << "no second CancelCall";
+    ASSERT_TRUE(showsNavigationBar(driver, 30)) << "the overlay stayed";
+
+    // Both calls' records are stored, and one more key keeps them among the matches.
     {
         AppPaths::install(appData);
         auto records = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords();
         ASSERT_TRUE(records);
-        ASSERT_EQ(records->size(), 1u);
-        EXPECT_EQ(records->front().CallNo, "10086");
-        EXPECT_EQ(records->front().CallNoName, "中国移动客服");
+        ASSERT_EQ(records->size(), 2u);
+        for (const auto& record : *records) {
+            EXPECT_EQ(record.CallNo, "10086");
+            EXPECT_EQ(record.CallNoName, "中国移动客服");
+        }
     }
     ASSERT_TRUE(changesScreen([&] { return click(dialKey(screen, 11, true)); }));  // del: 1008
     auto withRecord = settledSnapshot(shots);
@@ -200,6 +218,71 @@ TEST_F(WindowLoginTest, APersonLogsInAndPlacesACallThroughTheWindow) {
     const pid_t pid = app.pid();
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
     EXPECT_NE(kill(pid, 0), 0) << "the app is still there";
+}
+
+// The session ends on the service while a person uses the dial screen: the
+// account asked after a call is answered as expired, the alert's button
+// logs out, and the login screens come up over the dial screen, without a
+// way back.
+TEST_F(WindowLoginTest, AnExpiredSessionBringsTheLoginScreensOverTheDialScreen) {
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    const Size screen = kScreen;
+    const LaunchLogInTargets targets = layout();
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+    // Where the expiry alert takes its button.
+    Point alertButton;
+    {
+        auto alert = View::make<AlertView>("", NetworkHelper::kSessionExpiredText, NetworkHelper::kSessionExpiredButton);
+        alert->show();
+        advance(1);
+        View* button = alert->buttonView(0);
+        ASSERT_NE(button, nullptr);
+        alertButton = centre(ui.visibleRect(*button));
+        alert->dismiss();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startApp(appSettings(appService), &appService));
+    auto launchLogin = logInScreensAtLaunch();
+    ASSERT_TRUE(launchLogin);
+    ASSERT_TRUE(logInThroughWindow(targets, "13912345678", "20261214"));
+
+    appService.reply("Call", {{"result", 1}, {"tip", ""}});
+    appService.reply("CancelCall", {{"result", 1}, {"tip", ""}});
+    appService.reply("AccountInfo", {{"result", 4}, {"tip", "登录已失效"}});
+    const size_t accountInfosBefore = appService.requestsFor("AccountInfo").size();
+    bool raised = false;
+    for (int tag : {0, 10, 10, 7, 5}) {
+        ASSERT_TRUE(driver.changesScreen([&] { return driver.click(dialKey(screen, tag, raised)); })) << "key tag " << tag;
+        raised = true;
+    }
+    ASSERT_TRUE(driver.click(callButton(screen)));
+    ASSERT_TRUE(pollUntil([&] { return !appService.requestsFor("Call").empty(); }, 30)) << "no Call arrived";
+    ASSERT_TRUE(showsAt(driver, kUnderTitle, Color::rgba(0.129f, 0.133f, 0.129f), kWindowColorTolerance, 30))
+        << "the calling overlay did not show";
+    ASSERT_TRUE(driver.click(hangUpButton(screen)));
+    ASSERT_TRUE(showsNavigationBar(driver, 30)) << "the overlay stayed";
+
+    // The account asked 3 s later is answered as expired: the alert, whose
+    // button logs out; the login screens cover the dial screen.
+    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("AccountInfo").size() > accountInfosBefore; }, 30))
+        << "no AccountInfo after the call";
+    auto alerted = settlesOn(driver, [&](const Image& now) { return !showsNavigationBar(now, scale); }, 30);
+    ASSERT_TRUE(alerted) << "no alert over the dial screen";
+    ASSERT_TRUE(driver.click(alertButton));
+    // As at a visitor's launch: the login button where it was, and no back
+    // item at the top left.
+    const Rect backCorner{0, 20, 60, 44};
+    auto loginShown = settlesOn(
+        driver,
+        [&](const Image& now) {
+            return !showsNavigationBar(now, scale) &&
+                   colorNear(at(now, scale, targets.logInButton), at(*launchLogin, scale, targets.logInButton),
+                             kWindowColorTolerance) &&
+                   !differsIn(now, *launchLogin, scale, backCorner);
+        },
+        30);
+    ASSERT_TRUE(loginShown) << "the login screens did not come up as for a visitor after the expiry";
+    EXPECT_TRUE(app.running());
 }
 
 } // namespace

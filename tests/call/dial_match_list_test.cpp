@@ -65,13 +65,38 @@ TEST(DialMatchListTest, RecordsOldestFirstThenContactsWithDuplicatesKept) {
     // Out of range: an empty row, never a crash.
     EXPECT_EQ(list.rowAt(99).CallNo, "");
 
-    // New records replace the old ones; the rows follow at the next search.
-    list.search("10086");
-    list.setRecords({record(5, "中国移动客服", "10086", "2026-12-05 09:00:00")});
-    EXPECT_EQ(list.count(), 0u);
+}
+
+// Replacing the records or the contacts searches them again for the last
+// text: the rows stand for what is held, never for what was replaced.
+TEST(DialMatchListTest, ReplacedListsAreSearchedAgainForTheLastText) {
+    DialMatchList list;
+    list.setRecords({record(1, "中国移动客服", "10086", "2026-12-02 09:00:00")});
+    list.setContacts({{"李四", "13812345678"}});
     list.search("10086");
     ASSERT_EQ(list.count(), 1u);
-    EXPECT_EQ(list.rowAt(0).recordID, 5);
+
+    list.setRecords({record(1, "中国移动客服", "10086", "2026-12-02 09:00:00"),
+                     record(5, "中国移动客服", "10086", "2026-12-05 09:00:00")});
+    EXPECT_EQ(list.text(), "10086");
+    ASSERT_EQ(list.count(), 2u);
+    EXPECT_EQ(list.rowAt(1).recordID, 5);
+    EXPECT_EQ(list.rowAt(1).CallTime, "2026-12-05 09:00:00");
+
+    list.setContacts({{"客服", "10086"}, {"王五", "13900000000"}});
+    ASSERT_EQ(list.count(), 3u);
+    EXPECT_TRUE(list.isContactRow(2));
+    EXPECT_EQ(list.rowAt(2).CallNoName.value_or(""), "客服");
+
+    // Fewer records than rows before: no row is left pointing past them.
+    list.setRecords({});
+    list.setContacts({});
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_EQ(list.rowAt(0).CallNo, "");
+
+    list.search("");
+    list.setRecords({record(6, "张三", "13800138000", "2026-12-06 09:00:00")});
+    EXPECT_EQ(list.count(), 0u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/LogInNaviViewController.h"
+#include "account/LogInViewController.h"
 #include "account/UserInfoMinuteView.h"
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallKeyboardView.h"
@@ -12,14 +13,20 @@
 #include "call/CallingView.h"
 #include "call/MakeCallViewController.h"
 #include "common/BaseWebViewController.h"
+#include "common/SessionScreens.h"
+#include "common/UIViewHelper.h"
 #include "earn/ADScrollView.h"
 #include "platform/render/Image.h"
 #include "service/ServiceNames.h"
+#include "model/UserGlobal.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/AlertView.h"
 #include "support/ServiceTest.h"
 
 using namespace vk;
@@ -151,6 +158,113 @@ TEST_F(DialScreenTest, LoggedOutTheLoginScreensShowWithoutABackItem) {
     EXPECT_FALSE(login->showBackItem());
 }
 
+// Logged out while the dial screen is in use: the login screens come up as
+// for a visitor (no back item), unless whoever logged out presents its own;
+// a screen pushed over the dial screen brings them when it is left. A login
+// returns to the dial pad.
+TEST_F(DialScreenTest, ALogoutBringsTheLoginScreensAsForAVisitor) {
+    enum class Way { LogoutPosted, ExpiredAfterACall, LogoutUnderAPushedScreen, LogoutThatPresentsItsOwn };
+    struct Case {
+        const char* name;
+        Way way;
+        bool backItem;  // of the login screens that show
+    };
+    const Case cases[] = {
+        {"session expired on the account asked after a call", Way::ExpiredAfterACall, false},
+        {"logout posted", Way::LogoutPosted, false},
+        {"logout under a pushed screen", Way::LogoutUnderAPushedScreen, false},
+        {"logout that presents its own login screens", Way::LogoutThatPresentsItsOwn, true},
+    };
+    auto shownLogin = [&]() -> std::shared_ptr<LogInNaviViewController> {
+        auto* presented = navigation->presentedViewController();
+        return presented ? std::dynamic_pointer_cast<LogInNaviViewController>(presented->shared_from_this()) : nullptr;
+    };
+    auto logOut = [] {
+        UserGlobal::sharedUserGlobal().reset();
+        NotificationCenter::defaultCenter().post(notification::logout);
+    };
+    NaviRootViewController::setPersonalCenterFactory([] {
+        auto centre = ViewController::make();
+        centre->setTitle("personal centre");
+        return centre;
+    });
+    service.reply("Login", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(sampleUser())}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("AccountInfo", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(sampleUser())}}});
+        logIn(sampleUser());
+        const std::size_t accountInfosBefore = service.requestsFor("AccountInfo").size();
+        open();
+        waitForRequests("AccountInfo", accountInfosBefore + 1);  // answered as the account asked at load
+        settle();
+        ASSERT_EQ(shownLogin(), nullptr);
+        press("10086");
+
+        switch (c.way) {
+        case Way::LogoutPosted:
+            logOut();
+            break;
+        case Way::ExpiredAfterACall: {
+            service.reply("AccountInfo", nlohmann::json{{"result", 4}, {"tip", "登录已失效"}});
+            const std::size_t before = service.requestsFor("AccountInfo").size();
+            ASSERT_TRUE(ui.tap("呼叫"));
+            waitForRequests("Call");
+            ASSERT_NE(overlay(), nullptr);
+            ASSERT_TRUE(runUntil([&] { return overlay()->state() == CallingView::State::Waiting; }));
+            ASSERT_TRUE(ui.tap("挂断"));
+            advance(CallingView::kAnimationSeconds + 0.01);
+            advance(MakeCallViewController::kAccountInfoDelay);
+            waitForRequests("AccountInfo", before + 1);
+            ASSERT_TRUE(runUntil([] { return SessionScreens::expiryAlert() != nullptr; }));
+            settle();
+            EXPECT_EQ(shownLogin(), nullptr) << "not before the alert is answered";
+            ASSERT_TRUE(ui.tap("确定"));
+            break;
+        }
+        case Way::LogoutUnderAPushedScreen:
+            screen->settingClicked();
+            advance(1);
+            ASSERT_EQ(navigation->topViewController()->title(), "personal centre");
+            logOut();
+            advance(1);
+            EXPECT_EQ(shownLogin(), nullptr) << "not over the pushed screen";
+            navigation->pop(true);
+            break;
+        case Way::LogoutThatPresentsItsOwn:
+            logOut();
+            UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+            break;
+        }
+        settle();
+        advance(1);
+        settle();
+        EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
+        auto login = shownLogin();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->showBackItem(), c.backItem);
+        if (c.way == Way::ExpiredAfterACall) {
+            ASSERT_FALSE(ui.snapshot("dial_screen_session_expired_login").empty());
+        }
+
+        // Logging in again: the login screens go and the dial pad is back.
+        auto form = login->logInViewController();
+        const std::size_t loginsBefore = service.requestsFor("Login").size();
+        ASSERT_TRUE(ui.tap(&form->userTextField()));
+        ASSERT_TRUE(ui.type("13912345678"));
+        ASSERT_TRUE(ui.tap(&form->pwdTextField()));
+        ASSERT_TRUE(ui.type("20261214"));
+        ASSERT_TRUE(ui.tap(&form->logInButton()));
+        waitForRequests("Login", loginsBefore + 1);
+        ASSERT_TRUE(runUntil([&] { return navigation->presentedViewController() == nullptr; }));
+        advance(1);
+        EXPECT_TRUE(UserGlobal::sharedUserGlobal().getIsLogin());
+        EXPECT_EQ(navigation->topViewController(), screen.get());
+        EXPECT_TRUE(ui.isVisible(*screen->keyboardView()));
+        EXPECT_EQ(shownLogin(), nullptr);
+    }
+    NaviRootViewController::setPersonalCenterFactory(nullptr);
+}
+
 TEST_F(DialScreenTest, TypingRaisesThePadAndShowsRecordsThenContacts) {
     logIn(sampleUser());
     storeRecord("张三", "13800138000", "2026-12-01 09:00:00");
@@ -229,6 +343,109 @@ TEST_F(DialScreenTest, TheRoadOfOneCall) {
     EXPECT_EQ(rows.back().substr(0, std::string("陌生人/13912345678/").size()), "陌生人/13912345678/");
 }
 
+// After a call, however the screen comes back (the overlay hung up, the
+// app active again, the records and contacts screen left), the matches on
+// screen are those of the typed number among the records read again, and a
+// tap on any of them calls that row's number.
+TEST_F(DialScreenTest, AfterACallTheMatchesShownAreTheOnesATapCalls) {
+    enum class Back { HangUp, AppActive, RecordsScreenAndBack };
+    struct Case {
+        const char* name;
+        Back back;
+    };
+    const Case cases[] = {
+        {"hang up", Back::HangUp},
+        {"app active again", Back::AppActive},
+        {"records screen and back", Back::RecordsScreenAndBack},
+    };
+    logIn(sampleUser());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& db = CallHistoryDBHelper::sharedCallHistoryDBHelper();
+        for (const auto& stored : db.readAllRecords().valueOr(std::vector<CallHistoryModel>{}))
+            ASSERT_TRUE(db.delRecordAtTableWith(stored.recordID));
+        storeRecord("张三", "13800138000", "2026-12-01 09:00:00");
+        open();
+        press("138");
+        ASSERT_EQ(shownRows(),
+                  (std::vector<std::string>{"张三/13800138000/2026-12-01 09:00:00", "李四/13812345678/"}));
+        const std::size_t callsBefore = service.requestsFor("Call").size();
+
+        auto& table = *screen->tableView();
+        ASSERT_TRUE(ui.tap(table.cellForRow({0, 1}).get()));
+        auto calls = waitForRequests("Call", callsBefore + 1);
+        EXPECT_EQ(calls.back().value("PhoneNo"), "13812345678");
+        ASSERT_NE(overlay(), nullptr);
+        switch (c.back) {
+        case Back::HangUp:
+            ASSERT_TRUE(runUntil([&] { return overlay()->state() == CallingView::State::Waiting; }));
+            ASSERT_TRUE(ui.tap("挂断"));
+            advance(CallingView::kAnimationSeconds + 0.01);
+            break;
+        case Back::AppActive:
+            overlay()->enterBackgroundNotification();
+            advance(0.1);
+            break;
+        case Back::RecordsScreenAndBack:
+            overlay()->enterBackgroundNotification();
+            advance(0.1);
+            ASSERT_TRUE(ui.tap("通讯录"));
+            advance(1);
+            ASSERT_EQ(addressListsMade, 1);
+            // A call placed over there is a new record here too.
+            storeRecord("赵六", "13866660000", "2026-12-09 09:00:00");
+            navigation->pop(true);
+            advance(1);
+            ASSERT_EQ(navigation->topViewController(), screen.get());
+            break;
+        }
+        EXPECT_EQ(overlay(), nullptr);
+
+        // No key pressed since: the new record stands among the matches, and
+        // a relayout draws every row.
+        screen->tableView()->setNeedsLayout();
+        const auto rows = shownRows();
+        const std::size_t expected = c.back == Back::RecordsScreenAndBack ? 4 : 3;
+        ASSERT_EQ(rows.size(), expected);
+        EXPECT_EQ(rows[0], "张三/13800138000/2026-12-01 09:00:00");
+        EXPECT_EQ(rows[1].substr(0, std::string("李四/13812345678/").size()), "李四/13812345678/");
+        EXPECT_GT(rows[1].size(), std::string("李四/13812345678/").size()) << "the new record has its call time";
+        if (c.back == Back::RecordsScreenAndBack) {
+            EXPECT_EQ(rows[2], "赵六/13866660000/2026-12-09 09:00:00");
+        }
+        EXPECT_EQ(rows.back(), "李四/13812345678/");
+
+        // Another match: its number goes out and the overlay comes again.
+        const std::string number = "13800138000";
+        ASSERT_TRUE(ui.tap(screen->tableView()->cellForRow({0, 0}).get()));
+        calls = waitForRequests("Call", callsBefore + 2);
+        ASSERT_EQ(calls.size(), callsBefore + 2);
+        EXPECT_EQ(calls.back().value("PhoneNo"), number);
+        ASSERT_NE(overlay(), nullptr);
+        EXPECT_EQ(overlay()->phoneNumber(), number);
+        overlay()->enterBackgroundNotification();
+        advance(0.1);
+        addressListsMade = 0;
+    }
+}
+
+// A contacts list read after the typing searches the typed number again.
+TEST_F(DialScreenTest, ContactsReadLateJoinTheMatchesShown) {
+    std::function<void(std::vector<DialContact>)> deliver;
+    MakeCallViewController::setContactsReader([&](auto done) { deliver = done; });
+    logIn(sampleUser());
+    open();
+    press("139");
+    EXPECT_TRUE(shownRows().empty());
+    ASSERT_TRUE(deliver);
+    deliver({{"王五", "13900000000"}});
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"王五/13900000000/"}));
+    ASSERT_TRUE(ui.tap("王五"));
+    EXPECT_EQ(waitForRequests("Call").back().value("PhoneNo"), "13900000000");
+    ASSERT_NE(overlay(), nullptr);
+    overlay()->enterBackgroundNotification();
+}
+
 TEST_F(DialScreenTest, AMatchTapCallsWithItsNameAndADragHidesThePad) {
     logIn(sampleUser());
     open();
@@ -305,12 +522,13 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
         bool loggedIn;
         bool viewPic;       // ViewPic sent with the ad's id
         std::string page;   // "" for none
+        std::string reward;  // the message of the first view's reward, "" for none
     };
     const Case cases[] = {
-        {0, true, true, "/ad/9?UserId=42"},
-        {1, true, false, "/ad/10?UserId=42"},  // viewed before: no reward asked
-        {2, true, true, ""},                   // no page to open
-        {0, false, false, "/ad/9?UserId=0"},   // logged out: only the page
+        {0, true, true, "/ad/9?UserId=42", "恭喜，获得5.00元赏金"},
+        {1, true, false, "/ad/10?UserId=42", ""},  // viewed before: no reward asked
+        {2, true, true, "", "恭喜，获得2.00元赏金"},  // no page to open
+        {0, false, false, "/ad/9?UserId=0", ""},   // logged out: only the page
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -321,6 +539,7 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
         if (c.viewPic) {
             auto views = waitForRequests("ViewPic", viewPicsBefore + 1);
             EXPECT_EQ(views.back().value("PicID"), std::to_string(9 + c.index));
+            EXPECT_TRUE(runUntil([&] { return ui.find(c.reward) != nullptr; })) << c.reward;
         } else {
             settle();
             EXPECT_EQ(service.requestsFor("ViewPic").size(), viewPicsBefore);
@@ -335,8 +554,11 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
             advance(1);
         }
     }
-    // The first view's reward shows as the message.
-    ASSERT_TRUE(runUntil([&] { return ui.find("恭喜，获得5.00元赏金") != nullptr || ui.find("恭喜，获得2.00元赏金") != nullptr; }));
+    // Back on the dial screen with nobody logged in: the login screens.
+    auto* presented = navigation->presentedViewController();
+    auto login = presented ? std::dynamic_pointer_cast<LogInNaviViewController>(presented->shared_from_this()) : nullptr;
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->showBackItem());
 
     // A login loads the ads again.
     const std::size_t before = service.requestsFor("PicAdvertList").size();

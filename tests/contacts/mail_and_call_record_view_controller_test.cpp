@@ -7,6 +7,8 @@
 #include "call/CallRecordViewController.h"
 #include "contacts/AddressBookViewController.h"
 #include "contacts/MailAndCallRecordViewController.h"
+#include "contacts/MainNavigationController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/device/AddressBookStore.h"
 #include "common/ColorHelpers.h"
@@ -118,6 +120,51 @@ TEST_F(RecordsAndContactsTest, APressedTitleTurnsGreyUntilTheFingerLifts) {
     EXPECT_FALSE(screen->addressBookVC()->view()->isHidden());
     // Now selected: the bar's colour on the white segment.
     EXPECT_TRUE(vk::test::colorNear(contactsTitle(Color::whiteColor()), bar));
+}
+
+// The records and contacts screen in a navigation controller of its own:
+// the screen is its root, with both lists loaded, and pushes over it behave
+// as in the app's other navigation controllers.
+TEST_F(RecordsAndContactsTest, ItsOwnNavigationControllerHoldsTheScreenAsRoot) {
+    window.reset();
+    AnalyticsClient::shared().reset();
+    auto own = std::make_shared<MainNavigationController>();
+    window = View::make<Window>();
+    window->setRootViewController(own);
+    window->makeKeyAndVisible();
+    advance(0.5);
+
+    ASSERT_EQ(own->viewControllers().size(), 1u);
+    auto root = std::dynamic_pointer_cast<MailAndCallRecordViewController>(own->viewControllers().front());
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, screen) << "a new screen of its own";
+    EXPECT_EQ(root->navigationItem().titleView(), root->segment());
+    EXPECT_EQ(root->callRecordVC()->tableView()->numberOfRows(0), 12);
+    EXPECT_EQ(root->addressBookVC()->model().personCount(), 2u);
+    EXPECT_NE(ui.find("记录0"), nullptr);
+    const auto events = AnalyticsClient::shared().events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "AddressList"), 1);
+    ASSERT_FALSE(ui.snapshot("records_and_contacts_own_navigation").empty());
+
+    struct Case {
+        bool animated;
+        bool hidesTabBar;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.animated);
+        root->navigationItem().setBackBarButtonItem(nullptr);
+        auto pushed = ViewController::make();
+        own->push(pushed, c.animated);
+        advance(1);
+        EXPECT_EQ(own->topViewController(), pushed.get());
+        EXPECT_EQ(pushed->hidesBottomBarWhenPushed(), c.hidesTabBar);
+        auto back = root->navigationItem().backBarButtonItem();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->title(), "");
+        own->pop(false);
+        advance(1);
+        EXPECT_EQ(own->topViewController(), root.get());
+    }
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#include "contacts/MainNavigationController.h"
+
+#include <memory>
+
+#include "contacts/MailAndCallRecordViewController.h"
+
+namespace vk {
+
+MainNavigationController::MainNavigationController()
+    : BaseNavigationController(std::make_shared<MailAndCallRecordViewController>()) {}
+
+} // namespace vk
