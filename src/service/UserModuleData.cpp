@@ -159,7 +159,10 @@ std::string UserModuleData::getAdPageURLString(const std::string& address, std::
 }
 
 std::string UserModuleData::getURLStringWithUserInfo(const std::string& address) {
-    if (!isServicePage(address)) return address;
+    // An address of a query alone (a mall page while none is known) names no
+    // host to carry the credential to; any other must be the service's own.
+    const bool queryAlone = address.empty() || address.front() == '?';
+    if (!queryAlone && !isServicePage(address)) return address;
     auto user = UserGlobal::sharedUserGlobal().userModel();
     const std::string separator = querySeparator(address);
     const std::int64_t userId = user ? user->userId : 0;

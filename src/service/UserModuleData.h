@@ -107,8 +107,9 @@ public:
     // each value percent-encoded. Nobody logged in: 0, 0 and an empty
     // password. The credential is a login's equal, so only a page of the
     // service's own gets the query: one whose host name is that of the API
-    // base or of the web base, on whatever port. Any other address is given
-    // back as it is.
+    // base or of the web base, on whatever port, or an address of a query
+    // alone (none at all included), which names no host. Any other address
+    // is given back as it is.
     static std::string getURLStringWithUserInfo(const std::string& address);
     // A picture ad's page: the address with the user query (as above), then
     // PicID=<id>, after "&" or, when the address holds no "?", after "?".

@@ -242,7 +242,9 @@ TEST_F(StoredLoginTest, OnlyTheServicesOwnPagesCarryTheUserQuery) {
         {"the service's name as user information", true, "http://svc.example@evil.test/p",
          "http://svc.example@evil.test/p"},
         {"the service's name in the path", true, "http://evil.test/svc.example", "http://evil.test/svc.example"},
-        {"no address", true, "svc.example/h5/rw", "svc.example/h5/rw"},
+        {"no scheme", true, "svc.example/h5/rw", "svc.example/h5/rw"},
+        {"no address, logged out", false, "", "?UserId=0&SellerID=0&password=&OS=IOS"},
+        {"a query alone", true, "?from=app", "?from=app&" + query},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
