@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
                                 "settings file \"" + settings->source().string() + "\": key \"" +
                                     vk::setting::dataRoot + "\": " + usable.error().message});
     }
+
+    // Stores that an earlier version left open to other local users become
+    // owner-only before anything reads them.
+    if (auto kept = vk::AppPaths::current().keepPrivate(); !kept) vk::log::warning(kept.error().message);
 
     // The credential store connects and reads its items in the background
     // while the window opens: nothing waits for the session bus later.

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
 
 namespace vk {
 
@@ -81,7 +82,13 @@ std::filesystem::path CallHistoryDBHelper::filePath() const {
 }
 
 bool CallHistoryDBHelper::openDB() {
-    const std::string path = filePath().string();
+    const std::filesystem::path file = filePath();
+    // The file is made (or kept) owner-only before the database opens it;
+    // its journal takes the same mode. When that fails the database itself
+    // says whether the file can be used.
+    if (std::error_code why; !makePrivateFile(file, &why))
+        log::warning("call records: cannot keep the database to its owner: " + why.message());
+    const std::string path = file.string();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         closeDB();
         return false;

@@ -161,7 +161,7 @@ void MakeCallViewController::bannerTapped(std::int64_t index) {
     if (UserGlobal::sharedUserGlobal().getIsLogin()) requestViewPicWithIndex(index);
     if (ad.URL.empty()) return;
     auto page = std::make_shared<BaseWebViewController>();
-    page->setUrlString(UserModuleData::getURLStringWithUserInfo(ad.URL) + "&PicID=" + std::to_string(ad.PicID));
+    page->setUrlString(UserModuleData::getAdPageURLString(ad.URL, ad.PicID));
     const Rect screen = Screen::main().bounds();
     page->setWebViewSize({screen.width, screen.height - kBarsHeight});
     if (navigationController()) navigationController()->push(page, true);

@@ -27,7 +27,7 @@ std::string EarnPages::pageWithUserInfo(const std::string& page) {
 
 std::string EarnPages::adPage(const PicAdvertModel& ad) {
     if (StringHelpers::isNullOrEmpty(ad.URL)) return {};
-    return UserModuleData::getURLStringWithUserInfo(ad.URL) + "&PicID=" + std::to_string(ad.PicID);
+    return UserModuleData::getAdPageURLString(ad.URL, ad.PicID);
 }
 
 void EarnPages::open(NavigationController* navigation, const std::string& address) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <random>
 
 #include "pay/RSADataSigner.h"
@@ -25,7 +26,36 @@ Result<std::string> merchantSetting(const char* key) {
     return value.value();
 }
 
+// Whether a text may stand between the quotes of an order pair: no double
+// quote and no control character (C0, DEL, or C1 in UTF-8).
+bool quotableText(const std::string& text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '"' || c < 0x20 || c == 0x7f) return false;
+        if (c == 0xc2 && at + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[at + 1]);
+            if (next >= 0x80 && next <= 0x9f) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+Status<> AliPayManager::checkServiceOrder(const OrderModel& serviceOrder) {
+    const std::pair<const char*, const std::optional<std::string>> texts[] = {
+        {"OrderNo", serviceOrder.OrderNo}, {"Name", serviceOrder.Name}, {"Describe", serviceOrder.Describe}};
+    for (const auto& [field, text] : texts) {
+        if (text && !quotableText(*text))
+            return Failure{std::string("the order's ") + field + " holds a quote or a control character"};
+    }
+    // The amount as the text carries it must be a real one: "0.00" (a price
+    // below half a fen) is no amount either.
+    const double price = static_cast<double>(serviceOrder.Price);
+    if (!std::isfinite(price) || price <= 0 || formatTotalFee(serviceOrder.Price) == "0.00")
+        return Failure{"the order's Price is not an amount above zero"};
+    return {};
+}
 
 AliPayManager& AliPayManager::shareAliPayManager() {
     static const std::shared_ptr<AliPayManager> instance = std::make_shared<AliPayManager>();
@@ -38,6 +68,7 @@ std::string AliPayManager::returnScheme() {
 }
 
 Result<Order> AliPayManager::makeOrder(const OrderModel& serviceOrder) {
+    if (auto accepted = checkServiceOrder(serviceOrder); !accepted) return accepted.error();
     auto partner = merchantSetting(setting::alipayPartner);
     if (!partner) return partner.error();
     auto seller = merchantSetting(setting::alipaySellerId);

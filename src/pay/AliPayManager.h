@@ -61,8 +61,13 @@ public:
     // numbers come from the service; nothing calls this).
     static std::string generateTradeNO();
 
+    // Whether the service's order may go into an order text: its number,
+    // name and description hold no double quote and no control character
+    // (they are written between quotes as they stand), and its price is a
+    // finite amount of at least one fen. The failure says which field.
+    static Status<> checkServiceOrder(const OrderModel& order);
     // The order for a service order, filled from the merchant settings; a
-    // failure when one of them is missing.
+    // failure when one of them is missing or checkServiceOrder refuses it.
     static Result<Order> makeOrder(const OrderModel& order);
     // The signed order text; a failure (without the key) when a setting is
     // missing or the key cannot sign.

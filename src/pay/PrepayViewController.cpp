@@ -14,6 +14,7 @@
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
 #include "pay/PayRecordViewController.h"
+#include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -295,6 +296,14 @@ void PrepayViewController::requestCreateOrder() {
                 self->hideLoading();
                 return;
             }
+            if (auto accepted = AliPayManager::checkServiceOrder(*order); !accepted) {
+                // An order that cannot be written truthfully is neither paid
+                // nor held, so no later return to the app asks about it.
+                log::warning("alipay: order refused: " + accepted.error().message);
+                self->hideLoading();
+                UIViewHelper::showErrorWithStatus(AliPayManager::kSigningFailedMessage);
+                return;
+            }
             self->order_ = *order;
             if (self->selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
                 // The way changed while the order was on its way: no payment.
@@ -334,7 +343,9 @@ void PrepayViewController::requestCheckOrderState() {
             // Only the held order's answer counts: a second answer for an
             // order already reported paid shows nothing again.
             if (!reply || !self->order_ || self->order_->OrderNo != orderNo) return;
-            if (reply->State == OrderModel::kStatePaid) {
+            // A paid answer counts only when it names the order asked about;
+            // an answer about any other order leaves this one unpaid.
+            if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) {
                 // Paid: let the order go, so later returns ask nothing.
                 self->order_.reset();
                 self->showResult(kRechargeSucceeded);

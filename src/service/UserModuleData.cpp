@@ -1,10 +1,14 @@
 #include "service/UserModuleData.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/net/Url.h"
 #include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
+#include "service/ProjDataConfig.h"
 #include "service/Session.h"
 
 namespace vk {
@@ -124,9 +128,43 @@ bool UserModuleData::isRemeberPassword() {
 
 // --- Web pages ---
 
+namespace {
+
+bool sameHostName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string querySeparator(const std::string& address) {
+    return address.find('?') != std::string::npos ? "&" : "?";
+}
+
+} // namespace
+
+bool UserModuleData::isServicePage(const std::string& address) {
+    // Spaces and Chinese text in a path or query do not hide the host.
+    auto page = Url::parse(Url::escapeQueryAllowed(address));
+    if (!page) return false;
+    for (const std::string& base : {ProjDataConfig::GET_BASE_URL(), ProjDataConfig::GET_WEB_URL()}) {
+        auto ours = Url::parse(base);
+        if (ours && sameHostName(ours->host(), page->host())) return true;
+    }
+    return false;
+}
+
+std::string UserModuleData::getAdPageURLString(const std::string& address, std::int64_t picId) {
+    const std::string page = getURLStringWithUserInfo(address);
+    return page + querySeparator(page) + "PicID=" + std::to_string(picId);
+}
+
 std::string UserModuleData::getURLStringWithUserInfo(const std::string& address) {
+    // An address of a query alone (a mall page while none is known) names no
+    // host to carry the credential to; any other must be the service's own.
+    const bool queryAlone = address.empty() || address.front() == '?';
+    if (!queryAlone && !isServicePage(address)) return address;
     auto user = UserGlobal::sharedUserGlobal().userModel();
-    const std::string separator = address.find('?') != std::string::npos ? "&" : "?";
+    const std::string separator = querySeparator(address);
     const std::int64_t userId = user ? user->userId : 0;
     const std::int64_t sellerId = user ? user->SellerID : 0;
     const std::string password = user ? user->Password : std::string();

@@ -105,8 +105,17 @@ public:
     // The address with the user query: "?" (or "&" when the address already
     // holds a "?") and UserId=<id>&SellerID=<id>&password=<credential>&OS=IOS,
     // each value percent-encoded. Nobody logged in: 0, 0 and an empty
-    // password.
+    // password. The credential is a login's equal, so only a page of the
+    // service's own gets the query: one whose host name is that of the API
+    // base or of the web base, on whatever port, or an address of a query
+    // alone (none at all included), which names no host. Any other address
+    // is given back as it is.
     static std::string getURLStringWithUserInfo(const std::string& address);
+    // A picture ad's page: the address with the user query (as above), then
+    // PicID=<id>, after "&" or, when the address holds no "?", after "?".
+    static std::string getAdPageURLString(const std::string& address, std::int64_t picId);
+    // Whether the address is a page of the service's own (see above).
+    static bool isServicePage(const std::string& address);
 
 };
 

@@ -95,6 +95,11 @@ TEST_F(DamagedStartTest, TheAppStartsOverDamagedFilesAndLosesNoneOfThem) {
         {"user defaults nested 100,000 deep", "Preferences.json",
          [](const fs::path& f) { ASSERT_TRUE(writeFileAtomically(f, deeplyNested())); },
          "Preferences.json.unreadable"},
+        {"user defaults with a flag of the wrong kind", "Preferences.json",
+         [](const fs::path& f) {
+             ASSERT_TRUE(writeFileAtomically(f, R"({"version": 1, "values": {"isAlreadyInstall": "yes"}})"));
+         },
+         "Preferences.json.unreadable"},
         {"call history of garbage", "Documents/CallHistory.sqlite",
          [](const fs::path& f) { ASSERT_TRUE(writeFileAtomically(f, std::string(4096, '\x7f') + "garbage")); },
          "Documents/CallHistory.sqlite"},
@@ -116,6 +121,35 @@ TEST_F(DamagedStartTest, TheAppStartsOverDamagedFilesAndLosesNoneOfThem) {
         const AppRun run = runApp(settingsFor(appData));
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(readFile(appData / c.keptAs), before) << "the damaged file's bytes are gone";
+    }
+}
+
+TEST_F(DamagedStartTest, AStartMakesStoresThatOthersCouldReadTheOwnersOnly) {
+    const fs::path appData = dataRoot / "open-data";
+    fs::create_directories(appData / "Documents");
+    fs::create_directories(appData / "Caches" / "Images");
+    ASSERT_TRUE(writeFileAtomically(appData / "Documents" / "CallHistory.sqlite", ""));
+    ASSERT_TRUE(writeFileAtomically(appData / "Caches" / "Images" / "a1b2", "picture"));
+    struct Case {
+        fs::path path;
+        unsigned before;
+        unsigned after;
+    };
+    const Case cases[] = {
+        {appData, 0755, 0700},
+        {appData / "Documents", 0755, 0700},
+        {appData / "Documents" / "CallHistory.sqlite", 0644, 0600},
+        {appData / "Caches", 0755, 0700},
+        {appData / "Caches" / "Images", 0755, 0700},
+        {appData / "Caches" / "Images" / "a1b2", 0644, 0600},
+    };
+    for (const auto& c : cases) fs::permissions(c.path, static_cast<fs::perms>(c.before));
+
+    const AppRun run = runApp(settingsFor(appData));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const auto& c : cases) {
+        const auto mode = static_cast<unsigned>(fs::status(c.path).permissions());
+        EXPECT_EQ(mode, c.after) << c.path << " was " << std::oct << c.before << ", is " << mode;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -185,6 +186,41 @@ TEST_F(CallHistoryDBHelperTest, NoConnectionStaysOpenBetweenOperations) {
     std::filesystem::remove(file());
     EXPECT_TRUE(db().insertRecordIntoTableWith(record("n", "again", "t")));
     EXPECT_EQ(readAll().size(), 1u);
+}
+
+TEST_F(CallHistoryDBHelperTest, TheDatabaseItsJournalAndItsFolderAreTheOwnersOnly) {
+    const mode_t usual = ::umask(022);  // files 0644 and folders 0755 unless asked for less
+    auto modeOf = [](const std::filesystem::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 010000u;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"made afresh", [&] { std::filesystem::remove_all(dataRoot / "Documents"); }},
+        {"left open by an earlier version",
+         [&] {
+             std::filesystem::permissions(dataRoot / "Documents", static_cast<std::filesystem::perms>(0755));
+             std::filesystem::permissions(file(), static_cast<std::filesystem::perms>(0644));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        EXPECT_TRUE(db().insertRecordIntoTableWith(record("n", "10086", "t")));
+        EXPECT_EQ(modeOf(file()), 0600u);
+        if (std::string(c.name) == "made afresh") { EXPECT_EQ(modeOf(dataRoot / "Documents"), 0700u); }
+        // A writer's journal takes the database's mode.
+        RawDatabase raw(file());
+        raw.exec("BEGIN; INSERT INTO CallHistory (CallNo) VALUES ('10010')");
+        const auto journal = std::filesystem::path(file().string() + "-journal");
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_EQ(modeOf(journal), 0600u);
+        raw.exec("ROLLBACK");
+    }
+    ::umask(usual);
 }
 
 TEST_F(CallHistoryDBHelperTest, AFileThatCannotBeOpenedAnswersNoAndNothing) {

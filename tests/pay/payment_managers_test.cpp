@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -219,6 +221,53 @@ TEST_F(PaymentManagersTest, MissingOrBrokenMerchantSettingsFailThePaymentWithAMe
     }
     log::setListener(nullptr);
     for (const auto& line : logged) EXPECT_EQ(line.find(secretPart), std::string::npos) << line;
+}
+
+TEST_F(PaymentManagersTest, ServiceOrdersThatCannotBeWrittenTruthfullyAreNeitherSignedNorSent) {
+    struct Case {
+        const char* name;
+        std::function<void(OrderModel&)> change;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"as the service sends it", [](OrderModel&) {}, true},
+        {"no name or description", [](OrderModel& o) { o.Name.reset(); o.Describe.reset(); }, true},
+        {"empty name", [](OrderModel& o) { o.Name = ""; }, true},
+        {"ampersand and equals in the name", [](OrderModel& o) { o.Name = "话费 A&B=C"; }, true},
+        {"single quote and backslash", [](OrderModel& o) { o.Describe = R"(it's 5\6)"; }, true},
+        {"one fen", [](OrderModel& o) { o.Price = 0.01f; }, true},
+        {"a quote that closes the value in the name",
+         [](OrderModel& o) { o.Name = R"(5元"&total_fee="0.01)"; }, false},
+        {"a quote in the description", [](OrderModel& o) { o.Describe = R"(充值"30元)"; }, false},
+        {"a quote in the order number", [](OrderModel& o) { o.OrderNo = R"(VK1"&seller_id="x)"; }, false},
+        {"a line break", [](OrderModel& o) { o.Name = "30元\n话费"; }, false},
+        {"a tab", [](OrderModel& o) { o.Describe = "充值\t30元"; }, false},
+        {"a NUL", [](OrderModel& o) { o.Name = std::string("30元\0x", 6); }, false},
+        {"DEL", [](OrderModel& o) { o.Name = "30\x7f"; }, false},
+        {"a C1 control", [](OrderModel& o) { o.Describe = "30\xc2\x85元"; }, false},
+        {"a negative price", [](OrderModel& o) { o.Price = -5; }, false},
+        {"a zero price", [](OrderModel& o) { o.Price = 0; }, false},
+        {"a price below one fen", [](OrderModel& o) { o.Price = 0.004f; }, false},
+        {"not a number", [](OrderModel& o) { o.Price = std::numeric_limits<float>::quiet_NaN(); }, false},
+        {"infinite", [](OrderModel& o) { o.Price = std::numeric_limits<float>::infinity(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlipayClient::install(nullptr);
+        OrderModel order = sampleOrder("VK0001", 30);
+        c.change(order);
+        EXPECT_EQ(AliPayManager::checkServiceOrder(order).ok(), c.accepted);
+        EXPECT_EQ(AliPayManager::signedOrder(order).ok(), c.accepted);
+        std::vector<Heard> heard;
+        AliPayManager::shareAliPayManager().payWithOrder(order, recorder(heard));
+        if (c.accepted) {
+            ASSERT_EQ(AlipayClient::shared().payments().size(), 1u);
+            EXPECT_TRUE(heard.empty());
+        } else {
+            EXPECT_EQ(heard, (std::vector<Heard>{{AliPayManager::kSigningFailed, "支付失败"}}));
+            EXPECT_TRUE(AlipayClient::shared().payments().empty()) << "nothing reaches the client";
+        }
+    }
 }
 
 TEST_F(PaymentManagersTest, ADroppedCallbackHearsNothingButALaterOneStays) {

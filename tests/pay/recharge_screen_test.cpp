@@ -322,6 +322,9 @@ TEST_F(AlipayRechargeTest, CheckOrderStatesShowTheirAlert) {
         {"unpaid", ScriptedReply::json(orderReply("VK9", 30, 0)), "订单未支付", "", true},
         {"no state", ScriptedReply::json(orderReply("VK9", 30)), "订单未支付", "", true},
         {"state 2", ScriptedReply::json(orderReply("VK9", 30, 2)), "订单未支付", "", true},
+        {"paid, but another order", ScriptedReply::json(orderReply("VK10", 30, 1)), "订单未支付", "", true},
+        {"paid, no order number", ScriptedReply::json({{"result", 1}, {"tip", ""}, {"OrderNo", ""}, {"Price", 30}, {"State", 1}}),
+         "订单未支付", "", true},
         {"refused", ScriptedReply::json({{"result", 0}, {"tip", "订单不存在"}}), "", "订单不存在", true},
         {"no order number", ScriptedReply::json({{"result", 1}, {"tip", ""}, {"Price", 30}}), "", "", true},
     };
@@ -435,6 +438,63 @@ TEST_F(AlipayRechargeTest, ASigningFailureShowsPaymentFailed) {
     settle();
     EXPECT_EQ(message(), "支付失败");
     EXPECT_TRUE(AlipayClient::shared().payments().empty());
+}
+
+TEST_F(AlipayRechargeTest, APaidAnswerAboutAnotherOrderLeavesTheHeldOneUnpaid) {
+    service.reply("QueryOrder", orderReply("VK11", 30));
+    service.reply("CheckOrder", orderReply("VK12", 30, 1));
+    payWithAlipay();
+    AlipayClient::shared().setNextResult("4000", "订单支付失败");
+    ASSERT_TRUE(runUntil([&] { return !spinning(); }));
+    service.clearRequests();
+    ui.leaveAndReturn();
+    EXPECT_EQ(waitForRequests("CheckOrder").at(0).value("OrderNo"), "VK11");
+    ASSERT_TRUE(runUntil([&] { return !resultAlert().empty(); }));
+    EXPECT_EQ(resultAlert(), "订单未支付");
+    ASSERT_FALSE(shot("recharge_result_other_order").empty());
+    settle();
+    EXPECT_TRUE(service.requestsFor("AccountInfo").empty()) << "nothing was paid";
+    ASSERT_TRUE(screen->order());
+    EXPECT_EQ(screen->order()->OrderNo, "VK11") << "the held order stays held";
+    closeAlert();
+}
+
+TEST_F(AlipayRechargeTest, AnOrderWhoseTextsOrPriceCannotBeSignedIsRefused) {
+    struct Case {
+        const char* name;
+        nlohmann::json change;
+    };
+    const Case cases[] = {
+        {"a quote in the name", {{"Name", R"(5元"&total_fee="0.01)"}}},
+        {"a control character in the description", {{"Describe", "充值\r\n30元"}}},
+        {"a negative price", {{"Price", -5}}},
+        {"a zero price", {{"Price", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json reply = orderReply("VK13", 5);
+        reply.update(c.change);
+        service.reply("QueryOrder", reply);
+        service.reply("CheckOrder", orderReply("VK13", 5, 1));
+        open();
+        AlipayClient::shared().reset();
+        service.clearRequests();
+        ASSERT_TRUE(ui.tap("支付宝充值"));
+        confirm();
+        waitForRequests("QueryOrder");
+        ASSERT_TRUE(runUntil([&] { return !spinning(); }));
+        settle();
+        EXPECT_EQ(message(), "支付失败");
+        if (std::string(c.name) == "a quote in the name") { ASSERT_FALSE(shot("recharge_order_refused").empty()); }
+        EXPECT_TRUE(AlipayClient::shared().payments().empty()) << "nothing goes to the payment client";
+        EXPECT_FALSE(screen->order()) << "a refused order is not held";
+        ui.leaveAndReturn();
+        settle();
+        EXPECT_TRUE(service.requestsFor("CheckOrder").empty()) << "nothing more is asked";
+        EXPECT_EQ(resultAlert(), "");
+        ui.advance(3);
+        screen.reset();
+    }
 }
 
 TEST_F(RechargeScreenTest, NoProductAtTheSelectedPlaceSendsNothing) {

@@ -6,6 +6,7 @@
 #include "platform/storage/MemoryStore.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/UserDefaults.h"
+#include "service/ProjDataConfig.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
 
@@ -206,9 +207,15 @@ TEST_F(StoredLoginTest, AnOldRememberedPasswordInTheUserDefaultsIsMovedOnce) {
     EXPECT_FALSE(UserModuleData::isRemeberPassword());
 }
 
-TEST_F(StoredLoginTest, WebPageAddressesCarryTheUserQuery) {
+TEST_F(StoredLoginTest, OnlyTheServicesOwnPagesCarryTheUserQuery) {
+    nlohmann::json settings = testSettings();
+    settings["service"]["host"] = "svc.example";
+    settings["service"]["port"] = 10080;
+    Settings::install(settings);
+    ASSERT_EQ(ProjDataConfig::GET_WEB_URL(), "http://svc.example:10080/h5");
     UserModel user = sampleUser();
     user.Password = "a&b#c d";
+    const std::string query = "UserId=42&SellerID=7&password=a%26b%23c%20d&OS=IOS";
     struct Row {
         const char* name;
         bool loggedIn;
@@ -216,10 +223,28 @@ TEST_F(StoredLoginTest, WebPageAddressesCarryTheUserQuery) {
         std::string expected;
     };
     const std::vector<Row> rows = {
-        {"no question mark", true, "http://h/h5/rw", "http://h/h5/rw?UserId=42&SellerID=7&password=a%26b%23c%20d&OS=IOS"},
-        {"with a query", true, "http://h/h5/ad?x=1",
-         "http://h/h5/ad?x=1&UserId=42&SellerID=7&password=a%26b%23c%20d&OS=IOS"},
-        {"logged out", false, "http://h/shop", "http://h/shop?UserId=0&SellerID=0&password=&OS=IOS"},
+        {"web base, no question mark", true, "http://svc.example:10080/h5/rw",
+         "http://svc.example:10080/h5/rw?" + query},
+        {"web base, with a query", true, "http://svc.example:10080/h5/ad?x=1",
+         "http://svc.example:10080/h5/ad?x=1&" + query},
+        {"service host on another port", true, "http://svc.example/shop", "http://svc.example/shop?" + query},
+        {"service host over https", true, "https://svc.example:8443/shop", "https://svc.example:8443/shop?" + query},
+        {"service host in capitals", true, "http://SVC.Example:10080/h5/dj", "http://SVC.Example:10080/h5/dj?" + query},
+        {"service host, Chinese and a space in the query", true, "http://svc.example:10080/h5/shop?n=小 店",
+         "http://svc.example:10080/h5/shop?n=小 店&" + query},
+        {"logged out", false, "http://svc.example:10080/h5/shop",
+         "http://svc.example:10080/h5/shop?UserId=0&SellerID=0&password=&OS=IOS"},
+        {"another host", true, "http://ads.example/land", "http://ads.example/land"},
+        {"another host with a query", true, "http://ads.example/land?c=2", "http://ads.example/land?c=2"},
+        {"a host that only ends with the service's", true, "http://evilsvc.example/p", "http://evilsvc.example/p"},
+        {"a host that only starts with the service's", true, "http://svc.example.evil.test/p",
+         "http://svc.example.evil.test/p"},
+        {"the service's name as user information", true, "http://svc.example@evil.test/p",
+         "http://svc.example@evil.test/p"},
+        {"the service's name in the path", true, "http://evil.test/svc.example", "http://evil.test/svc.example"},
+        {"no scheme", true, "svc.example/h5/rw", "svc.example/h5/rw"},
+        {"no address, logged out", false, "", "?UserId=0&SellerID=0&password=&OS=IOS"},
+        {"a query alone", true, "?from=app", "?from=app&" + query},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,6 +252,14 @@ TEST_F(StoredLoginTest, WebPageAddressesCarryTheUserQuery) {
         else UserGlobal::sharedUserGlobal().reset();
         EXPECT_EQ(UserModuleData::getURLStringWithUserInfo(row.address), row.expected);
     }
+
+    // Ad pages: the picture's id follows the query, or starts one.
+    logIn(user);
+    EXPECT_EQ(UserModuleData::getAdPageURLString("http://svc.example:10080/h5/ad", 5),
+              "http://svc.example:10080/h5/ad?" + query + "&PicID=5");
+    EXPECT_EQ(UserModuleData::getAdPageURLString("http://ads.example/land", 5), "http://ads.example/land?PicID=5");
+    EXPECT_EQ(UserModuleData::getAdPageURLString("http://ads.example/land?c=2", 5),
+              "http://ads.example/land?c=2&PicID=5");
 }
 
 } // namespace

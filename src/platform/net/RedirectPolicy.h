@@ -7,9 +7,12 @@
 namespace vk {
 
 // Which redirects a request may follow. A request that sends a body (a POST
-// carries the user's id and password hash) stays on its host and never
-// moves to a weaker scheme; a GET of a picture or page may move between
-// http and https hosts, at most kMaxRedirects times.
+// carries the user's id and password hash) stays on its origin: the same
+// scheme, host and port, an unwritten port counting as the scheme's own.
+// The only exception is the move from http on port 80 to https on port 443
+// of the same host; it never moves to a weaker scheme or another port. A
+// GET of a picture or page may move between http and https hosts, at most
+// kMaxRedirects times.
 class RedirectPolicy {
 public:
     static constexpr long kMaxRedirects = 5;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FileIO.h"
 #include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 
@@ -20,10 +21,15 @@ namespace {
 std::mutex installedMutex;
 std::optional<std::filesystem::path> installedRoot;
 
+constexpr const char* kDocuments = "Documents";
+constexpr const char* kCaches = "Caches";
+constexpr const char* kPhotos = "Photos";
+constexpr const char* kPreferences = "Preferences.json";
+constexpr const char* kAddressBook = "AddressBook.vcf";
+
 void makeFolder(const std::filesystem::path& path) {
     std::error_code code;
-    std::filesystem::create_directories(path, code);
-    if (code) log::warning("cannot create " + path.string() + ": " + code.message());
+    if (!makePrivateFolders(path, &code)) log::warning("cannot create " + path.string() + ": " + code.message());
 }
 
 std::filesystem::path homeFolder() {
@@ -52,18 +58,18 @@ std::filesystem::path AppPaths::folder(const char* name) const {
     return path;
 }
 
-std::filesystem::path AppPaths::documents() const { return folder("Documents"); }
-std::filesystem::path AppPaths::caches() const { return folder("Caches"); }
-std::filesystem::path AppPaths::photos() const { return folder("Photos"); }
+std::filesystem::path AppPaths::documents() const { return folder(kDocuments); }
+std::filesystem::path AppPaths::caches() const { return folder(kCaches); }
+std::filesystem::path AppPaths::photos() const { return folder(kPhotos); }
 
 std::filesystem::path AppPaths::preferencesFile() const {
     makeFolder(root_);
-    return root_ / "Preferences.json";
+    return root_ / kPreferences;
 }
 
 std::filesystem::path AppPaths::addressBookFile() const {
     makeFolder(root_);
-    return root_ / "AddressBook.vcf";
+    return root_ / kAddressBook;
 }
 
 Status<> AppPaths::checkWritable() const {
@@ -71,7 +77,7 @@ Status<> AppPaths::checkWritable() const {
         return Failure{"the data folder \"" + root_.string() + "\" " + why};
     };
     std::error_code code;
-    std::filesystem::create_directories(root_, code);
+    makePrivateFolders(root_, &code);
     auto status = std::filesystem::status(root_, code);
     if (code) return failure("cannot be made: " + code.message());
     if (!std::filesystem::is_directory(status)) return failure("is not a folder");
@@ -85,6 +91,23 @@ Status<> AppPaths::checkWritable() const {
     ::close(fd);
     ::unlink(probe.c_str());
     if (!written) return failure("cannot be written: " + std::string(std::strerror(savedErrno)));
+    return {};
+}
+
+Status<> AppPaths::keepPrivate() const {
+    std::optional<Failure> first;
+    auto keep = [&](const std::filesystem::path& path, bool inside) {
+        if (auto done = restrictToOwner(path, inside); !done && !first) first = done.error();
+    };
+    keep(root_, false);
+    for (const char* folder : {kDocuments, kCaches, kPhotos}) keep(root_ / folder, true);
+    std::error_code code;
+    for (std::filesystem::directory_iterator entry(root_, code), end; !code && entry != end; entry.increment(code)) {
+        const std::string name = entry->path().filename().string();
+        for (const char* file : {kPreferences, kAddressBook})
+            if (name.rfind(file, 0) == 0) keep(entry->path(), false);
+    }
+    if (first) return *first;
     return {};
 }
 

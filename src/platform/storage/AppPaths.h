@@ -8,7 +8,7 @@ namespace vk {
 
 // Where the app keeps its files: one data root holding
 //   Documents/  Caches/  Photos/  Preferences.json  AddressBook.vcf
-// Folders are created when they are asked for.
+// Folders are created when they are asked for, open to their owner only.
 class AppPaths {
 public:
     explicit AppPaths(std::filesystem::path root);
@@ -24,6 +24,14 @@ public:
     // checked at start, since without one nothing would be saved. The
     // failure names the folder.
     Status<> checkWritable() const;
+
+    // Takes every access of group and others from the root, from the app's
+    // folders in it and everything they hold, and from the app's files at
+    // the root (moved-aside copies included): done at start, so that stores
+    // an earlier version made open to others become owner-only. Other
+    // things that sit in the root are left alone. The failure names what
+    // could not be changed; the rest is still done.
+    Status<> keepPrivate() const;
 
     // The process-wide paths. Until something is installed they come from
     // the setting storage.dataRoot when settings are installed and name one,

@@ -28,7 +28,73 @@ bool fail(const std::filesystem::path& path, std::error_code code, std::error_co
     return false;
 }
 
+constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
+
+// Drops group and others' bits from an object that is not a link.
+bool dropOthersAccess(const std::filesystem::path& path, std::error_code& code) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        code = lastError();
+        return false;
+    }
+    if (S_ISLNK(info.st_mode) || (info.st_mode & kGroupAndOthers) == 0) return true;
+    if (::chmod(path.c_str(), info.st_mode & 07777 & ~kGroupAndOthers) != 0) {
+        code = lastError();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool makePrivateFolders(const std::filesystem::path& folder, std::error_code* why) {
+    if (folder.empty()) return true;
+    std::error_code code;
+    if (std::filesystem::is_directory(folder, code)) return true;
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !makePrivateFolders(parent, why)) return false;
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && !(errno == EEXIST && std::filesystem::is_directory(folder, code))) {
+        if (why) *why = lastError();
+        return false;
+    }
+    return true;
+}
+
+bool makePrivateFile(const std::filesystem::path& path, std::error_code* why) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (why) *why = lastError();
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 &&
+              ((info.st_mode & kGroupAndOthers) == 0 || ::fchmod(fd, info.st_mode & 07777 & ~kGroupAndOthers) == 0);
+    if (!ok && why) *why = lastError();
+    ::close(fd);
+    return ok;
+}
+
+Status<> restrictToOwner(const std::filesystem::path& path, bool inside) {
+    std::string unchanged;
+    auto note = [&](const std::filesystem::path& what, const std::error_code& code) {
+        if (unchanged.empty()) unchanged = "cannot keep " + what.string() + " to its owner: " + code.message();
+    };
+    std::error_code code;
+    const auto status = std::filesystem::symlink_status(path, code);
+    if (code || status.type() == std::filesystem::file_type::not_found) return {};
+    if (!dropOthersAccess(path, code)) note(path, code);
+    if (inside && status.type() == std::filesystem::file_type::directory) {
+        // Links to folders are not entered: what lies behind them is not ours.
+        std::filesystem::recursive_directory_iterator walk(path, code);
+        for (const std::filesystem::recursive_directory_iterator end; !code && walk != end; walk.increment(code)) {
+            std::error_code one;
+            if (!dropOthersAccess(walk->path(), one)) note(walk->path(), one);
+        }
+        if (code) note(path, code);
+    }
+    if (!unchanged.empty()) return Failure{unchanged};
+    return {};
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -47,8 +113,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) return fail(path, code, why);
+    if (!makePrivateFolders(folder, &code)) return fail(path, code, why);
 
     std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -66,6 +66,23 @@ const Json* valueOf(const Json& item) {
     return it != item.end() ? &*it : nullptr;
 }
 
+// Whether an entry of the file can be read: an object with a kind and a
+// value, the value of the form its kind names. Kinds this version does not
+// know are taken as they are.
+bool readableEntry(const Json& item) {
+    if (!item.is_object()) return false;
+    auto type = item.find("type");
+    const Json* value = valueOf(item);
+    if (type == item.end() || !type->is_string() || !value) return false;
+    const std::string& kind = type->get_ref<const std::string&>();
+    if (kind == "bool") return value->is_boolean();
+    if (kind == "integer") return value->is_number_integer();
+    if (kind == "double") return decodeDouble(*value).has_value();
+    if (kind == "text") return value->is_string();
+    if (kind == "data") return value->is_string() && decodeBase64(value->get<std::string>()).has_value();
+    return true;
+}
+
 std::mutex standardMutex;
 std::shared_ptr<UserDefaults> standardDefaults;
 
@@ -88,9 +105,24 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)),
                      (aside ? "kept as " + aside.value().string() : aside.error().message));
         return;
     }
+    std::vector<std::string> wrong;
     for (auto& [key, item] : values->items()) {
-        if (item.is_object()) entries_[key] = item;
+        if (readableEntry(item)) entries_[key] = item;
+        else wrong.push_back(key);
     }
+    if (wrong.empty()) return;
+    // A value of the wrong kind would read as unset and be overwritten: keep
+    // the file as it is for inspection, and write back at once the values
+    // that did read, so they survive even when nothing changes.
+    std::string keys;
+    for (const auto& key : wrong) keys += (keys.empty() ? "" : ", ") + key;
+    auto aside = moveAside(file_);
+    log::warning("user defaults in " + file_.string() + " hold values of the wrong kind (" + keys + "); " +
+                 (aside ? "kept as " + aside.value().string() : aside.error().message) + "; the others stay");
+    if (!aside) return;
+    std::unique_lock lock(mutex_);
+    ++changes_;
+    flush(lock);
 }
 
 void UserDefaults::store(const std::string& key, Json item) {

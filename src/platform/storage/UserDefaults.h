@@ -24,7 +24,10 @@ public:
     using Bytes = std::vector<std::uint8_t>;
     using Value = std::variant<bool, std::int64_t, double, std::string, Bytes, nlohmann::json>;
 
-    // Reads `file`; a missing or unreadable file starts empty.
+    // Reads `file`; a missing or unreadable file starts empty. A file that
+    // holds a value of the wrong kind (or an entry that is no value) is
+    // moved aside as it is, like an unreadable one, and the values that did
+    // read are kept and written back.
     explicit UserDefaults(std::filesystem::path file);
 
     void setBool(const std::string& key, bool value);

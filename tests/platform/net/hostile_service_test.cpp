@@ -220,7 +220,7 @@ TEST_F(HostileServiceTest, APictureMayBeLargerThanAServiceReplyButIsStillBounded
     EXPECT_EQ(exchange(reply).error.kind, HttpErrorKind::tooLarge);
 }
 
-TEST_F(HostileServiceTest, RedirectsOfCredentialsToAnotherHostAreNotFollowed) {
+TEST_F(HostileServiceTest, RedirectsOfCredentialsToAnotherOriginAreNotFollowed) {
     vk::test::LoopbackServer elsewhere;
     std::atomic<int> reached{0};
     std::string receivedBody;
@@ -252,6 +252,20 @@ TEST_F(HostileServiceTest, RedirectsOfCredentialsToAnotherHostAreNotFollowed) {
         homeBody = req.body;
         res.set_content(R"({"result":1})", "application/json");
     });
+    // The same host on another port.
+    vk::test::LoopbackServer otherPort;
+    std::atomic<int> otherPortReached{0};
+    std::string otherPortBody;
+    otherPort.http.Post("/Api/Login.aspx", [&](const httplib::Request& req, httplib::Response& res) {
+        ++otherPortReached;
+        otherPortBody = req.body;
+        res.set_content(R"({"result":1})", "application/json");
+    });
+    otherPort.start();
+    home.http.Post(R"(/Api/Port(\d+)\.aspx)", [&](const httplib::Request& req, httplib::Response& res) {
+        res.status = std::stoi(req.matches[1]);
+        res.set_header("Location", otherPort.url("/Api/Login.aspx"));
+    });
     home.start();
 
     for (int status : {301, 302, 303, 307, 308}) {
@@ -261,6 +275,16 @@ TEST_F(HostileServiceTest, RedirectsOfCredentialsToAnotherHostAreNotFollowed) {
         EXPECT_FALSE(response.hasSuccessStatus());
     }
     EXPECT_EQ(reached.load(), 0) << "the other host received " << receivedBody;
+
+    // The same host on another port is another origin: nothing reaches it.
+    ASSERT_NE(otherPort.port(), home.port());
+    for (int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        HttpResponse response = exchange(servicePost(home.url("/Api/Port" + std::to_string(status) + ".aspx")));
+        EXPECT_EQ(response.error.kind, HttpErrorKind::redirectRefused) << response.error.description;
+    }
+    EXPECT_EQ(otherPortReached.load(), 0) << "the other port received " << otherPortBody;
+    otherPort.stop();
 
     // A move within the same host is followed, with the form re-posted.
     HttpResponse moved = exchange(servicePost(home.url("/Api/Moved.aspx")));
@@ -302,7 +326,7 @@ TEST_F(HostileServiceTest, APictureFollowsAFewRedirectsButNotEndlessOnes) {
     home.stop();
 }
 
-TEST(RedirectPolicyTest, CredentialsStayOnTheirHostAndScheme) {
+TEST(RedirectPolicyTest, CredentialsStayOnTheirOrigin) {
     using M = HttpRequest::Method;
     struct Case {
         M method;
@@ -316,6 +340,19 @@ TEST(RedirectPolicyTest, CredentialsStayOnTheirHostAndScheme) {
         {M::post, "https://api.example/Api/Login.aspx", "http://api.example/Api/Login.aspx", false},
         {M::post, "https://api.example/Api/Login.aspx", "https://evil.example/Api/Login.aspx", false},
         {M::post, "http://127.0.0.1:8080/Api/Login.aspx", "http://127.0.0.2:8080/Api/Login.aspx", false},
+        // The origin counts, not the host alone.
+        {M::post, "http://127.0.0.1:10080/Api/Login.aspx", "http://127.0.0.1:10081/Api/Login.aspx", false},
+        {M::post, "http://api.example:10080/Api/Login.aspx", "http://api.example/Api/Login.aspx", false},
+        {M::post, "https://api.example/Api/Login.aspx", "https://api.example:8443/Api/Login.aspx", false},
+        {M::post, "http://api.example:10080/Api/Login.aspx", "https://api.example:10080/Api/Login.aspx", false},
+        {M::post, "http://api.example:10080/Api/Login.aspx", "https://api.example/Api/Login.aspx", false},
+        {M::post, "http://api.example/Api/Login.aspx", "https://api.example:8443/Api/Login.aspx", false},
+        {M::post, "http://api.example:10080/Api/Login.aspx", "http://api.example:10080/Api/Other.aspx", true},
+        {M::post, "http://api.example/Api/Login.aspx", "http://api.example:80/Api/Other.aspx", true},
+        {M::post, "https://api.example:443/Api/Login.aspx", "https://api.example/Api/Other.aspx", true},
+        {M::post, "http://api.example:80/Api/Login.aspx", "https://api.example:443/Api/Login.aspx", true},
+        {M::post, "http://API.example:10080/Api/Login.aspx", "http://api.EXAMPLE:10080/Api/Other.aspx", true},
+        {M::put, "https://api.example/a", "https://api.example:444/a", false},
         {M::put, "https://api.example/a", "https://other.example/a", false},
         {M::del, "https://api.example/a", "http://api.example/a", false},
         {M::get, "https://img.example/a.png", "https://cdn.example/a.png", true},

@@ -125,27 +125,72 @@ TEST_F(UserDefaultsTest, RemovedKeysStayRemoved) {
     EXPECT_EQ(reloaded.textValue("userName"), "13800000000");
 }
 
-TEST_F(UserDefaultsTest, DamagedFilesAndEntriesAreSurvived) {
-    ASSERT_TRUE(writeFileAtomically(file, R"({"version": 1, "values": {
-        "good": {"type": "text", "value": "kept"},
-        "notAnEntry": 5,
-        "badData": {"type": "data", "value": "%%%"},
-        "wrongValue": {"type": "integer", "value": "seven"},
-        "future": {"type": "colour", "value": "#28a0ec"}
-    }})"));
-    {
-        UserDefaults defaults(file);
-        EXPECT_EQ(defaults.textValue("good"), "kept");
-        EXPECT_FALSE(defaults.contains("notAnEntry"));
-        EXPECT_EQ(defaults.dataValue("badData"), std::nullopt);
-        EXPECT_EQ(defaults.integerValue("wrongValue"), std::nullopt);
-        EXPECT_EQ(defaults.value("future"), std::nullopt);
-        defaults.setBool("new", true);
+TEST_F(UserDefaultsTest, AFileWithAValueOfTheWrongKindIsKeptAsideAndTheOtherValuesStay) {
+    struct Case {
+        const char* name;
+        std::string entry;  // the bad entry, as the file holds it
+    };
+    const Case cases[] = {
+        {"a bare text for a flag", R"("yes")"},
+        {"a bare number", "5"},
+        {"null", "null"},
+        {"a list", "[true]"},
+        {"a text where a flag belongs", R"({"type": "bool", "value": "yes"})"},
+        {"a number where a flag belongs", R"({"type": "bool", "value": 1})"},
+        {"a text where a whole number belongs", R"({"type": "integer", "value": "seven"})"},
+        {"a fraction where a whole number belongs", R"({"type": "integer", "value": 1.5})"},
+        {"a word where a number belongs", R"({"type": "double", "value": "many"})"},
+        {"a number where a text belongs", R"({"type": "text", "value": 5})"},
+        {"data that is not Base64", R"({"type": "data", "value": "%%%"})"},
+        {"no value", R"({"type": "bool"})"},
+        {"no kind", R"({"value": true})"},
+        {"a kind that is no text", R"({"type": 1, "value": true})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().rfind("Preferences.json", 0) == 0) fs::remove(entry.path());
+        const std::string original = R"({"version": 1, "values": {
+            "userName": {"type": "text", "value": "13800138000"},
+            "count": {"type": "integer", "value": 3},
+            "ratio": {"type": "double", "value": "inf"},
+            "seen": {"type": "bool", "value": false},
+            "blob": {"type": "data", "value": "AAE="},
+            "future": {"type": "colour", "value": "#28a0ec"},
+            "isAlreadyInstall": )" + c.entry + "}}";
+        ASSERT_TRUE(writeFileAtomically(file, original));
+        {
+            UserDefaults defaults(file);
+            EXPECT_FALSE(defaults.contains("isAlreadyInstall"));
+            EXPECT_EQ(defaults.textValue("userName"), "13800138000");
+            EXPECT_EQ(defaults.integerValue("count"), 3);
+            EXPECT_EQ(defaults.doubleValue("ratio"), std::numeric_limits<double>::infinity());
+            EXPECT_EQ(defaults.boolValue("seen"), false);
+            EXPECT_EQ(defaults.dataValue("blob"), (Bytes{0, 1}));
+            EXPECT_EQ(readFile(fs::path(file.string() + ".unreadable")), original) << "kept byte for byte";
+            defaults.setBool("isAlreadyInstall", true);
+        }
+        // The values that did read, and entries of a kind this version does
+        // not read, are in the file again.
+        UserDefaults again(file);
+        EXPECT_EQ(again.boolValue("isAlreadyInstall"), true);
+        EXPECT_EQ(again.textValue("userName"), "13800138000");
+        EXPECT_EQ(again.integerValue("count"), 3);
+        EXPECT_EQ(nlohmann::json::parse(*readFile(file))["values"]["future"]["value"], "#28a0ec");
+        EXPECT_FALSE(fs::exists(fs::path(file.string() + ".unreadable.1"))) << "the rewritten file reads whole";
     }
-    // Entries of a kind this version does not read are kept on rewrite.
-    auto raw = nlohmann::json::parse(*readFile(file));
-    EXPECT_EQ(raw["values"]["future"]["value"], "#28a0ec");
 
+    // The good values are written back at once, before any change.
+    fs::remove(fs::path(file.string() + ".unreadable"));
+    ASSERT_TRUE(writeFileAtomically(file, R"({"version": 1, "values": {
+        "userName": {"type": "text", "value": "13900139000"}, "isAlreadyInstall": "yes"}})"));
+    { UserDefaults reading(file); }
+    EXPECT_EQ(UserDefaults(file).textValue("userName"), "13900139000");
+    EXPECT_TRUE(fs::exists(fs::path(file.string() + ".unreadable")));
+}
+
+TEST_F(UserDefaultsTest, UnreadableFilesAreKeptAsideOneByOne) {
     // A value nested 100,000 deep (200 KB) must not overflow the stack on
     // reading or writing back.
     std::string deep = "{\"version\": 1, \"values\": {\"k\": {\"type\": \"json\", \"value\": ";
@@ -162,7 +207,7 @@ TEST_F(UserDefaultsTest, DamagedFilesAndEntriesAreSurvived) {
         SCOPED_TRACE(broken.substr(0, 40));
         ASSERT_TRUE(writeFileAtomically(file, broken));
         UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.contains("good"));
+        EXPECT_FALSE(defaults.contains("after")) << "nothing of the file before";
         EXPECT_FALSE(defaults.contains("k"));
         EXPECT_FALSE(fs::exists(file)) << "moved aside, not left to fail again";
         for (size_t j = 0; j <= i; ++j)
