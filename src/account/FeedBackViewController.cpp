@@ -16,6 +16,7 @@ namespace {
 constexpr double kTextHeight = 200;
 constexpr double kSubmitGap = 30;
 constexpr double kSide = 10;
+constexpr double kTextInsetTop = 8;
 constexpr double kSubmitHeight = 40;
 } // namespace
 
@@ -46,6 +47,8 @@ void FeedBackViewController::createViews() {
     textView_->setPlaceholder(kPlaceholder);
     textView_->setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
     textView_->setBackgroundColor(Color::whiteColor());
+    // The text lines up with the button's edges below it.
+    textView_->setTextInsets({kTextInsetTop, kSide, kTextInsetTop, kSide});
     textView_->setMaxLength(kMaxLength);
     view()->addSubview(textView_);
 

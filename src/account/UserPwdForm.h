@@ -32,10 +32,11 @@ struct UserPwdForm {
     static constexpr const char* kIncompletePassword = "请填写完整密码";
     static constexpr const char* kPasswordsDiffer = "两次输入的密码必须一致";
 
-    // The most characters a person can type into each field.
+    // The most characters a person can type into each field. A password has
+    // no rule of its own: the limit only bounds the input.
     static constexpr std::size_t kPhoneMaxLength = 20;
     static constexpr std::size_t kCodeMaxLength = 10;
-    static constexpr std::size_t kPasswordMaxLength = 32;
+    static constexpr std::size_t kPasswordMaxLength = 128;
     static constexpr std::size_t kInviteCodeMaxLength = 32;
 
     // "注册", "修改密码", "设置新密码".

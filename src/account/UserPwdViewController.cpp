@@ -335,7 +335,6 @@ void UserPwdViewController::requestChangePassword(const UserPwdForm::Input& in) 
             auto self = weak.lock();
             if (!self) return;
             UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showSuccessWithStatus(kPasswordChangedText);
             self->logOutAfterPasswordChange();
         },
         [weak](const std::string& message, std::int32_t code) {
@@ -347,18 +346,21 @@ void UserPwdViewController::requestChangePassword(const UserPwdForm::Input& in) 
 void UserPwdViewController::logOutAfterPasswordChange() {
     // The old password no longer works: nobody is held or stored, the
     // remembered password goes (the phone number stays), and the screens
-    // that show the user hear of it before the login screens come up.
+    // that show the user hear of it before the login screens come up. The
+    // message shows once the login screens are up, so that it stands above
+    // them.
     Session::endAfterPasswordChange();
+    auto showChanged = [] { UIViewHelper::showSuccessWithStatus(kPasswordChangedText); };
     NavigationController* navigation = navigationController();
     if (navigation && navigation->viewControllers().size() > 1) {
-        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+        UIViewHelper::showLoginViewControllerWithCompletion(showChanged);
         navigation->pop(false);
     } else if (navigation && navigation->presentingViewController()) {
         // The form came up on its own: it leaves first, then the login
         // screens take its place.
-        navigation->dismiss(false, [] { UIViewHelper::showLoginViewControllerWithCompletion(nullptr); });
+        navigation->dismiss(false, [showChanged] { UIViewHelper::showLoginViewControllerWithCompletion(showChanged); });
     } else {
-        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+        UIViewHelper::showLoginViewControllerWithCompletion(showChanged);
     }
 }
 

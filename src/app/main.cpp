@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogVerbosity.h"
 #include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
@@ -15,6 +16,8 @@
 int main(int argc, char** argv) {
     // --help and a command line the app cannot use end here, settings or not.
     if (auto exitCode = vk::Shell::answerCommandLine(argc, argv, std::cout, std::cerr)) return *exitCode;
+    if (auto options = vk::ShellOptions::parse(argc, argv); options && options.value().verbose)
+        vk::log::setVerbose(true);
 
     vk::RunLoop::main().adoptCurrentThread();
     vk::keepFreedMemoryForReuse();

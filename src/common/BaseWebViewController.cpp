@@ -195,7 +195,7 @@ void BaseWebViewController::popViewController() {
 
 void BaseWebViewController::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    if (auto d = delegate_.lock()) d->baseWebViewVCDidDisappear();
+    if (auto d = delegate_.lock()) d->BaseWebViewVCDidDisappear();
 }
 
 void BaseWebViewController::webViewDidStartLoad(WebView&) { setTitle(kLoadingTitle); }

@@ -36,7 +36,7 @@ public:
     // screen itself; the default (false) lets the screen close.
     virtual bool closeWebview() { return false; }
     // The screen has disappeared.
-    virtual void baseWebViewVCDidDisappear() {}
+    virtual void BaseWebViewVCDidDisappear() {}
 };
 
 // One page of the service inside the app: the navigation title follows the
@@ -79,6 +79,8 @@ public:
     // The address convertRecordAction opens.
     const std::string& convertUrl() const { return convertUrl_; }
     void setConvertUrl(const std::string& url) { convertUrl_ = url; }
+    // The optional listener, held weakly: one that goes away is forgotten.
+    std::shared_ptr<BaseWebViewControllerDelegate> baseWebViewDelegate() const { return delegate_.lock(); }
     void setBaseWebViewDelegate(std::weak_ptr<BaseWebViewControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
     }

@@ -1,11 +1,13 @@
 #include "earn/UserInfoDetailedView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "service/ServiceNames.h"
 
@@ -14,6 +16,12 @@ namespace vk {
 namespace {
 
 const Color kYellow = ColorHelpers::colorFromHexCode("#faed00");
+constexpr double kFigureSize = 18;
+constexpr double kTextSize = 15;
+// A figure ends at least this far from the header's right edge, in type at
+// most this many points smaller.
+constexpr double kEdgeMargin = 10;
+constexpr double kMostSmaller = 4;
 
 std::string yuan(double value) {
     char text[64];
@@ -83,17 +91,33 @@ void UserInfoDetailedView::updateUI() {
     const std::string self = yuan(user->SelfMoney);
     const std::string fans = std::to_string(user->SubCount);
     const std::string viaFans = yuan(user->SubMoney);
-    leftTopLabel_->setAttributedText(getAttributedTextWith("自己赚: " + self + "元", self));
-    leftBottomLabel_->setAttributedText(getAttributedTextWith("粉丝总数: " + fans, fans));
-    rightTopLabel_->setAttributedText(getAttributedTextWith("粉丝帮我赚: " + viaFans + "元", viaFans));
-    rightBottomLabel_->setAttributedText(getAttributedTextWith("当前等级: " + user->SelfGrade, user->SelfGrade));
+    setFigure(*leftTopLabel_, "自己赚: " + self + "元", self);
+    setFigure(*leftBottomLabel_, "粉丝总数: " + fans, fans);
+    setFigure(*rightTopLabel_, "粉丝帮我赚: " + viaFans + "元", viaFans);
+    setFigure(*rightBottomLabel_, "当前等级: " + user->SelfGrade, user->SelfGrade);
+}
+
+void UserInfoDetailedView::setFigure(Label& label, const std::string& text, const std::string& part) {
+    const Rect frame = label.frame();
+    const double room = std::min(frame.maxX(), bounds().width - kEdgeMargin) - frame.x;
+    for (double smaller = 0;; smaller += 1) {
+        AttributedString figure =
+            smaller == 0 ? getAttributedTextWith(text, part)
+                         : StringHelpers::attributedTextSourceString(text, part, Font::bold(kFigureSize - smaller),
+                                                                     kYellow, Font::system(kTextSize - smaller),
+                                                                     Color::whiteColor());
+        if (smaller >= kMostSmaller || TextLayout::make(figure, label.textStyle(), 0)->size().width <= room) {
+            label.setAttributedText(std::move(figure));
+            return;
+        }
+    }
 }
 
 void UserInfoDetailedView::loginInBtnClicked() { UIViewHelper::showLoginViewControllerWithCompletion(nullptr); }
 
 AttributedString UserInfoDetailedView::getAttributedTextWith(const std::string& text, const std::string& part) {
-    return StringHelpers::attributedTextSourceString(text, part, Font::bold(18), kYellow, Font::system(15),
-                                                     Color::whiteColor());
+    return StringHelpers::attributedTextSourceString(text, part, Font::bold(kFigureSize), kYellow,
+                                                     Font::system(kTextSize), Color::whiteColor());
 }
 
 } // namespace vk

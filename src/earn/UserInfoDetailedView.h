@@ -41,6 +41,11 @@ public:
     void didMoveToWindow() override;
 
 private:
+    // The figure text of a label; where it would come within 10 points of
+    // the header's right edge (or pass its label), in type made smaller
+    // until it fits, by 4 points at most.
+    void setFigure(Label& label, const std::string& text, const std::string& part);
+
     std::shared_ptr<Label> loginTextLabel_;
     std::shared_ptr<Button> loginInBtn_;
     std::shared_ptr<Label> leftTopLabel_;

@@ -4,6 +4,7 @@
 
 #include "common/ImageHelpers.h"
 #include "model/UserGlobal.h"
+#include "service/ServiceNames.h"
 #include "platform/render/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -54,6 +55,11 @@ std::shared_ptr<PaySelectWayView> PaySelectWayView::create(const Rect& frame) {
     view->mainTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(view));
     view->mainTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(view));
     view->mainTableView_->reloadData();
+    std::weak_ptr<PaySelectWayView> weak = view;
+    view->userInfoToken_ = NotificationCenter::defaultCenter().addObserver(
+        notification::userInfoChanged, nullptr, [weak](const Notification&) {
+            if (auto self = weak.lock()) self->mainTableView_->reloadData();
+        });
     return view;
 }
 

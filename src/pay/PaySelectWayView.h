@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
@@ -13,7 +14,8 @@ namespace vk {
 class TableView;
 
 // The payment ways: "赏金充值" (the reward balance, shown beside it) and
-// "支付宝充值", one 50-point row each, the selected one ticked.
+// "支付宝充值", one 50-point row each, the selected one ticked. The balance
+// follows every change of the account while the view lives.
 class PaySelectWayView : public View, public TableViewDataSource, public TableViewDelegate {
 public:
     enum Way : int { kRewardBalance = 0, kAlipay = 1 };
@@ -46,6 +48,7 @@ private:
     std::vector<std::string> titleArray_{"payicon_Money", "payicon_alipay"};
     std::shared_ptr<TableView> mainTableView_;
     int selectedIndex_ = kRewardBalance;
+    NotificationCenter::Token userInfoToken_;
 };
 
 } // namespace vk

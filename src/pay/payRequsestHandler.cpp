@@ -123,21 +123,17 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Parameters& para
     auto reply = WXUtil::httpSend(payUrl_, "POST", body);
     if (!reply) {
         debugInfo_ += "服务器无应答\n";
-        return std::nullopt;
+        return failWithoutSuccess();
     }
     debugInfo_ += "服务器返回：\n" + reply->substr(0, 4096) + "\n\n";
 
     XMLHelper xml;
     if (auto read = xml.startParse(*reply); !read) {
         debugInfo_ += "服务器返回无法解析：" + read.error().message + "\n";
-        return std::nullopt;
+        return failWithoutSuccess();
     }
     const auto& values = xml.getDict();
-    if (valueOf(values, "return_code") != kSuccess) {
-        last_errcode_ = kNotSuccess;
-        debugInfo_ += "接口返回错误！！！\n";
-        return std::nullopt;
-    }
+    if (valueOf(values, "return_code") != kSuccess) return failWithoutSuccess();
     const std::string computed = createMd5Sign(values);
     const std::string received = valueOf(values, "sign");
     if (computed != received) {
@@ -149,6 +145,12 @@ std::optional<std::string> payRequsestHandler::sendPrepay(const Parameters& para
     if (valueOf(values, "result_code") != kSuccess) return std::nullopt;
     debugInfo_ += "获取预支付交易标示成功！\n";
     return valueOf(values, "prepay_id");
+}
+
+std::optional<std::string> payRequsestHandler::failWithoutSuccess() {
+    last_errcode_ = kNotSuccess;
+    debugInfo_ += "接口返回错误！！！\n";
+    return std::nullopt;
 }
 
 std::int64_t payRequsestHandler::totalFeeInFen(float price) {

@@ -20,6 +20,7 @@ public:
     // last_errcode values.
     static constexpr std::int64_t kNoError = 0;
     static constexpr std::int64_t kBadSignature = 1;
+    // No reply, a reply that is not XML, or a return_code other than SUCCESS.
     static constexpr std::int64_t kNotSuccess = 2;
 
     // The address from the settings (wechatPay.scheme, "https" when absent,
@@ -57,6 +58,10 @@ private:
     std::string mchid_;
     std::string spkey_;
     std::int64_t last_errcode_ = kNoError;
+
+    // A reply without "SUCCESS" as its return_code, also no reply at all or
+    // one that is not XML: error code 2 and nothing.
+    std::optional<std::string> failWithoutSuccess();
 };
 
 } // namespace vk

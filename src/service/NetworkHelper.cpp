@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
+#include "platform/device/VendorIdentifier.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/SettingKeys.h"
@@ -23,6 +24,8 @@ std::mutex sharedMutex;
 std::shared_ptr<NetworkHelper> sharedHelper;
 
 constexpr const char* kOS = "IOS";
+// The maker of the app, whose apps share one device identifier.
+constexpr const char* kVendor = "com.tarnwick";
 constexpr std::int64_t kNoUser = -1;
 constexpr std::int64_t kNoShareUser = -1;
 
@@ -180,16 +183,21 @@ bool NetworkHelper::handleSessionExpireResponState(std::int32_t result) {
     return true;
 }
 
-void NetworkHelper::showSessionExpiredAlert() {
+void NetworkHelper::showSessionExpiredAlert() { showSessionAlert(kTimeoutAlertTag); }
+
+void NetworkHelper::showSessionAlert(AlertTag tag) {
     if (loggingOut_) return;
+    bool& stands = tag == kExpiredAlertTag ? expiredAlertStands_ : expiryAlertStands_;
     // The user may have gone since the reply was read (an earlier alert's
     // logout): nobody is left to log out.
-    if (!expiryAlertStands_ && !UserGlobal::sharedUserGlobal().getIsLogin()) return;
-    expiryAlertStands_ = true;
-    Done confirmed = [w = weak_from_this()] {
+    if (!stands && !UserGlobal::sharedUserGlobal().getIsLogin()) return;
+    stands = true;
+    Done confirmed = [w = weak_from_this(), tag] {
         auto self = w.lock();
-        if (!self || !self->expiryAlertStands_) return;
-        self->expiryAlertStands_ = false;
+        if (!self) return;
+        bool& standing = tag == kExpiredAlertTag ? self->expiredAlertStands_ : self->expiryAlertStands_;
+        if (!standing) return;
+        standing = false;
         self->loggingOut_ = true;
         Queue::main().async([w] {
             if (auto helper = w.lock()) helper->logoutLocalAccount();
@@ -201,6 +209,15 @@ void NetworkHelper::showSessionExpiredAlert() {
         log::warning("service: the session expired with no alert to show; logging out");
         confirmed();
     }
+}
+
+bool NetworkHelper::isNetworkAvailable() const {
+    return readyToCheckReach_ && reach_ && reach_->status() != Reachability::Status::unreachable;
+}
+
+std::string NetworkHelper::getUDID() {
+    static const std::string udid = VendorIdentifier::forVendor(kVendor);
+    return udid;
 }
 
 void NetworkHelper::logoutLocalAccount() {

@@ -121,6 +121,23 @@ public:
     // posts the logout notification. Main thread.
     void logoutLocalAccount();
 
+    // The two slots of the session-end alert: the expiry alert (tag 1), which
+    // a result 4 raises, and a second one (tag 2) that nothing in the app
+    // raises. Either shows the same alert, and its button ends the session
+    // the same way.
+    enum AlertTag : int { kTimeoutAlertTag = 1, kExpiredAlertTag = 2 };
+    // Raises the alert of `tag` while a user is held. Main thread.
+    void showSessionAlert(AlertTag tag);
+    // Whether the second slot's alert stands (raised, button not tapped).
+    bool expiredAlert() const { return expiredAlertStands_; }
+
+    // False before the first reachability report, then whether the network
+    // is reachable. Main thread.
+    bool isNetworkAvailable() const;
+    // This device's identifier for the app's vendor, as UUID text; read on
+    // the first call and then kept. Any thread.
+    static std::string getUDID();
+
     // State, for the screens' tests.
     bool readyToCheckReach() const { return readyToCheckReach_; }
     std::int64_t oldReachStatus() const { return oldReachStatus_; }
@@ -152,6 +169,7 @@ private:
     std::int64_t oldReachStatus_ = 0;
     // The expiry alert was asked for and its button not tapped yet.
     bool expiryAlertStands_ = false;
+    bool expiredAlertStands_ = false;
     // From "确定" until the held user is cleared: expiries read before the
     // tap raise no second alert.
     bool loggingOut_ = false;

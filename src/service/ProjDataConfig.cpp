@@ -29,4 +29,9 @@ std::string ProjDataConfig::GET_BASE_URL() { return serviceRoot() + kApiPath + "
 
 std::string ProjDataConfig::GET_WEB_URL() { return serviceRoot() + kWebPath; }
 
+std::string ProjDataConfig::GET_FULL_PATH(const std::string& path) {
+    const size_t start = path.find_first_not_of('/');
+    return GET_BASE_URL() + (start == std::string::npos ? std::string() : path.substr(start));
+}
+
 } // namespace vk

@@ -16,6 +16,9 @@ public:
     // "<scheme>://<host>:<port>/h5", the base of the service's web pages
     // (no "/" at the end: a page is added as "/" and its name).
     static std::string GET_WEB_URL();
+    // The API base followed by `path`, with one "/" between them however
+    // many "/" the path starts with.
+    static std::string GET_FULL_PATH(const std::string& path);
 };
 
 } // namespace vk

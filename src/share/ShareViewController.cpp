@@ -35,6 +35,7 @@ constexpr double kTabBarHeight = 49;
 constexpr double kBannerHeight = 140;
 constexpr double kButtonWidth = 60;
 constexpr double kButtonHeight = 90;
+constexpr double kCircleInset = 6;
 constexpr double kQrAreaHeight = 200;
 constexpr double kQrSide = 150;
 constexpr double kCaptionHeight = 40;
@@ -99,6 +100,9 @@ void ShareViewController::viewDidLoad() {
         const double y = invite->frame().maxY() + 10 + double(i / 5) * (H * 10 / 480 + kButtonHeight);
         auto button = View::make<UIButtonVertical>(Rect{x, y, kButtonWidth, kButtonHeight});
         button->setPad(10);
+        // The circles keep apart even where the buttons touch (a 320-point
+        // screen): each is drawn inside the button's width less the insets.
+        button->setImageEdgeInsets({0, kCircleInset, 0, kCircleInset});
         button->imageView()->setContentMode(ImageView::ContentMode::AspectFit);
         button->setTitle(targets[i].title);
         button->setFont(Font::system(12));

@@ -5,6 +5,7 @@
 #include "LoginTestSupport.h"
 #include "account/UserPwdViewController.h"
 #include "common/QVImageValueView.h"
+#include "platform/core/LogVerbosity.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/render/Image.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "service/Session.h"
 #include "service/UserModuleData.h"
 
 namespace vk::test {
@@ -416,6 +418,46 @@ TEST_F(LoginScreenTest, ATransportFailureShowsItsMessageAndKeepsTheForm) {
     EXPECT_NE(presentedLogin(), nullptr);
     EXPECT_EQ(screen.pwdTextField().text(), "secret");
     EXPECT_EQ(logins, 0);
+}
+
+TEST_F(LoginScreenTest, WithEveryDiagnosticOnTheStandardErrorNoSecretShows) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+    };
+    const Case cases[] = {
+        {"accepted", ScriptedReply::json(loginReply({account(42, 7, "东区商家", "server-cred-9f2")}))},
+        {"refused", ScriptedReply::json({{"result", 0}, {"tip", "密码错误"}})},
+        {"server error", ScriptedReply{"oops", 500, "text/plain"}},
+        {"not JSON", ScriptedReply{"<html>", 200, "text/html"}},
+    };
+    const std::string password = "pw-Secret-77";
+    log::setVerbose(true);
+    struct QuietAgain {
+        ~QuietAgain() { log::setVerbose(false); }
+    } quietAgain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.reply("Login", c.reply);
+        testing::internal::CaptureStderr();
+        auto held = presentLogin();
+        ASSERT_TRUE(held);
+        typeInto(held->userTextField(), "13512345678");
+        typeInto(held->pwdTextField(), password);
+        ASSERT_TRUE(ui.tap("登 录"));
+        waitForRequests("Login");
+        runUntil([&] { return !hasSpinner(*held->view()); });
+        settle();
+        UserModuleData::requestAccountInfo();
+        settle();
+        const std::string written = testing::internal::GetCapturedStderr();
+        for (const std::string& secret : {password, Session::passwordHash(password), std::string("server-cred-9f2")})
+            EXPECT_EQ(written.find(secret), std::string::npos) << secret << " in:\n" << written;
+        if (presentedLogin()) root->dismiss(false);
+        advance(3);
+        UserGlobal::sharedUserGlobal().reset();
+        service.clearRequests();
+    }
 }
 
 // ---- gallery ---------------------------------------------------------------------

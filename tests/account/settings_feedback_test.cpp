@@ -1,4 +1,6 @@
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/BaseNavigationController.h"
 #include "common/BaseWebViewController.h"
 #include "platform/clients/AnalyticsClient.h"
+#include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -237,6 +240,48 @@ TEST_F(SettingsTest, FeedbackIsTrimmedRefusedWhenEmptyAndEmptiedWhenSent) {
         advance(3);
         service.clearRequests();
     }
+}
+
+// The leftmost and rightmost columns, in points from the screen's left,
+// where the screen shows something darker than the white ground inside
+// `band` (screen points); nullopt when nothing is drawn there.
+std::optional<std::pair<double, double>> inkColumns(const Image& screen, const Rect& band) {
+    const double scale = screen.scale();
+    std::optional<std::pair<double, double>> found;
+    for (int x = int(band.x * scale); x < int(band.maxX() * scale); ++x) {
+        for (int y = int(band.y * scale); y < int(band.maxY() * scale); ++y) {
+            const Color c = screen.pixel(x, y);
+            if (c.red + c.green + c.blue < 2.4f) {
+                const double at = x / scale;
+                if (!found) found = std::make_pair(at, at);
+                found->second = at;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(SettingsTest, FeedbackTextKeepsClearOfTheScreenEdges) {
+    logIn(sampleUser());
+    FeedBackViewController& form = openFeedback();
+    const Rect box = form.textView()->convertRect(form.textView()->bounds(), nullptr);
+    const Rect button = ui.find("提交")->convertRect(ui.find("提交")->bounds(), nullptr);
+    struct Case {
+        const char* name;
+        std::string typed;
+    };
+    const Case cases[] = {{"placeholder", ""}, {"a long text", std::string(60, 'W')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.textView()->setText(c.typed);
+        settle();
+        auto ink = inkColumns(*ui.screenImage(), Rect{box.x, box.y + 2, box.width, 40});
+        ASSERT_TRUE(ink) << "the text shows";
+        EXPECT_GE(ink->first, button.x - 0.5) << "the text starts where the button does";
+        EXPECT_LE(ink->second, button.maxX() + 0.5) << "and wraps before its right edge";
+    }
+    ui.snapshot("account_feedback_text_inset");
 }
 
 TEST_F(SettingsTest, FeedbackIsHeldToItsLimitAndTakesAnyCharacter) {

@@ -13,6 +13,8 @@
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Hud.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -507,6 +509,69 @@ TEST_F(UserPwdFormTest, AChangedPasswordLogsOutEverywhereAndForgetsTheOldPasswor
     EXPECT_EQ(loginScreens->logInViewController()->userTextField().text(), "13800138000");
     EXPECT_EQ(loginScreens->logInViewController()->pwdTextField().text(), "") << "no stale password";
     EXPECT_EQ(logins, 0);
+}
+
+TEST_F(UserPwdFormTest, TheChangedMessageStandsAboveTheLoginScreens) {
+    logIn(sampleUser());
+    service.reply("ChangePassword", nlohmann::json{{"result", 1}, {"tip", ""}});
+    UserPwdViewController& form = open(UserPwdForm::kChangePassword);
+    fillAll(form, {"", "", "0ld pass", "n3w pass", "n3w pass", ""});
+    ASSERT_TRUE(ui.tap("确  定"));
+    ASSERT_TRUE(runUntil([&] { return presentedLogin() != nullptr; }));
+    auto loginScreens = presentedLogin();
+    for (double waited : {ViewController::kTransitionDuration + 0.1, 0.2, 1.0}) {
+        SCOPED_TRACE(waited);
+        advance(waited);
+        settle();
+        Window* key = Application::shared().keyWindow();
+        ASSERT_NE(key, nullptr);
+        auto hud = Hud::topHud(*key);
+        ASSERT_TRUE(hud) << "the message is on the key window";
+        EXPECT_FALSE(hud->isHidden());
+        EXPECT_EQ(hud->detailsText(), UserPwdViewController::kPasswordChangedText);
+        const auto& layers = key->subviews();
+        auto at = [&](const View* view) {
+            for (size_t i = 0; i < layers.size(); ++i)
+                if (layers[i].get() == view) return static_cast<int>(i);
+            return -1;
+        };
+        ASSERT_GE(at(loginScreens->view().get()), 0) << "the login screens are up";
+        EXPECT_GT(at(hud.get()), at(loginScreens->view().get())) << "the message stands over the login screens";
+    }
+    ui.snapshot("password_changed_over_login");
+}
+
+TEST_F(UserPwdFormTest, ALongPasswordIsChangedAndThenLogsIn) {
+    const std::string old(40, 'o');
+    std::string fresh;
+    for (int i = 0; i < 100; ++i) fresh.push_back("Ab3!x"[i % 5]);
+    UserModel user = sampleUser();
+    logIn(user);
+    service.reply("ChangePassword", nlohmann::json{{"result", 1}, {"tip", ""}});
+    service.reply("Login", LoginTest::loginReply({user}));
+    UserPwdViewController& form = open(UserPwdForm::kChangePassword);
+    typeInto(*form.oldPwdNV()->valueTextField(), old);
+    typeInto(*form.newPwdNV()->valueTextField(), fresh);
+    typeInto(*form.confirmPwdNV()->valueTextField(), fresh);
+    EXPECT_EQ(form.newPwdNV()->valueTextField()->text(), fresh) << "every character is taken";
+    EXPECT_EQ(form.confirmPwdNV()->valueTextField()->text(), fresh);
+    ASSERT_TRUE(ui.tap("确  定"));
+    auto changed = waitForRequests("ChangePassword");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].value("OldPassword"), crypto::md5Hex(old));
+    EXPECT_EQ(changed[0].value("NewPassword"), crypto::md5Hex(fresh));
+
+    ASSERT_TRUE(runUntil([&] { return presentedLogin() != nullptr; }));
+    advance(ViewController::kTransitionDuration + 3);  // the message has gone
+    auto login = presentedLogin()->logInViewController();
+    typeInto(login->userTextField(), "13800138000");
+    typeInto(login->pwdTextField(), fresh);
+    EXPECT_EQ(login->pwdTextField().text(), fresh);
+    ASSERT_TRUE(ui.tap("登 录"));
+    auto sent = waitForRequests("Login");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value("Password"), crypto::md5Hex(fresh));
+    ASSERT_TRUE(runUntil([&] { return UserGlobal::sharedUserGlobal().getIsLogin(); }));
 }
 
 TEST_F(UserPwdFormTest, ThePresenterShowsTheChangeFormInANavigationOfItsOwn) {

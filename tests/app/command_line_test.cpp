@@ -42,7 +42,7 @@ TEST_F(CommandLineTest, HelpPrintsEveryOptionAndEnds) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--settings PATH", "--headless", "--snapshot DIR", "--snapshot-every SECONDS",
-                               "--run-for SECONDS", "--screen WxH@S", "--help"})
+                               "--run-for SECONDS", "--screen WxH@S", "--verbose", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
 }
 
@@ -55,6 +55,8 @@ TEST_F(CommandLineTest, AnOptionTheAppDoesNotKnowEndsItWithAMessage) {
         {"--bogus", "velkor: unknown option --bogus\n"},
         {"--headless --run-for soon", "velkor: --run-for needs seconds, not soon\n"},
         {"--snapshot", "velkor: --snapshot needs a value\n"},
+        {"--verbose --bogus", "velkor: unknown option --bogus\n"},
+        {"--verbose=1", "velkor: unknown option --verbose=1\n"},
     };
     for (const auto& c : cases) {
         const auto refused = run(c.arguments);

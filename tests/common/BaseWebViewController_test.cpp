@@ -71,7 +71,7 @@ public:
         ++closes;
         return handles_;
     }
-    void baseWebViewVCDidDisappear() override { ++disappeared; }
+    void BaseWebViewVCDidDisappear() override { ++disappeared; }
     int closes = 0, disappeared = 0;
 
 private:
@@ -475,6 +475,7 @@ TEST_F(WebScreenTest, CloseAsksTheDelegateFirst) {
         auto listener = std::make_shared<CloseListener>(c.delegateCloses);
         auto screen = makeScreen<TitleJournal>(service.baseUrl() + "/h5/rw");
         screen->setBaseWebViewDelegate(listener);
+        EXPECT_EQ(screen->baseWebViewDelegate(), listener);
         auto navigation = showPushed(screen);
         ASSERT_TRUE(settle(screen));
         ASSERT_TRUE(ui.tap("关闭"));
@@ -484,6 +485,20 @@ TEST_F(WebScreenTest, CloseAsksTheDelegateFirst) {
         EXPECT_EQ(listener->disappeared, c.delegateCloses ? 0 : 1);
         window->setHidden(true);
     }
+}
+
+TEST_F(WebScreenTest, ADelegateThatWentAwayIsForgotten) {
+    auto screen = makeScreen<TitleJournal>(service.baseUrl() + "/h5/rw");
+    {
+        auto listener = std::make_shared<CloseListener>(true);
+        screen->setBaseWebViewDelegate(listener);
+    }
+    EXPECT_EQ(screen->baseWebViewDelegate(), nullptr);
+    auto navigation = showPushed(screen);
+    ASSERT_TRUE(settle(screen));
+    ASSERT_TRUE(ui.tap("关闭"));
+    ui.advance(0.3);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the screen closes itself";
 }
 
 TEST_F(WebScreenTest, APresentedScreenDismissesWhenClosed) {

@@ -7,6 +7,7 @@
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
 #include "platform/render/Image.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/ImageView.h"
@@ -177,6 +178,47 @@ TEST_F(UIViewHelperTest, PlaceholderCoversTheViewOnceAndRunsItsBlockOnATap) {
     UIViewHelper::removeRefreshViewFromView(*content);
     EXPECT_EQ(content->viewWithTag(UIViewHelper::kRefreshViewTag), nullptr);
     UIViewHelper::removeRefreshViewFromView(*content);  // none left: nothing happens
+}
+
+// The width of what is drawn darker than white inside `band` (screen
+// points): from its leftmost to its rightmost dark column; 0 when none.
+double inkWidth(const Image& screen, const Rect& band) {
+    const double scale = screen.scale();
+    int first = -1, last = -1;
+    for (int x = int(band.x * scale); x < int(band.maxX() * scale); ++x) {
+        for (int y = int(band.y * scale); y < int(band.maxY() * scale); ++y) {
+            const Color c = screen.pixel(x, y);
+            if (c.red + c.green + c.blue < 2.4f) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : (last - first + 1) / scale;
+}
+
+TEST_F(UIViewHelperTest, PlaceholderTextWrapsBetweenWords) {
+    UIViewHelper::showRefreshViewInView(*content, "webRefresh", "加载失败，点击刷新", nullptr);
+    View* cover = content->viewWithTag(UIViewHelper::kRefreshViewTag);
+    ASSERT_NE(cover, nullptr);
+    TextView* text = nullptr;
+    for (const auto& sub : cover->subviews())
+        if (auto* t = dynamic_cast<TextView*>(sub.get())) text = t;
+    ASSERT_NE(text, nullptr);
+    window->layoutIfNeeded();
+    const Rect box = text->convertRect(text->bounds(), nullptr);
+    const double line = TextLayout::make("加", TextStyle{Font::system(18)}, 0)->size().height;
+    const double top = box.y + text->textInsets().top;
+    auto screen = ui.screenImage();
+    const double first = inkWidth(*screen, {box.x, top, box.width, line});
+    const double second = inkWidth(*screen, {box.x, top + line, box.width, line});
+    const double third = inkWidth(*screen, {box.x, top + 2 * line, box.width, line});
+    EXPECT_GT(first, 6 * 18) << "\"加载失败，点击\" on the first line";
+    EXPECT_GT(second, 1.5 * 18) << "\"刷新\" whole on the second line, not \"新\" alone";
+    EXPECT_LT(second, 2.5 * 18);
+    EXPECT_EQ(third, 0) << "two lines";
+    ui.snapshot("common_failure_placeholder_wrapped");
 }
 
 TEST_F(UIViewHelperTest, PlaceholderWithoutABlockIgnoresTaps) {

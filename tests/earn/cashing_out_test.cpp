@@ -7,6 +7,7 @@
 #include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
 #include "platform/clients/AnalyticsClient.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -190,6 +191,44 @@ TEST_F(CashingOutTest, EveryReplyEndsTheSpinner) {
         service.clearRequests();
         advance(3);
     }
+}
+
+TEST_F(CashingOutTest, AnAmountInAMessageStaysWithItsUnit) {
+    // A message whose amount would end its first line with the unit cut off
+    // onto the next one.
+    const double room = Screen::main().bounds().width - 4 * Hud::margin;
+    TextStyle style;
+    style.font = Font::system(17);
+    auto widthOf = [&](const std::string& text) { return TextLayout::make(text, style, 0)->size().width; };
+    // The beginnings of a sentence of Chinese characters (three bytes each).
+    const std::string sentence = "赏金余额不足，您的赏金账户当前最多只可以提现的金额为";
+    std::string prefix;
+    for (size_t bytes = 3; bytes <= sentence.size() && prefix.empty(); bytes += 3) {
+        const std::string candidate = sentence.substr(sentence.size() - bytes);
+        if (widthOf(candidate + "3.50") <= room && widthOf(candidate + "3.50元") > room) prefix = candidate;
+    }
+    ASSERT_FALSE(prefix.empty()) << "no message puts the amount at the end of a line in " << room << " points";
+    const std::string tip = prefix + "3.50元";
+    service.reply("Withdraw", ScriptedReply::json({{"result", 0}, {"tip", tip}}));
+    auto screen = open();
+    fill(*screen, "张三", "13800138000", "20");
+    ASSERT_TRUE(ui.tap("确  定"));
+    waitForRequests("Withdraw");
+    ASSERT_TRUE(runUntil([&] { return message() == tip; }));
+    advance(0.4);
+    settle();
+    Window* key = Application::shared().keyWindow();
+    ASSERT_NE(key, nullptr);
+    auto hud = Hud::topHud(*key);
+    ASSERT_TRUE(hud);
+    key->layoutIfNeeded();
+    const Label& label = *hud->detailsLabel();
+    const TextStyle shown = label.textStyle();
+    auto laidOut = TextLayout::make(tip, shown, label.frame().width);
+    ASSERT_EQ(laidOut->lineCount(), 2);
+    EXPECT_NEAR(laidOut->size().width, TextLayout::make(prefix, shown, 0)->size().width, 0.5)
+        << "\"3.50元\" goes down whole";
+    EXPECT_FALSE(ui.snapshot("earn_withdraw_amount_message").empty());
 }
 
 TEST_F(CashingOutTest, LeavingMidRequestChangesNothing) {

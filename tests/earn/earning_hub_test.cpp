@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "earn/ShakeViewController.h"
 #include "earn/SigninViewController.h"
 #include "earn/UserInfoDetailedView.h"
+#include "platform/render/TextLayout.h"
 #include "model/UserGlobal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -98,10 +100,22 @@ TEST_F(EarningHubTest, AUserSeesTheFiguresAndTheHeaderFollowsLoginAndLogout) {
         EXPECT_FALSE(c.label->isHidden());
         const auto& runs = c.label->attributedText().runs;
         ASSERT_FALSE(runs.empty());
+        // The figure in bold type 3 points larger than the text, 18 and 15
+        // where the line has room, smaller where it would come near the
+        // header's right edge.
         bool bold = false;
-        for (const auto& run : runs)
-            if (c.label->displayedText().substr(run.start, run.length) == c.highlighted) bold = run.font && run.font->size == 18;
+        for (const auto& run : runs) {
+            if (c.label->displayedText().substr(run.start, run.length) != c.highlighted || !run.font) continue;
+            bold = run.font->weight == Font::Weight::Bold && run.font->size <= 18 && run.font->size >= 14;
+            for (const auto& other : runs)
+                if (&other != &run && other.font) EXPECT_EQ(other.font->size, run.font->size - 3);
+        }
         EXPECT_TRUE(bold);
+        if (c.label->frame().x < header->bounds().width / 2) {
+            // The left column has room for these figures at the full size.
+            for (const auto& run : runs)
+                if (run.font && run.font->weight == Font::Weight::Bold) EXPECT_EQ(run.font->size, 18);
+        }
     }
     EXPECT_EQ(ui.find("登录"), nullptr);
     ASSERT_FALSE(ui.snapshot("earn_hub_user").empty());
@@ -118,6 +132,34 @@ TEST_F(EarningHubTest, AUserSeesTheFiguresAndTheHeaderFollowsLoginAndLogout) {
     NotificationCenter::defaultCenter().post(notification::login);
     EXPECT_EQ(ui.find("粉丝总数: 17"), header->leftBottomLabel().get());
     EXPECT_EQ(waitForRequests("PicAdvertList", 2).size(), 2u);
+}
+
+TEST_F(EarningHubTest, LongFiguresStayClearOfTheHeadersRightEdge) {
+    service.reply("PicAdvertList", list({ad(1), ad(2)}));
+    UserModel user = sampleUser();
+    user.SelfMoney = 123456.78;
+    user.SubMoney = 98765.43;
+    user.SubCount = 123456;
+    user.SelfGrade = "铜牌会员";
+    logIn(user);
+    auto hub = openHub();
+    ASSERT_TRUE(panelShows(*hub, 1, 2));
+    auto header = hub->userInfoView();
+    const double W = header->bounds().width;
+    for (const auto& label : {header->leftTopLabel(), header->leftBottomLabel(), header->rightTopLabel(),
+                              header->rightBottomLabel()}) {
+        SCOPED_TRACE(label->displayedText());
+        const Rect frame = label->frame();
+        const double drawn = TextLayout::make(label->attributedText(), label->textStyle(), 0)->size().width;
+        EXPECT_LE(frame.x + drawn, std::min(frame.maxX(), W - 10)) << "whole, and 10 points from the edge";
+        for (const auto& run : label->attributedText().runs) {
+            if (run.font) {
+                EXPECT_GE(run.font->size, 11);
+            }
+        }
+    }
+    EXPECT_EQ(header->rightBottomLabel()->displayedText(), "当前等级: 铜牌会员");
+    ASSERT_FALSE(ui.snapshot("earn_header_long_figures").empty());
 }
 
 TEST_F(EarningHubTest, ATestUserGetsNoHeaderThreeWaysAndNoRotation) {

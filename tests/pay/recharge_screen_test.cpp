@@ -19,6 +19,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "service/UserModuleData.h"
 
 namespace vk::test {
 namespace {
@@ -83,6 +84,36 @@ TEST_F(RechargeScreenTest, BalanceTextHasTwoDecimals) {
         logIn(held);
         EXPECT_EQ(PaySelectWayView::balanceText(), text);
     }
+}
+
+TEST_F(RechargeScreenTest, TheRewardBalanceFollowsTheAccountAfterAPayment) {
+    UserModel held = user;
+    held.Money = 8.5;
+    logIn(held);
+    service.reply("ProductList", productsReply({product("P5", "5元", 5), product("P10", "10元", 10)}));
+    service.reply("MoneyPay", nlohmann::json{{"result", 1}, {"tip", ""}});
+    UserModel after = held;
+    after.Money = 3.5;
+    service.reply("AccountInfo", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(after)}}});
+    open();
+    ASSERT_NE(ui.find("8.50元"), nullptr) << "the balance before paying";
+
+    service.clearRequests();
+    confirm();
+    waitForRequests("MoneyPay");
+    waitForRequests("AccountInfo");
+    ASSERT_TRUE(runUntil([&] { return ui.find("3.50元") != nullptr; })) << "the row reads the new balance";
+    EXPECT_EQ(ui.find("8.50元"), nullptr) << "the old balance is gone";
+    EXPECT_EQ(service.requestsFor("MoneyPay")[0].value("ProductID"), "P5");
+    EXPECT_EQ(resultAlert(), "充值成功");
+    closeAlert();
+    ASSERT_FALSE(shot("recharge_balance_follows_account").empty());
+
+    // A later change of the account (a withdrawal elsewhere) shows too.
+    after.Money = 1.25;
+    service.reply("AccountInfo", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(after)}}});
+    UserModuleData::requestAccountInfo();
+    ASSERT_TRUE(runUntil([&] { return ui.find("1.25元") != nullptr; }));
 }
 
 // ---- what the buttons send ---------------------------------------------------------

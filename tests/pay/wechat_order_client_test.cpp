@@ -192,13 +192,13 @@ TEST_F(WechatOrderTest, RepliesThatFailEndInNothingWithTheReason) {
         {"result not success",
          signedReply({{"return_code", "SUCCESS"}, {"result_code", "FAIL"}, {"err_code", "NOAUTH"}}),
          std::nullopt, 0, "服务器返回"},
-        {"truncated", good.substr(0, good.size() / 2), std::nullopt, 0, "无法解析"},
-        {"entity bomb", bomb, std::nullopt, 0, "无法解析"},
-        {"external entity", external, std::nullopt, 0, "无法解析"},
-        {"undeclared entity", "<xml><return_code>&nope;</return_code></xml>", std::nullopt, 0, "无法解析"},
+        {"truncated", good.substr(0, good.size() / 2), std::nullopt, 2, "无法解析"},
+        {"entity bomb", bomb, std::nullopt, 2, "无法解析"},
+        {"external entity", external, std::nullopt, 2, "无法解析"},
+        {"undeclared entity", "<xml><return_code>&nope;</return_code></xml>", std::nullopt, 2, "无法解析"},
         // The HTTP client stops a reply past its size limit: no reply at all.
-        {"10 MB", huge, std::nullopt, 0, "服务器无应答"},
-        {"empty", "", std::nullopt, 0, "无法解析"},
+        {"10 MB", huge, std::nullopt, 2, "服务器无应答"},
+        {"empty", "", std::nullopt, 2, "无法解析"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +224,7 @@ TEST_F(WechatOrderTest, NoReplyEndsInNothing) {
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(handler.sendPrepay({{"appid", "wxtest"}}), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(7));
+    EXPECT_EQ(handler.getLasterrCode(), payRequsestHandler::kNotSuccess);
     EXPECT_NE(handler.getDebugifo().find("服务器无应答"), std::string::npos);
 }
 

@@ -53,6 +53,18 @@ TEST_F(RequestRoadTest, SchemeComesFromTheSettings) {
     EXPECT_EQ(ProjDataConfig::GET_BASE_URL(), "https://api.example.invalid:10080/Api/");
 }
 
+TEST_F(RequestRoadTest, AFullPathIsTheBaseAndThePathWithOneSlashBetween) {
+    const std::string base = ProjDataConfig::GET_BASE_URL();
+    const std::pair<const char*, std::string> cases[] = {
+        {"Login.aspx", base + "Login.aspx"},
+        {"/Login.aspx", base + "Login.aspx"},
+        {"//pay/ZFBNotify.aspx", base + "pay/ZFBNotify.aspx"},
+        {"", base},
+        {"/", base},
+    };
+    for (const auto& [path, full] : cases) EXPECT_EQ(ProjDataConfig::GET_FULL_PATH(path), full) << path;
+}
+
 TEST_F(RequestRoadTest, EncodesKeysAndValuesByteForByte) {
     struct Row {
         std::string value;
@@ -272,6 +284,36 @@ TEST_F(RequestRoadTest, BeforeTheFirstReportTheGateStaysOpen) {
     EXPECT_NE(send("Gate", RequestParams(), oneItem(), outcome), nullptr);
     ASSERT_TRUE(runUntil([&] { return outcome.done(); }));
     EXPECT_EQ(service.requestsFor("Gate").size(), 1u);
+}
+
+TEST_F(RequestRoadTest, TheNetworkIsAvailableOnlyOnceAReportSaysSo) {
+    Reachability::setStatusForTesting(Reachability::Status::wifi);
+    NetworkHelper::resetSharedForTesting();
+    auto helper = NetworkHelper::sharedNetworkHelper();
+    EXPECT_FALSE(helper->isNetworkAvailable()) << "no report yet";
+    using S = Reachability::Status;
+    const std::pair<S, bool> steps[] = {
+        {S::wifi, true}, {S::unreachable, false}, {S::mobile, true}, {S::unreachable, false}, {S::wifi, true}};
+    for (const auto& [status, available] : steps) {
+        SCOPED_TRACE(static_cast<int>(status));
+        Reachability::setStatusForTesting(status);
+        settle();
+        ASSERT_TRUE(helper->readyToCheckReach());
+        EXPECT_EQ(helper->isNetworkAvailable(), available);
+    }
+}
+
+TEST_F(RequestRoadTest, TheDeviceIdentifierIsAUuidReadOnce) {
+    const std::string udid = NetworkHelper::getUDID();
+    ASSERT_EQ(udid.size(), 36u);
+    for (size_t i = 0; i < udid.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            EXPECT_EQ(udid[i], '-') << i;
+        } else {
+            EXPECT_NE(std::string("0123456789ABCDEF").find(udid[i]), std::string::npos) << udid;
+        }
+    }
+    EXPECT_EQ(NetworkHelper::getUDID(), udid);
 }
 
 TEST_F(RequestRoadTest, NetworkChangesShowTheirToasts) {

@@ -127,6 +127,32 @@ TEST_F(SessionExpiryTest, WithNothingPresentedTheLogoutIsPostedOnce) {
     EXPECT_EQ(events, (std::vector<std::string>{"logout"}));
 }
 
+TEST_F(SessionExpiryTest, TheSecondAlertSlotShowsTheSameAlertAndLogsOutTheSameWay) {
+    auto helper = NetworkHelper::sharedNetworkHelper();
+    helper->showSessionAlert(NetworkHelper::kExpiredAlertTag);
+    settle();
+    EXPECT_FALSE(helper->expiredAlert()) << "nobody is held: nothing to end";
+    EXPECT_EQ(alertWindows(), 0);
+
+    logIn(sampleUser());
+    helper->showSessionAlert(NetworkHelper::kExpiredAlertTag);
+    helper->showSessionAlert(NetworkHelper::kExpiredAlertTag);
+    settle();
+    EXPECT_TRUE(helper->expiredAlert());
+    EXPECT_FALSE(helper->expiryAlertStands()) << "the expiry slot stays empty";
+    EXPECT_EQ(alertWindows(), 1);
+    ASSERT_TRUE(SessionScreens::expiryAlert());
+    EXPECT_EQ(SessionScreens::expiryAlert()->message(), "登录已失效，请重新登录");
+
+    ASSERT_TRUE(ui.tap("确定"));
+    settle();
+    advance(1);
+    settle();
+    EXPECT_FALSE(helper->expiredAlert());
+    EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
+    EXPECT_EQ(events, (std::vector<std::string>{"logout"}));
+}
+
 TEST_F(SessionExpiryTest, OnlyResultFourWithAUserIsTakenOver) {
     auto helper = NetworkHelper::sharedNetworkHelper();
     EXPECT_FALSE(helper->handleSessionExpireResponState(4)) << "nobody logged in";

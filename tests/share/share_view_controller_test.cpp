@@ -116,6 +116,24 @@ TEST_F(ShareTabTest, LaysOutHeaderBannerButtonsAndQrArea) {
     EXPECT_EQ(s.scrollView()->contentSize(), (Size{W, 610}));
 }
 
+TEST_F(ShareTabTest, TheShareCirclesStandApartWithTheirTitlesUnderThem) {
+    ShareViewController& s = open();
+    const auto& buttons = s.shareButtons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Rect image = buttons[i]->imageView()->convertRect(buttons[i]->imageView()->bounds(), nullptr);
+        const Rect title = buttons[i]->titleLabel()->convertRect(buttons[i]->titleLabel()->bounds(), nullptr);
+        EXPECT_GE(image.width, 40) << "the circle keeps its size";
+        EXPECT_NEAR(image.midX(), title.midX(), 0.5) << "centred over its title";
+        EXPECT_EQ(buttons[i]->titleLabel()->frame().width, 60) << "the title keeps the whole width";
+        if (i + 1 < buttons.size()) {
+            const Rect next = buttons[i + 1]->imageView()->convertRect(buttons[i + 1]->imageView()->bounds(), nullptr);
+            EXPECT_GE(next.x - image.maxX(), 8) << "a gap between two circles";
+        }
+    }
+    EXPECT_FALSE(ui.snapshot("share_buttons_apart").empty());
+}
+
 TEST_F(ShareTabTest, InviteCodeAndQrFollowLoginLogoutAndAnotherLogin) {
     struct Step {
         const char* name;

@@ -5,7 +5,7 @@
 
 namespace vk {
 
-// Diagnostics go to the system log only. Never pass a credential or a key.
+// Diagnostics go to the system log and the standard error (LogVerbosity.h). No credential or key.
 namespace log {
 void debug(const std::string& message);
 void info(const std::string& message);

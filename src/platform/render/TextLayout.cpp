@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/render/LineBreakRules.h"
+
 namespace vk {
 
 namespace {
@@ -126,6 +128,9 @@ public:
 private:
     void setText(const std::string& text, const AttributedString& source, const TextStyle& style);
     void measureLines();
+    // Kept-together spans (LineBreakRules) unless a line would then be wider
+    // than the layout: a word that does not fit a line alone is broken.
+    bool keepWords_ = true;
 
     PangoLayout* layout_;
     double width_;
@@ -162,6 +167,11 @@ PangoTextLayout::PangoTextLayout(const AttributedString& source, const TextStyle
     std::string text = validUtf8(source.text);
     setText(text, source, style);
     measureLines();
+    if (width > 0 && !unwrappedClip && size_.width > width + 0.01) {
+        keepWords_ = false;
+        setText(text, source, style);
+        measureLines();
+    }
 
     // The line limit of pango's ellipsizing counts per paragraph: a text of
     // several paragraphs is cut after the last line shown and ends in an
@@ -193,6 +203,15 @@ void PangoTextLayout::setText(const std::string& text, const AttributedString& s
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
         if (run.font) addFont(attrs, cleanFont(*run.font), guint(start), guint(end));
         if (run.color) addColor(attrs, cleanColor(*run.color), guint(start), guint(end));
+    }
+    // Break-anywhere wrapping keeps no words together.
+    const auto spans = style.lineBreak == LineBreak::CharWrap || !keepWords_ ? std::vector<LineBreakRules::Span>()
+                                                                             : LineBreakRules::keepTogether(text);
+    for (const auto& span : spans) {
+        PangoAttribute* together = pango_attr_allow_breaks_new(FALSE);
+        together->start_index = guint(span.start);
+        together->end_index = guint(span.end);
+        pango_attr_list_insert(attrs, together);
     }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);

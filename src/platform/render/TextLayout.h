@@ -32,7 +32,7 @@ struct TextStyle {
 //
 // The text is set in "WenQuanYi Micro Hei" (falling back to the system sans
 // family), sizes in points. Wrapping: WordWrap and TruncateTail break between
-// words, CharWrap between any characters; TruncateTail ends the last line
+// words (see LineBreakRules), CharWrap between any characters; TruncateTail ends the last line
 // that fits maxLines with an ellipsis, the others drop the lines beyond it.
 // With maxLines 1, Clip does not wrap at all (the view cuts the line).
 //

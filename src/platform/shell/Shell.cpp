@@ -46,6 +46,8 @@ Result<ShellOptions> ShellOptions::parse(int argc, const char* const* argv) {
             o.headless = true;
         } else if (a == "--help") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a.starts_with("--settings=")) {
             // The settings' own; they tell what is wrong with the path.
         } else if (!takesValue) {
@@ -85,6 +87,8 @@ std::string ShellOptions::usage(const std::string& program) {
            "  --snapshot-every SECONDS  also write a PNG every SECONDS\n"
            "  --run-for SECONDS         headless: end after SECONDS (else on Ctrl-C or SIGTERM)\n"
            "  --screen WxH@S            the screen's size in points and its scale, e.g. 375x667@2\n"
+           "  --verbose                 write every diagnostic to the standard error (else\n"
+           "                            only warnings and errors)\n"
            "  --help                    print this and exit\n";
 }
 

@@ -20,6 +20,7 @@ class ApplicationDelegate;
 //   --snapshot-every SECONDS
 //   --run-for SECONDS        headless: end after that long (else on a signal)
 //   --screen WxH@S           screen size in points and scale, e.g. 375x667@2
+//   --verbose                every diagnostic on the standard error too
 //   --help                   the options
 // and --settings PATH (or --settings=PATH), which the settings read.
 struct ShellOptions {
@@ -35,6 +36,7 @@ struct ShellOptions {
     double screenScale = 0;
     std::string title = "app";
     bool help = false;
+    bool verbose = false;
 
     // The options of the command line. An argument that is none of the
     // options above, an option without its value and a value that cannot

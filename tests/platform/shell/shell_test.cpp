@@ -55,6 +55,7 @@ TEST_F(ShellTest, OptionsComeFromTheCommandLine) {
     EXPECT_EQ(o.screenScale, 3);
     EXPECT_EQ(o.title, "velkor");
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.verbose);
 
     const char* other[] = {"app", "--settings=s.json", "--help"};
     auto help = ShellOptions::parse(3, other);
@@ -62,6 +63,12 @@ TEST_F(ShellTest, OptionsComeFromTheCommandLine) {
     EXPECT_TRUE(help.value().help);
     EXPECT_FALSE(help.value().headless);
     EXPECT_EQ(help.value().runFor, -1);
+
+    const char* chatty[] = {"app", "--headless", "--verbose"};
+    auto verbose = ShellOptions::parse(3, chatty);
+    ASSERT_TRUE(verbose) << verbose.error().message;
+    EXPECT_TRUE(verbose.value().verbose);
+    EXPECT_TRUE(verbose.value().headless);
 }
 
 TEST_F(ShellTest, ACommandLineTheAppCannotUseIsRefusedNamingTheArgument) {
@@ -83,6 +90,8 @@ TEST_F(ShellTest, ACommandLineTheAppCannotUseIsRefusedNamingTheArgument) {
         {{"--headless", "--colour", "blue"}, "unknown option --colour"},
         {{"-h"}, "unknown option -h"},
         {{"--help=yes"}, "unknown option --help=yes"},
+        {{"--verbose=yes"}, "unknown option --verbose=yes"},
+        {{"-v"}, "unknown option -v"},
         {{"stray"}, "unknown option stray"},
     };
     for (const auto& bad : cases) {
@@ -104,7 +113,7 @@ TEST_F(ShellTest, HelpPrintsTheOptionsAndABadCommandLineEndsWithAMessage) {
         {{"/opt/velkor", "--help"},
          0,
          {"Usage: velkor [OPTION]...", "--settings PATH", "--headless", "--snapshot DIR", "--snapshot-every SECONDS",
-          "--run-for SECONDS", "--screen WxH@S", "./snapshots"},
+          "--run-for SECONDS", "--screen WxH@S", "--verbose", "./snapshots"},
          {}},
         {{"velkor", "--headless", "--help", "--run-for", "1"}, 0, {"Usage: velkor"}, {}},
         {{"velkor", "--bogus"},
@@ -113,6 +122,8 @@ TEST_F(ShellTest, HelpPrintsTheOptionsAndABadCommandLineEndsWithAMessage) {
          {"velkor: unknown option --bogus\n", "Try 'velkor --help' for the options."}},
         {{"velkor", "--help", "--bogus"}, 2, {}, {"unknown option --bogus"}},
         {{"velkor", "--headless", "--settings", "s.json"}, std::nullopt, {}, {}},
+        {{"velkor", "--verbose", "--headless"}, std::nullopt, {}, {}},
+        {{"velkor", "--verbose", "--bogus"}, 2, {}, {"velkor: unknown option --bogus\n"}},
         {{"velkor"}, std::nullopt, {}, {}},
     };
     for (const auto& c : cases) {
