@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PaintCheck.h"
 #include "common/QVRefreshTableView.h"
 #include "earn/DetailedListView.h"
 #include "platform/ui/Renderer.h"
@@ -79,6 +80,7 @@ void BM_BillPageFrameScrolledToTheMiddle(benchmark::State& state) {
         cairo_surface_flush(buffer);
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, buffer);
     cairo_destroy(cr);
     cairo_surface_destroy(buffer);
 }

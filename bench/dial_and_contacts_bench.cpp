@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PaintCheck.h"
 #include "call/DialMatchList.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookViewController.h"
@@ -164,6 +165,7 @@ struct ContactScreen {
         window = View::make<Window>(Rect{0, 0, 320, 568});
         screen = std::make_shared<AddressBookViewController>();
         window->setRootViewController(screen);
+        window->makeKeyAndVisible();
     }
     ~ContactScreen() {
         cairo_destroy(cr);
@@ -183,6 +185,9 @@ void BM_OpenContactListToFirstFrame(benchmark::State& state) {
         ContactScreen contacts;
         contacts.render();
         benchmark::DoNotOptimize(contacts.screen->model().personCount());
+        state.PauseTiming();
+        vk::bench::requirePainted(state, contacts.buffer);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenContactListToFirstFrame)->Unit(benchmark::kMillisecond);
@@ -197,6 +202,7 @@ void BM_ContactListFrameInTheMiddle(benchmark::State& state) {
         contacts.render();
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, contacts.buffer);
 }
 BENCHMARK(BM_ContactListFrameInTheMiddle)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "PaintCheck.h"
 #include "common/UIButtonVertical.h"
 #include "earn/ADScrollView.h"
 #include "earn/UserInfoDetailedView.h"
@@ -75,6 +76,7 @@ void BM_EarningHubFrameWhileTheBannerSlides(benchmark::State& state) {
         cairo_surface_flush(buffer);
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, buffer);
     cairo_destroy(cr);
     cairo_surface_destroy(buffer);
     ImageView::setRemoteLoader(previous);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "PaintCheck.h"
 #include "platform/render/Image.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/ImageView.h"
@@ -72,6 +73,7 @@ void BM_RenderFrame(benchmark::State& state) {
         cairo_surface_flush(buffer);
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, buffer);
     cairo_destroy(cr);
     cairo_surface_destroy(buffer);
 }

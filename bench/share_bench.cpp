@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "PaintCheck.h"
 #include "app/AppAppearance.h"
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
@@ -97,6 +98,7 @@ void BM_InvitationQrMadeAndDrawn(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (!view->image()) state.SkipWithError("no QR picture was made");
+    vk::bench::requirePainted(state, buffer);
     cairo_destroy(cr);
     cairo_surface_destroy(buffer);
 }
@@ -124,6 +126,7 @@ void BM_ShareTabFrameLoggedIn(benchmark::State& state) {
         cairo_surface_flush(buffer);
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, buffer);
     cairo_destroy(cr);
     cairo_surface_destroy(buffer);
     window->setHidden(true);

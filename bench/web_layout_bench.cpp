@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "PaintCheck.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/Renderer.h"
@@ -85,6 +86,7 @@ void BM_WebDrawFrame(benchmark::State& state) {
         container.draw(*document, painter, {0, 0, 320, 504});
         cairo_surface_flush(surface);
     }
+    vk::bench::requirePainted(state, surface);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
@@ -111,6 +113,7 @@ void BM_WebViewFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["page_height"] = web->contentSize().height;
+    vk::bench::requirePainted(state, surface);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
@@ -142,6 +145,7 @@ void BM_WebViewResizeAndFrame(benchmark::State& state) {
         cairo_surface_flush(surface);
         benchmark::ClobberMemory();
     }
+    vk::bench::requirePainted(state, surface);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }

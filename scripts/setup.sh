@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libqrencode-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
   libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libzbar-dev
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libpng-dev libzbar-dev
   openssl jq
   xvfb xauth xdotool dbus gnome-keyring
 )

@@ -92,8 +92,10 @@ protected:
     }
 
     // Runs until no request of the page is left and its spinner went.
+    // The limit is only a bound against a hang: a page of ten thousand rows
+    // on a loaded machine may take several seconds to arrive.
     bool settled(DetailedListView& page) {
-        return runUntil([&] { return !hasSpinner(page); });
+        return runUntil([&] { return !hasSpinner(page); }, 60);
     }
 
     // ---- a fake server of paged lists ------------------------------------------

@@ -15,8 +15,10 @@ class ScreenCapture {
 public:
     static std::vector<View*> windowStack();
     static std::shared_ptr<Image> capture();
+    enum class Encoding { compact, quick };
     // Writes the capture as PNG (making the folder); false when that fails.
-    static bool writePng(const std::string& path);
+    // Quick trades size for speed: for a running app's snapshots.
+    static bool writePng(const std::string& path, Encoding encoding = Encoding::compact);
 };
 
 } // namespace vk

@@ -58,6 +58,10 @@ namespace {
 bool startVideo() {
     static bool started = false;
     if (started) return true;
+    // Without this SDL opens a hidden GL context to learn whether the window
+    // could be accelerated, which maps the GL driver (tens of megabytes) for
+    // a window that only ever shows a picture cairo drew.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::error(std::string("shell: SDL cannot start: ") + SDL_GetError());
         return false;

@@ -33,7 +33,7 @@ bool SnapshotWriter::write(const std::string& name) {
     // Written aside and renamed, so a reader never sees half a picture.
     const auto path = std::filesystem::path(dir_) / (name + ".png");
     const auto part = std::filesystem::path(dir_) / ("." + name + ".png.part");
-    if (!ScreenCapture::writePng(part.string())) return false;
+    if (!ScreenCapture::writePng(part.string(), ScreenCapture::Encoding::quick)) return false;
     std::error_code ec;
     std::filesystem::rename(part, path, ec);
     if (ec) {

@@ -1,0 +1,77 @@
+#include "platform/shell/QuickPng.h"
+
+#include <cairo.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Image.h"
+
+namespace vk {
+
+namespace {
+
+void append(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flush(png_structp) {}
+
+// One row of cairo's premultiplied native-endian ARGB as straight RGBA.
+void straightRow(const uint32_t* in, int width, png_byte* out) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = in[x];
+        const unsigned a = p >> 24;
+        png_byte* o = out + 4 * x;
+        if (a == 0) {
+            o[0] = o[1] = o[2] = o[3] = 0;
+            continue;
+        }
+        auto channel = [a](unsigned c) { return static_cast<png_byte>((c * 255 + a / 2) / a); };
+        o[0] = channel((p >> 16) & 0xff);
+        o[1] = channel((p >> 8) & 0xff);
+        o[2] = channel(p & 0xff);
+        o[3] = static_cast<png_byte>(a);
+    }
+}
+
+} // namespace
+
+std::string quickPng(const Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (!surface) return {};
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || width <= 0 || height <= 0) return {};
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    std::string out;
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(png, &out, append, flush);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        straightRow(reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride), width, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+} // namespace vk

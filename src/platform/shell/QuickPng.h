@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace vk {
+
+class Image;
+
+// PNG bytes of a picture made for speed rather than size (the fastest zlib
+// level): what a headless run writes each time it is asked for its screen.
+// Empty when the picture cannot be encoded.
+std::string quickPng(const Image& image);
+
+} // namespace vk
