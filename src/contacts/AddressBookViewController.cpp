@@ -108,21 +108,24 @@ std::shared_ptr<TableViewCell> AddressBookViewController::cellForRow(TableView& 
     auto cell = tableView.dequeueReusableCell(kCellIdentifier);
     if (!cell) cell = View::make<TableViewCell>(TableViewCell::Style::Value1, kCellIdentifier);
     const ABPersonModel* person = model_.modelAt(indexPath.section, indexPath.row);
-    if (!person) return cell;
-    const std::string number = person->phoneNumber.value_or("");
+    if (person) setRowTexts(*person, *cell->textLabel(), *cell->detailTextLabel());
+    return cell;
+}
+
+void AddressBookViewController::setRowTexts(const ABPersonModel& person, Label& name, Label& number) const {
+    const std::string phone = person.phoneNumber.value_or("");
     if (model_.isNeedGroup()) {
-        cell->textLabel()->setText(groupedTitle(*person));
-        cell->detailTextLabel()->setText(number);
-        return cell;
+        name.setText(groupedTitle(person));
+        number.setText(phone);
+        return;
     }
     const std::string& searched = *model_.oldSearchText();
     auto highlighted = [&](const std::string& text, const Label& label) {
         return StringHelpers::attributedTextSourceString(text, searched, label.font(), kHighlightColor, label.font(),
                                                          label.textColor());
     };
-    cell->textLabel()->setAttributedText(highlighted(person->compositeName.value_or(""), *cell->textLabel()));
-    cell->detailTextLabel()->setAttributedText(highlighted(number, *cell->detailTextLabel()));
-    return cell;
+    name.setAttributedText(highlighted(person.compositeName.value_or(""), name));
+    number.setAttributedText(highlighted(phone, number));
 }
 
 std::vector<std::string> AddressBookViewController::sectionIndexTitles(TableView&) {

@@ -65,6 +65,10 @@ public:
 
 protected:
     void createViews() override;
+    // A row's texts into its two labels, in the labels' own font and colour:
+    // grouped, last and first name and the number; searched, the composite
+    // name and the number with the first match of the search in red.
+    void setRowTexts(const ABPersonModel& person, Label& name, Label& number) const;
 
 private:
     void readAddressBook();

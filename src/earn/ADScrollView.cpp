@@ -6,9 +6,18 @@
 #include "earn/ADImageView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
 namespace vk {
+
+namespace {
+// The title band: 30 points on a 480-point-high screen, in proportion on others.
+double titleBandHeight() { return 30 * Screen::main().bounds().height / 480; }
+const Color kTitleBandColor = Color::rgba(0, 0, 0, 0.4f);
+} // namespace
 
 std::shared_ptr<ADScrollView> ADScrollView::make(const Rect& frame, double animationDuration,
                                                  std::vector<ADViewModel> adList) {
@@ -59,6 +68,8 @@ void ADScrollView::attach(std::vector<ADViewModel> list) {
 double ADScrollView::pageWidth() const { return frame().width; }
 
 void ADScrollView::reloadCollectionViewWithNewList(std::vector<ADViewModel> list) {
+    if (dotView_) dotView_->removeFromSuperview();
+    dotView_.reset();
     dataSource_ = std::move(list);
     collectionView_->reloadData();
     const bool endless = dataSource_.size() > 1 && pageWidth() > 0;
@@ -131,6 +142,32 @@ void ADScrollView::stopTimer() {
     animationTimer_.reset();
 }
 
+void ADScrollView::addNotification() {
+    if (animationTimer_) animationTimer_->setFireDate(Clock::current().now() + animationDuration_);
+    std::weak_ptr<ADScrollView> weak = std::static_pointer_cast<ADScrollView>(shared_from_this());
+    auto& center = NotificationCenter::defaultCenter();
+    resignActiveToken_ = center.addObserver(Application::WillResignActiveNotification, nullptr,
+                                            [weak](const Notification&) {
+                                                if (auto banner = weak.lock()) banner->pauseTimer();
+                                            });
+    becomeActiveToken_ = center.addObserver(Application::DidBecomeActiveNotification, nullptr,
+                                            [weak](const Notification&) {
+                                                if (auto banner = weak.lock()) banner->startTimer();
+                                            });
+}
+
+void ADScrollView::removeNotification() {
+    pauseTimer();
+    resignActiveToken_.reset();
+    becomeActiveToken_.reset();
+}
+
+void ADScrollView::setIsShowTitle(bool show) {
+    if (show == isShowTitle_) return;
+    isShowTitle_ = show;
+    collectionView_->reloadData();
+}
+
 void ADScrollView::setFrame(const Rect& frame) {
     const bool resized = frame.width != this->frame().width || frame.height != this->frame().height;
     View::setFrame(frame);
@@ -177,6 +214,32 @@ std::shared_ptr<CollectionViewCell> ADScrollView::cellForItem(CollectionView& co
     imageView->setFrame(Rect{0, 0, frame().width, frame().height});
     imageView->setShowLayer(item.ViewTime.has_value());
     ImageHelpers::setImageWithURLStr(*imageView, item.imageUrl, item.placeImage);
+
+    View* band = cell->contentView()->viewWithTag(kTitleBandTag);
+    if (!isShowTitle_) {
+        if (band) band->setHidden(true);
+        return cell;
+    }
+    if (!band) {
+        auto madeBand = View::make();
+        madeBand->setTag(kTitleBandTag);
+        madeBand->setBackgroundColor(kTitleBandColor);
+        auto caption = View::make<Label>();
+        caption->setTag(kTitleLabelTag);
+        caption->setTextColor(Color::whiteColor());
+        caption->setFont(Font::bold(14));
+        madeBand->addSubview(caption);
+        cell->contentView()->addSubview(madeBand);
+        band = madeBand.get();
+    }
+    const double height = titleBandHeight();
+    const Size page = frame().size();
+    band->setHidden(false);
+    band->setFrame(Rect{0, page.height - height, page.width, height});
+    const double dotWidth = dotView_ ? dotView_->frame().width : 0;
+    auto* caption = dynamic_cast<Label*>(band->viewWithTag(kTitleLabelTag));
+    caption->setFrame(Rect{10, 0, page.width - 20 - dotWidth, height});
+    caption->setText(item.title);
     return cell;
 }
 

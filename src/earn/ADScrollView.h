@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "earn/ADViewModel.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
 
@@ -35,6 +36,9 @@ public:
     // Reuse identifier of the pages and tag of the picture view in a page.
     static constexpr const char* kCellIdentifier = "cell";
     static constexpr int kImageTag = 1000;
+    // Tags of the title band in a page and of its caption.
+    static constexpr int kTitleBandTag = 2000;
+    static constexpr int kTitleLabelTag = 2001;
 
     // A duration of 0 or less gives no timer.
     static std::shared_ptr<ADScrollView> make(const Rect& frame, double animationDuration,
@@ -55,6 +59,17 @@ public:
     const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_; }
     double animationDuration() const { return animationDuration_; }
 
+    // With the title on, every page carries a dark band along its bottom
+    // with the item's title in white. Off unless set.
+    bool isShowTitle() const { return isShowTitle_; }
+    void setIsShowTitle(bool show);
+    // The page-dot style, kept for the dot view.
+    std::int64_t dotViewStyle() const { return dotViewStyle_; }
+    void setDotViewStyle(std::int64_t style) { dotViewStyle_ = style; }
+    // The page-dot view, when there is one; a new list removes it. The title
+    // caption leaves room for it.
+    const std::shared_ptr<View>& dotView() const { return dotView_; }
+
     // One tick of the paging timer: the next page, animated.
     void animationTimerDidFired();
     // Moves the offset back toward the middle when it nears either end.
@@ -64,6 +79,11 @@ public:
     void pauseTimer();
     void startTimer();
     void stopTimer();
+    // Pages again one interval from now, pausing while the app is not
+    // active and firing at once when it becomes active again.
+    void addNotification();
+    // Pauses the timer and stops following the app's activity.
+    void removeNotification();
 
     void setFrame(const Rect& frame) override;
     void layoutSubviews() override;
@@ -104,6 +124,11 @@ private:
     double animationDuration_ = 0;
     std::int64_t currentPageIndex_ = 0;
     TapAction tapAction_;
+    bool isShowTitle_ = false;
+    std::int64_t dotViewStyle_ = 0;
+    std::shared_ptr<View> dotView_;
+    NotificationCenter::Token resignActiveToken_;
+    NotificationCenter::Token becomeActiveToken_;
 };
 
 } // namespace vk

@@ -52,7 +52,7 @@ void CalendarView::build(double date) {
     daysInMonth_ = static_cast<std::int64_t>(static_cast<unsigned>(last.day()));
     weekdayOfFirst_ = static_cast<int>(weekday{sys_days{first / 1}}.c_encoding()) + 1;
 
-    titleLabel_ = View::make<Label>(Rect{10, 0, 150, 40});
+    titleLabel_ = View::make<Label>(Rect{10, 0, 120, 40});
     titleLabel_->setFont(Font::system(15));
     titleLabel_->setText(DateHelpers::toString(date, "yyyy年MM月dd日"));
     addSubview(titleLabel_);

@@ -1,5 +1,8 @@
 #include "earn/EarnPages.h"
 
+#include <cstdlib>
+
+#include "common/AppInfo.h"
 #include "common/BaseWebViewController.h"
 #include "common/StringHelpers.h"
 #include "model/PicAdvertModel.h"
@@ -13,6 +16,10 @@ namespace vk {
 namespace {
 constexpr const char* kApiPath = "Api/";
 constexpr const char* kWebPath = "h5";
+// The status and navigation bars above a pushed screen, which the web view
+// leaves out from system 8 on.
+constexpr double kBarsHeight = 64;
+constexpr int kBarsExcludedSinceMajor = 8;
 } // namespace
 
 std::string EarnPages::webBase() {
@@ -30,12 +37,17 @@ std::string EarnPages::adPage(const PicAdvertModel& ad) {
     return UserModuleData::getAdPageURLString(ad.URL, ad.PicID);
 }
 
+Size EarnPages::webViewSize() {
+    const Rect screen = Screen::main().bounds();
+    const int major = std::atoi(AppInfo::sysVersion().c_str());
+    return {screen.width, major >= kBarsExcludedSinceMajor ? screen.height - kBarsHeight : screen.height};
+}
+
 void EarnPages::open(NavigationController* navigation, const std::string& address) {
     if (!navigation || address.empty()) return;
     auto web = std::make_shared<BaseWebViewController>();
     web->setUrlString(address);
-    const Rect screen = Screen::main().bounds();
-    web->setWebViewSize({screen.width, screen.height - 64});
+    web->setWebViewSize(webViewSize());
     navigation->push(web, true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render/Geometry.h"
+
 namespace vk {
 
 class NavigationController;
@@ -17,6 +19,9 @@ struct EarnPages {
     // The ad's own page with the user query and "&PicID=<id>"; "" when the
     // ad has no page address (empty or blanks).
     static std::string adPage(const PicAdvertModel& ad);
+    // The web view of a pushed page: the screen's width, and its height
+    // less the bars on system 8.0 and later (the full height before).
+    static Size webViewSize();
     // Pushes a web-page screen for the address, animated (nothing for "").
     static void open(NavigationController* navigation, const std::string& address);
 };

@@ -76,7 +76,7 @@ void SigninViewController::viewDidLoad() {
     daysLabel_->setAttributedText(highlighted("已连续签到: 0天", "0"));
     top->addSubview(daysLabel_);
     timeLabel_ = View::make<Label>(Rect{10, 40, 200, 25});
-    timeLabel_->setAttributedText(highlighted("本月累计领取: 0.00元", "0.00"));
+    timeLabel_->setAttributedText(highlighted("本月累计领取: 0元", "0.0"));
     top->addSubview(timeLabel_);
     signinBtn_ = View::make<Button>(Rect{W - 110, 15, 100, 45});
     signinBtn_->titleLabel()->setNumberOfLines(2);

@@ -1,13 +1,12 @@
 #include "share/ShareByAddrViewController.h"
 
 #include "common/UIViewHelper.h"
-#include "platform/render/Image.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableViewCell.h"
 #include "service/ADShareModuleData.h"
+#include "share/SelectPersonCell.h"
 
 namespace vk {
 
@@ -24,10 +23,12 @@ void ShareByAddrViewController::viewDidLoad() {
 
 std::shared_ptr<TableViewCell> ShareByAddrViewController::cellForRow(TableView& tableView,
                                                                      const IndexPath& indexPath) {
-    auto cell = AddressBookViewController::cellForRow(tableView, indexPath);
+    auto cell = std::dynamic_pointer_cast<SelectPersonCell>(tableView.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = View::make<SelectPersonCell>(kCellIdentifier);
     const ABPersonModel* person = model().modelAt(indexPath.section, indexPath.row);
-    const bool ticked = person && selection_.contains(*person);
-    cell->imageView()->setImage(Image::named(ticked ? "cell_select_icon" : "cell_no_select_icon"));
+    if (!person) return cell;
+    setRowTexts(*person, cell->nameLabel(), cell->phoneNumberLabel());
+    cell->isSelectedBtn().setSelected(selection_.contains(*person));
     return cell;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "contacts/AddressBookViewController.h"
 #include "share/SmsShareSelection.h"
@@ -20,6 +21,9 @@ public:
     void viewDidLoad() override;
 
     const SmsShareSelection& selection() const { return selection_; }
+    // The address of the invitation link; kept for the screen's owner.
+    const std::string& shareURLStr() const { return shareURLStr_; }
+    void setShareURLStr(std::string address) { shareURLStr_ = std::move(address); }
     // "确定".
     void submitClicked();
     // Sends SmsShare with the joined numbers; none: the warning, nothing sent.
@@ -30,6 +34,7 @@ public:
 
 private:
     SmsShareSelection selection_;
+    std::string shareURLStr_;
 };
 
 } // namespace vk

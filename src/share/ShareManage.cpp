@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "common/UIViewHelper.h"
+#include "platform/clients/WechatClient.h"
 #include "platform/core/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 
@@ -33,6 +36,19 @@ ShareConfiguration configurationFromSettings() {
     return configuration;
 }
 
+constexpr const char* kMissingAppTitle = "温馨提醒";
+constexpr const char* kCancelTitle = "取消";
+constexpr long kInstallWechatButton = 1;
+
+// The alert that the app behind a share target is missing; its buttons go to
+// the manager.
+void showMissingApp(const std::string& message, std::vector<std::string> otherTitles) {
+    auto alert = View::make<AlertView>(kMissingAppTitle, message, kCancelTitle, std::move(otherTitles), [](int index) {
+        ShareManage::sharedShareManage().alertViewClickedButtonAtIndex(index);
+    });
+    alert->show();
+}
+
 } // namespace
 
 ShareManage& ShareManage::sharedShareManage() {
@@ -44,6 +60,22 @@ ShareManage& ShareManage::sharedShareManage() {
 void ShareManage::resetSharedForTesting() { instanceSlot().reset(); }
 
 ShareManage::ShareManage() { ShareClient::shared().configure(configurationFromSettings()); }
+
+bool ShareManage::canBeShareWX() {
+    if (ShareClient::shared().isPlatformInstalled(SharePlatform::WechatSession)) return true;
+    showMissingApp("您的客户端还没有安装微信", {"马上去安装微信"});
+    return false;
+}
+
+bool ShareManage::canBeShareQQ() {
+    if (ShareClient::shared().isPlatformInstalled(SharePlatform::QQ)) return true;
+    showMissingApp("您的客户端还没有安装手机QQ", {});
+    return false;
+}
+
+void ShareManage::alertViewClickedButtonAtIndex(long buttonIndex) {
+    if (buttonIndex == kInstallWechatButton) Application::shared().openExternalURL(WechatClient::appInstallUrl());
+}
 
 std::optional<SharePlatform> ShareManage::platformForTarget(const std::string& name) {
     static const std::map<std::string, SharePlatform> targets{

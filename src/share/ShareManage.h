@@ -38,6 +38,16 @@ public:
                    const std::shared_ptr<ViewController>& controller, SuccessBlock successBlock,
                    FailureBlock failureBlock);
 
+    // Whether the WeChat app is there to share to. When it is not, an alert
+    // "温馨提醒" says so and offers "取消" and "马上去安装微信"; the latter
+    // opens the WeChat app's install address.
+    static bool canBeShareWX();
+    // The same for the QQ app; its alert only offers "取消".
+    static bool canBeShareQQ();
+    // A button of those alerts: index 1 ("马上去安装微信") opens the WeChat
+    // app's install address; any other does nothing.
+    void alertViewClickedButtonAtIndex(long buttonIndex);
+
     // The client's platform for a target name; nothing for an unknown name.
     static std::optional<SharePlatform> platformForTarget(const std::string& name);
     // What the client is given for a platform: link and title for WeChat and

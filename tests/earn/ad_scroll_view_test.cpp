@@ -10,7 +10,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/render/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -342,6 +345,114 @@ TEST_F(ADScrollViewTest, ViewTimeSetsTheCoverFlagOfThePicture) {
         auto* picture = dynamic_cast<ADImageView*>(cell->contentView()->viewWithTag(ADScrollView::kImageTag));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->showLayer(), ip->section % 2 == 0);
+    }
+}
+
+
+TEST_F(ADScrollViewTest, TheTimerRestsWhileTheAppIsAwayAndPagesAtOnceOnItsReturn) {
+    auto view = banner(3, 3.0);
+    advance(1.0);
+    view->addNotification();
+    // From now, one full interval.
+    EXPECT_DOUBLE_EQ(view->animationTimer()->fireDate(), clock->now() + 3.0);
+    advance(2.9);
+    EXPECT_EQ(offset(*view), 9600);
+    Application::shared().simulateLeave();
+    EXPECT_EQ(view->animationTimer()->fireDate(), Clock::distantFuture);
+    advance(30.0);
+    EXPECT_EQ(offset(*view), 9600);
+    EXPECT_EQ(view->currentPageIndex(), 0);
+
+    Application::shared().simulateReturn();
+    advance(0.35);  // fires at once, then slides
+    EXPECT_EQ(offset(*view), 9920);
+    EXPECT_EQ(view->currentPageIndex(), 1);
+    EXPECT_EQ(shownItem(*view), 1);
+    advance(3.0);
+    EXPECT_EQ(offset(*view), 10240);
+
+    // Without the notifications the timer stays paused, away or back.
+    view->removeNotification();
+    EXPECT_EQ(view->animationTimer()->fireDate(), Clock::distantFuture);
+    Application::shared().simulateLeaveAndReturn();
+    advance(10.0);
+    EXPECT_EQ(offset(*view), 10240);
+    view->startTimer();
+    advance(0.35);
+    EXPECT_EQ(offset(*view), 10560);
+}
+
+TEST_F(ADScrollViewTest, PauseStartAndStopDriveTheTimer) {
+    auto view = banner(3, 3.0);
+    view->pauseTimer();
+    advance(20.0);
+    EXPECT_EQ(offset(*view), 9600);
+    view->startTimer();
+    advance(0.35);
+    EXPECT_EQ(offset(*view), 9920);
+    view->stopTimer();
+    EXPECT_EQ(view->animationTimer(), nullptr);
+    advance(20.0);
+    EXPECT_EQ(offset(*view), 9920);
+    // A banner without a duration has nothing to pause or start.
+    auto still = banner(3, 0);
+    still->addNotification();
+    still->startTimer();
+    advance(5.0);
+    EXPECT_EQ(offset(*still), 9600);
+}
+
+TEST_F(ADScrollViewTest, TheTitleBandCarriesEachItemsTitleWhenShown) {
+    auto list = items(3);
+    const char* titles[] = {"新店开业全场八折", "话费充值送赏金", "Weekend offer"};
+    for (int i = 0; i < 3; ++i) list[i].title = titles[i];
+    auto view = ADScrollView::make(Rect{0, 100, 320, 150}, 0, list);
+    window->addSubview(view);
+    view->layoutIfNeeded();
+    EXPECT_FALSE(view->isShowTitle());
+    auto band = [](const CollectionViewCell& cell) {
+        return cell.contentView()->viewWithTag(ADScrollView::kTitleBandTag);
+    };
+    auto visible = view->collectionView()->visibleCells();
+    ASSERT_FALSE(visible.empty());
+    for (const auto& cell : visible) EXPECT_TRUE(band(*cell) == nullptr || band(*cell)->isHidden());
+
+    view->setIsShowTitle(true);
+    view->layoutIfNeeded();
+    const double height = 30 * Screen::main().bounds().height / 480;
+    visible = view->collectionView()->visibleCells();
+    ASSERT_FALSE(visible.empty());
+    for (const auto& cell : visible) {
+        auto ip = view->collectionView()->indexPathForCell(cell.get());
+        ASSERT_TRUE(ip);
+        View* shown = band(*cell);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->isHidden());
+        EXPECT_EQ(shown->frame(), (Rect{0, 150 - height, 320, height}));
+        EXPECT_TRUE(near(shown->backgroundColor(), Color::black()));
+        EXPECT_FLOAT_EQ(shown->backgroundColor().alpha, 0.4f);
+        auto* caption = dynamic_cast<Label*>(shown->viewWithTag(ADScrollView::kTitleLabelTag));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), titles[ip->section % 3]);
+        EXPECT_EQ(caption->frame(), (Rect{10, 0, 300, height}));
+        EXPECT_TRUE(near(caption->textColor(), Color::whiteColor()));
+        EXPECT_EQ(caption->font(), Font::bold(14));
+    }
+    // On screen: the band darkens the picture's bottom, the top keeps its colour.
+    auto image = ui.screenImage();
+    const double scale = image->pixelWidth() / 320.0;
+    const Color top = image->pixel(int(300 * scale), int(110 * scale));
+    const Color bottom = image->pixel(int(300 * scale), int((250 - height / 2) * scale));
+    EXPECT_TRUE(near(top, kItemColors[0]));
+    EXPECT_FALSE(near(bottom, kItemColors[0]));
+    EXPECT_LT(bottom.red, kItemColors[0].red);
+    ui.snapshot("ad_banner_title_band");
+
+    view->setIsShowTitle(false);
+    view->layoutIfNeeded();
+    for (const auto& cell : view->collectionView()->visibleCells()) {
+        ASSERT_NE(band(*cell), nullptr);
+        EXPECT_TRUE(band(*cell)->isHidden());
     }
 }
 

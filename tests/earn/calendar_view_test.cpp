@@ -68,6 +68,13 @@ TEST_F(CalendarViewTest, HeightsForEveryMonthLengthAndFirstWeekday) {
 TEST_F(CalendarViewTest, TitleAndWeekHeaderFromSunday) {
     auto calendar = View::make<CalendarView>(Point{0, 0}, noonOf(2026, 1, 5));
     EXPECT_EQ(calendar->titleLabel()->text(), "2026年01月05日");
+    // The title stands in a 120-point box at the top left, and a date shows whole in it.
+    const Rect title = calendar->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(title.x, 10);
+    EXPECT_DOUBLE_EQ(title.y, 0);
+    EXPECT_DOUBLE_EQ(title.width, 120);
+    EXPECT_DOUBLE_EQ(title.height, 40);
+    EXPECT_LE(calendar->titleLabel()->sizeThatFits(Size{1000, 40}).width, title.width);
     const char* days[] = {"日", "一", "二", "三", "四", "五", "六"};
     std::vector<std::string> shown;
     for (const auto& sub : calendar->subviews()) {

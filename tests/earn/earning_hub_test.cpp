@@ -14,8 +14,10 @@
 #include "model/UserGlobal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "service/ServiceNames.h"
 #include "EarnHubTestSupport.h"
 
@@ -317,6 +319,44 @@ TEST_F(EarningHubTest, TheMenuOpensItsPagesAndScreens) {
         }
         const auto events = AnalyticsClient::shared().events();
         EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end());
+    }
+}
+
+TEST_F(EarningHubTest, PagesFillTheScreenBeforeSystemEightAndStopAtTheBarsFromIt) {
+    const Rect screen = Screen::main().bounds();
+    const std::string page = service.baseUrl() + "/h5/ad?from=app";
+    service.reply("PicAdvertList", list({ad(2, 0.5, "", page), ad(3)}));
+    struct Case {
+        const char* version;
+        double height;
+    };
+    const Case cases[] = {
+        {"7.1.2", screen.height},      {"7.0", screen.height},       {"8.0", screen.height - 64},
+        {"8.4.1", screen.height - 64}, {"10.3", screen.height - 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.systemVersion = c.version;
+        Device::configure(profile);
+        // A menu page and the panel's ad page alike.
+        for (const bool fromMenu : {true, false}) {
+            SCOPED_TRACE(fromMenu ? "menu" : "panel");
+            auto hub = openHub();
+            if (fromMenu) {
+                ASSERT_TRUE(ui.tap("任务赚"));
+            } else {
+                ASSERT_TRUE(panelShows(*hub, 2, 3));
+                const Rect panel = hub->collectionView()->convertRect(hub->collectionView()->bounds(), nullptr);
+                ASSERT_TRUE(ui.tapAt({160, panel.y + panel.height * 0.25}));
+            }
+            ASSERT_TRUE(waitForScreens(2));
+            auto* web = dynamic_cast<BaseWebViewController*>(top());
+            ASSERT_NE(web, nullptr);
+            EXPECT_DOUBLE_EQ(web->webViewSize().width, screen.width);
+            EXPECT_DOUBLE_EQ(web->webViewSize().height, c.height);
+        }
     }
 }
 

@@ -105,6 +105,9 @@ TEST_F(SigninTest, RewardsThatAreNotNumbersShowTheFailure) {
 TEST_F(SigninTest, AVisitorGetsTheLoginScreensAndNothingIsSent) {
     auto screen = openSignIn();
     EXPECT_EQ(screen->daysLabel()->displayedText(), "已连续签到: 0天");
+    // The month line starts plain: its highlighted part "0.0" is not in the text.
+    EXPECT_EQ(screen->timeLabel()->displayedText(), "本月累计领取: 0元");
+    EXPECT_TRUE(screen->timeLabel()->attributedText().runs.empty());
     EXPECT_EQ(screen->signinBtn()->currentTitle(), "");
     EXPECT_TRUE(screen->signinBtn()->isEnabled());
     EXPECT_NE(ui.find("更多签到墙"), nullptr);

@@ -7,7 +7,10 @@
 
 #include "common/UIViewHelper.h"
 #include "platform/clients/ShareClient.h"
+#include "platform/clients/WechatClient.h"
 #include "platform/render/Image.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Window.h"
 #include "share/ShareManage.h"
@@ -201,6 +204,81 @@ TEST_F(ShareManageTest, ALateCompletionOfAnEarlierShareReachesNoBlockOfTheLaterO
     ASSERT_EQ(shares.size(), 2u);
     EXPECT_EQ(shares[0].responseCode, 5052);
     EXPECT_EQ(shares[1].responseCode, ShareClient::success);
+}
+
+
+TEST_F(ShareManageTest, AMissingWechatOrQQAppIsToldInAnAlertThatCanLeadToTheInstall) {
+    struct Case {
+        const char* name;
+        SharePlatform platform;  // the one marked missing
+        bool (*check)();
+        const char* message;
+        std::vector<std::string> buttons;
+        const char* gallery;
+    };
+    const Case cases[] = {
+        {"WeChat", SharePlatform::WechatSession, &ShareManage::canBeShareWX, "您的客户端还没有安装微信",
+         {"取消", "马上去安装微信"}, "share_alert_missing_wechat"},
+        {"QQ", SharePlatform::QQ, &ShareManage::canBeShareQQ, "您的客户端还没有安装手机QQ", {"取消"},
+         "share_alert_missing_qq"},
+    };
+    auto shownAlert = [&]() -> AlertView* {
+        for (View* v : ui.findAll("温馨提醒"))
+            for (View* p = v; p; p = p->superview())
+                if (auto* alert = dynamic_cast<AlertView*>(p); alert && alert->isVisible()) return alert;
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Installed: yes, and no alert.
+        client->setPlatformInstalled(c.platform, true);
+        EXPECT_TRUE(c.check());
+        ui.advance(1);
+        EXPECT_EQ(shownAlert(), nullptr);
+
+        client->setPlatformInstalled(c.platform, false);
+        const size_t opened = Application::shared().openedExternalURLs().size();
+        for (int button = 0; button < static_cast<int>(c.buttons.size()); ++button) {
+            SCOPED_TRACE(c.buttons[button]);
+            EXPECT_FALSE(c.check());
+            ui.advance(1);
+            AlertView* alert = shownAlert();
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->title(), "温馨提醒");
+            EXPECT_EQ(alert->message(), c.message);
+            ASSERT_EQ(alert->numberOfButtons(), static_cast<int>(c.buttons.size()));
+            for (int i = 0; i < alert->numberOfButtons(); ++i) EXPECT_EQ(alert->buttonTitle(i), c.buttons[i]);
+            if (button == 0) ui.snapshot(c.gallery);
+            ASSERT_TRUE(ui.tap(alert->buttonView(button)));
+            ui.advance(1);
+            EXPECT_EQ(shownAlert(), nullptr);
+            const auto& urls = Application::shared().openedExternalURLs();
+            if (c.buttons[button] == "马上去安装微信") {
+                ASSERT_EQ(urls.size(), opened + 1);
+                EXPECT_EQ(urls.back(), WechatClient::appInstallUrl());
+            } else {
+                EXPECT_EQ(urls.size(), opened);
+            }
+        }
+        client->setPlatformInstalled(c.platform, true);
+    }
+    // The other app's state does not matter: WeChat missing leaves QQ shareable and back.
+    client->setPlatformInstalled(SharePlatform::WechatSession, false);
+    EXPECT_TRUE(ShareManage::canBeShareQQ());
+    client->setPlatformInstalled(SharePlatform::WechatSession, true);
+    client->setPlatformInstalled(SharePlatform::QQ, false);
+    EXPECT_TRUE(ShareManage::canBeShareWX());
+    ui.advance(1);
+    EXPECT_EQ(shownAlert(), nullptr);
+}
+
+TEST_F(ShareManageTest, OnlyTheInstallButtonOfTheAlertsOpensAnything) {
+    const size_t opened = Application::shared().openedExternalURLs().size();
+    for (long index : {-1L, 0L, 2L, 7L}) ShareManage::sharedShareManage().alertViewClickedButtonAtIndex(index);
+    EXPECT_EQ(Application::shared().openedExternalURLs().size(), opened);
+    ShareManage::sharedShareManage().alertViewClickedButtonAtIndex(1);
+    ASSERT_EQ(Application::shared().openedExternalURLs().size(), opened + 1);
+    EXPECT_EQ(Application::shared().openedExternalURLs().back(), WechatClient::appInstallUrl());
 }
 
 } // namespace

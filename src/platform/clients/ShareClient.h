@@ -55,7 +55,9 @@ public:
     bool isConfigured() const;
     ShareConfiguration configuration() const;
 
-    // Every platform's app counts as installed until told otherwise.
+    // A platform's app counts as installed unless told otherwise here or,
+    // for the WeChat and QQ apps, by the settings "sharing.wechatInstalled"
+    // and "sharing.qqInstalled" (optional, true when absent).
     virtual bool isPlatformInstalled(SharePlatform platform) const;
     void setPlatformInstalled(SharePlatform platform, bool installed);
 

@@ -56,6 +56,8 @@ bool WechatClient::registerApp(const std::string& appId, const std::string& desc
     return true;
 }
 
+std::string WechatClient::appInstallUrl() { return "https://install.example.invalid/wechat"; }
+
 bool WechatClient::isAppInstalled() const {
     std::lock_guard lock(mutex_);
     return installed_;

@@ -39,6 +39,8 @@ public:
     // The WeChat app counts as installed until told otherwise.
     virtual bool isAppInstalled() const;
     void setAppInstalled(bool installed);
+    // Where the WeChat app can be installed from.
+    static std::string appInstallUrl();
 
     // false (and nothing sent) when the WeChat app is missing.
     virtual bool sendPaymentRequest(const std::string& openId);

@@ -22,6 +22,10 @@ inline constexpr const char* analyticsAppKey = "analytics.appKey";
 inline constexpr const char* pushAppKey = "push.appKey";
 inline constexpr const char* sharingAppKey = "sharing.appKey";
 inline constexpr const char* shareLinkUrl = "sharing.linkUrl";
+// Optional: whether the phone has the WeChat app and the QQ app to share to
+// (true or false; true when absent).
+inline constexpr const char* sharingWechatInstalled = "sharing.wechatInstalled";
+inline constexpr const char* sharingQqInstalled = "sharing.qqInstalled";
 inline constexpr const char* wechatAppId = "wechat.appId";
 inline constexpr const char* wechatAppSecret = "wechat.appSecret";
 inline constexpr const char* qqAppId = "qq.appId";

@@ -94,6 +94,7 @@ void Application::simulateLeave() {
     auto d = delegate_;
     state_ = ApplicationState::Inactive;
     if (d) d->applicationWillResignActive();
+    NotificationCenter::defaultCenter().post(WillResignActiveNotification, this);
     state_ = ApplicationState::Background;
     if (d) d->applicationDidEnterBackground();
 }

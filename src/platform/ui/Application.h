@@ -22,6 +22,7 @@ enum class StatusBarStyle { Default, LightContent };
 class Application {
 public:
     static constexpr const char* DidBecomeActiveNotification = "vk.application.didBecomeActive";
+    static constexpr const char* WillResignActiveNotification = "vk.application.willResignActive";
 
     static Application& shared();
 

@@ -213,6 +213,7 @@ TEST_F(SettingsTest, EachRequiredValueOfTheSampleIsReportedWhenMissing) {
     collectLeaves(sample, "", keys);
     auto optional = [](const std::string& key) {
         return key.rfind("storage.", 0) == 0 || key.rfind("wechatPay.", 0) == 0 ||
+               key == setting::sharingWechatInstalled || key == setting::sharingQqInstalled ||
                key.find("._") != std::string::npos || key.rfind("_", 0) == 0;
     };
     int required = 0;

@@ -133,6 +133,9 @@ TEST_F(WindowTest, LifeCycleEventsReachTheDelegateAndTheNotification) {
     int activeNotes = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(Application::DidBecomeActiveNotification, nullptr,
                                                                  [&](const Notification&) { ++activeNotes; });
+    int resignNotes = 0;
+    auto resignToken = NotificationCenter::defaultCenter().addObserver(
+        Application::WillResignActiveNotification, nullptr, [&](const Notification&) { ++resignNotes; });
     EXPECT_TRUE(app.launch({{"k", 1}}));
     EXPECT_EQ(delegate->options, (nlohmann::json{{"k", 1}}));
     EXPECT_EQ(app.applicationState(), ApplicationState::Active);
@@ -147,6 +150,7 @@ TEST_F(WindowTest, LifeCycleEventsReachTheDelegateAndTheNotification) {
                                         "open velkor://safepay/?x=1", "active", "open other://x", "resign",
                                         "background", "foreground", "active"}));
     EXPECT_EQ(activeNotes, 3);
+    EXPECT_EQ(resignNotes, 2);
 }
 
 TEST_F(WindowTest, OutsideAppsReturnThroughTheDelegatesOpenURL) {
