@@ -1,5 +1,8 @@
 #include "common/BaseWebViewController.h"
 
+#include <cstdlib>
+
+#include "common/AppInfo.h"
 #include "common/ImageHelpers.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/Log.h"
@@ -230,6 +233,14 @@ void BaseWebViewController::webViewDidFailLoad(WebView&, const HttpError& error)
                                         [w = weakSelfAs<BaseWebViewController>()] {
                                             if (auto self = w.lock()) self->reFreshWebview();
                                         });
+}
+
+Size BaseWebViewController::pageSizeUnderBars() {
+    constexpr double kBarsHeight = 64;
+    constexpr int kBarsExcludedSinceMajor = 8;
+    const Rect screen = Screen::main().bounds();
+    const int major = std::atoi(AppInfo::sysVersion().c_str());
+    return {screen.width, major >= kBarsExcludedSinceMajor ? screen.height - kBarsHeight : screen.height};
 }
 
 } // namespace vk

@@ -64,6 +64,9 @@ public:
     // (0, 0): the main screen's size.
     Size webViewSize() const { return webViewSize_; }
     void setWebViewSize(Size size) { webViewSize_ = size; }
+    // The size a page pushed under the bars gets: the whole screen on a
+    // system before 8, the screen less the status and navigation bars from 8.
+    static Size pageSizeUnderBars();
     // The web view, made when the view loads.
     const std::shared_ptr<WebView>& webViewController() const { return webView_; }
     // When set, always the title, whatever the page says.

@@ -1,13 +1,9 @@
 #include "earn/EarnPages.h"
 
-#include <cstdlib>
-
-#include "common/AppInfo.h"
 #include "common/BaseWebViewController.h"
 #include "common/StringHelpers.h"
 #include "model/PicAdvertModel.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 #include "service/ProjDataConfig.h"
 #include "service/UserModuleData.h"
 
@@ -16,10 +12,6 @@ namespace vk {
 namespace {
 constexpr const char* kApiPath = "Api/";
 constexpr const char* kWebPath = "h5";
-// The status and navigation bars above a pushed screen, which the web view
-// leaves out from system 8 on.
-constexpr double kBarsHeight = 64;
-constexpr int kBarsExcludedSinceMajor = 8;
 } // namespace
 
 std::string EarnPages::webBase() {
@@ -37,11 +29,7 @@ std::string EarnPages::adPage(const PicAdvertModel& ad) {
     return UserModuleData::getAdPageURLString(ad.URL, ad.PicID);
 }
 
-Size EarnPages::webViewSize() {
-    const Rect screen = Screen::main().bounds();
-    const int major = std::atoi(AppInfo::sysVersion().c_str());
-    return {screen.width, major >= kBarsExcludedSinceMajor ? screen.height - kBarsHeight : screen.height};
-}
+Size EarnPages::webViewSize() { return BaseWebViewController::pageSizeUnderBars(); }
 
 void EarnPages::open(NavigationController* navigation, const std::string& address) {
     if (!navigation || address.empty()) return;

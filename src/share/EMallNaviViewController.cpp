@@ -6,16 +6,10 @@
 #include "model/UserGlobal.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
-
-namespace {
-// The navigation and status bars above a pushed page.
-constexpr double kBarsHeight = 64;
-} // namespace
 
 EMallNaviViewController::EMallNaviViewController() = default;
 
@@ -32,8 +26,7 @@ void EMallNaviViewController::viewWillAppear(bool animated) {
     auto page = std::make_shared<BaseWebViewController>();
     page->setWebViewType(BaseWebViewTypeRoot);
     page->setUrlString(address);
-    const Rect screen = Screen::main().bounds();
-    page->setWebViewSize(Size{screen.width, screen.height - kBarsHeight});
+    page->setWebViewSize(BaseWebViewController::pageSizeUnderBars());
     setViewControllers({page}, false);
     currentURLStr_ = address;
 }

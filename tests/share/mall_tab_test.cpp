@@ -5,6 +5,7 @@
 
 #include "common/BaseWebViewController.h"
 #include "model/UserGlobal.h"
+#include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -106,6 +107,27 @@ TEST_F(MallTabTest, TheUsersMallPageIsTheOnlyScreenInRootModeAtTheFullWidth) {
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().path, "/shop");
     EXPECT_FALSE(ui.snapshot("mall_tab").empty());
+}
+
+TEST_F(MallTabTest, BeforeSystemEightThePageTakesTheWholeScreenHeight) {
+    const Rect screen = Screen::main().bounds();
+    // Each case has a shop of its own, so the tab makes its page anew.
+    const struct {
+        const char* version;
+        const char* shop;
+        double height;
+    } cases[] = {{"7.1.2", "/shop", screen.height}, {"8.0", "/shop2", screen.height - 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        DeviceProfile profile;
+        profile.model = "iPhone7,1";
+        profile.systemVersion = c.version;
+        Device::configure(profile);
+        logIn(userWithShop(42, c.shop));
+        BaseWebViewController* shown = showMall();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->webViewSize(), (Size{screen.width, c.height}));
+    }
 }
 
 TEST_F(MallTabTest, AnAddressThatHoldsAQueryGetsTheUserQueryAfterAnAmpersand) {
