@@ -213,7 +213,7 @@ TEST_F(WindowSheetsTest, APersonPaysOnTheAlipaySheetAndTheLocalServiceCreditsIt)
     auto result = settlesOn(driver, [&](const Image& now) { return !showsNavigationBar(now, scale); }, 30);
     ASSERT_TRUE(result) << "no alert showed";
     ASSERT_EQ(scale, 2) << "the expected alert was drawn at twice the points";
-    EXPECT_LT(pointsApart(*result, *t.succeeded, scale, panel), panel.width * panel.height / 100)
+    EXPECT_LT(pointsApart(*result, *t.succeeded, scale, panel), panel.width * panel.height / 500)
         << "the alert is not \"充值成功\"";
     EXPECT_TRUE(result->writePng((gallery / "window_sheet_recharge_result.png").string()));
     ASSERT_TRUE(driver.click(t.alertButton));
