@@ -9,6 +9,7 @@
 #include "platform/shell/ScreenCapture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyboardManager.h"
+#include "platform/ui/OutsideAppSheet.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
@@ -253,9 +254,12 @@ void UiTest::SetUp() {
     Device::current().reset();
     Application::shared().resetForTesting();
     KeyboardManager::shared().reset();
+    // A payment or share left waiting shows its outside app's sheet.
+    OutsideAppSheet::install();
 }
 
 void UiTest::TearDown() {
+    OutsideAppSheet::uninstall();
     Application::shared().resetForTesting();
     KeyboardManager::shared().reset();
     Device::current().reset();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/clients/AppReturn.h"
+#include "platform/clients/OutsideAppScreen.h"
 #include "platform/clients/SharedInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -65,6 +66,11 @@ std::optional<nlohmann::json> resultInUrl(const std::string& url) {
 
 } // namespace
 
+AlipayClient::~AlipayClient() {
+    for (auto& waiting : waiting_)
+        if (waiting.closeScreen) waiting.closeScreen();
+}
+
 AlipayClient& AlipayClient::shared() { return instance().get(); }
 void AlipayClient::install(std::shared_ptr<AlipayClient> client) { instance().install(std::move(client)); }
 
@@ -76,7 +82,7 @@ void AlipayClient::pay(const std::string& orderText, const std::string& returnSc
     log::info("alipay: payment of an order of " + std::to_string(orderText.size()) + " bytes, returning to " +
               returnScheme);
     std::optional<Outcome> outcome;
-    Waiting waiting{0, std::move(callback)};
+    Waiting waiting{0, std::move(callback), nullptr};
     {
         std::lock_guard lock(mutex_);
         waiting.payment = payments_.size();
@@ -85,6 +91,47 @@ void AlipayClient::pay(const std::string& orderText, const std::string& returnSc
         if (!outcome) waiting_.push_back(std::move(waiting));
     }
     if (outcome) finish(std::move(waiting), *outcome);
+    else showScreen(waiting.payment, orderText);
+}
+
+void AlipayClient::showScreen(size_t payment, const std::string& orderText) {
+    std::weak_ptr<AlipayClient> weak = weak_from_this();
+    auto choice = [weak, payment](Outcome outcome) {
+        return [weak, payment, outcome] {
+            if (auto client = weak.lock()) client->choose(payment, outcome);
+        };
+    };
+    OutsideAppRequest request;
+    request.app = "支付宝";
+    request.title = "确认付款";
+    request.details = {{"商品", orderValue(orderText, "subject")}, {"金额", "¥" + orderValue(orderText, "total_fee")}};
+    request.choices = {{"支付", choice({paid, "", Route::ReturnUrl})},
+                       {"取消", choice({cancelled, cancelledMemo, Route::ReturnUrl})}};
+    auto close = OutsideAppScreen::show(std::move(request));
+    if (!close) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& waiting : waiting_) {
+            if (waiting.payment != payment) continue;
+            waiting.closeScreen = std::move(close);
+            return;
+        }
+    }
+    close();  // finished while it was being shown
+}
+
+void AlipayClient::choose(size_t payment, const Outcome& outcome) {
+    std::optional<Waiting> chosen;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+            if (it->payment != payment) continue;
+            chosen = std::move(*it);
+            waiting_.erase(it);
+            break;
+        }
+    }
+    if (chosen) finish(std::move(*chosen), outcome);
 }
 
 void AlipayClient::setNextResult(std::string status, std::string memo, Route route) {
@@ -103,6 +150,7 @@ void AlipayClient::setNextResult(std::string status, std::string memo, Route rou
 }
 
 void AlipayClient::finish(Waiting waiting, const Outcome& outcome) {
+    if (waiting.closeScreen) waiting.closeScreen();
     nlohmann::json result = resultOf(outcome.status, outcome.memo);
     std::string scheme, orderText;
     {
@@ -168,11 +216,16 @@ std::vector<std::string> AlipayClient::processedUrls() const {
 }
 
 void AlipayClient::reset() {
-    std::lock_guard lock(mutex_);
-    next_.reset();
-    waiting_.clear();
-    payments_.clear();
-    processedUrls_.clear();
+    std::deque<Waiting> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        next_.reset();
+        dropped.swap(waiting_);
+        payments_.clear();
+        processedUrls_.clear();
+    }
+    for (auto& waiting : dropped)
+        if (waiting.closeScreen) waiting.closeScreen();
 }
 
 } // namespace vk

@@ -22,14 +22,18 @@ namespace vk {
 // is first reported to the order's notify_url (a form POST of out_trade_no,
 // trade_status "TRADE_SUCCESS" and total_fee); the result follows once that
 // exchange is over, whatever its outcome. The order text is kept in memory only and
-// never logged.
-class AlipayClient {
+// never logged. A payment whose outcome was not chosen in advance takes the
+// screen as the Alipay app does (OutsideAppScreen): the order's subject and
+// amount with "支付" and "取消", whose result returns through the URL.
+class AlipayClient : public std::enable_shared_from_this<AlipayClient> {
 public:
     static constexpr const char* paid = "9000";
+    static constexpr const char* cancelled = "6001";
+    static constexpr const char* cancelledMemo = "用户中途取消";
 
     static AlipayClient& shared();
     static void install(std::shared_ptr<AlipayClient> client);
-    virtual ~AlipayClient() = default;
+    virtual ~AlipayClient();
 
     using ResultCallback = std::function<void(const nlohmann::json& result)>;
     virtual void pay(const std::string& orderText, const std::string& returnScheme, ResultCallback callback);
@@ -62,7 +66,11 @@ private:
     struct Waiting {
         size_t payment;
         ResultCallback callback;
+        std::function<void()> closeScreen;
     };
+    void showScreen(size_t payment, const std::string& orderText);
+    // Finishes this payment if it still waits.
+    void choose(size_t payment, const Outcome& outcome);
     void finish(Waiting waiting, const Outcome& outcome);
 
     mutable std::mutex mutex_;

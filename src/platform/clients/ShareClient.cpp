@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/clients/OutsideAppScreen.h"
 #include "platform/clients/SharedInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -62,6 +63,21 @@ bool installedBySettings(SharePlatform platform) {
     return flag.value();
 }
 
+// The app that takes a share to each platform, and the target it names.
+std::pair<const char*, const char*> screenNames(SharePlatform platform) {
+    switch (platform) {
+    case SharePlatform::WechatSession: return {"微信", "发送给朋友"};
+    case SharePlatform::WechatTimeline: return {"微信", "分享到朋友圈"};
+    case SharePlatform::WechatFavorite: return {"微信", "添加到微信收藏"};
+    case SharePlatform::QQ: return {"QQ", "发送给QQ好友"};
+    case SharePlatform::Qzone: return {"QQ", "分享到QQ空间"};
+    case SharePlatform::SinaWeibo: return {"新浪微博", "分享到新浪微博"};
+    case SharePlatform::TencentWeibo: return {"腾讯微博", "分享到腾讯微博"};
+    case SharePlatform::Sms: return {"信息", "新信息"};
+    }
+    return {"", ""};
+}
+
 } // namespace
 
 const char* sharePlatformName(SharePlatform platform) {
@@ -76,6 +92,11 @@ const char* sharePlatformName(SharePlatform platform) {
     case SharePlatform::Sms: return "sms";
     }
     return "unknown";
+}
+
+ShareClient::~ShareClient() {
+    for (auto& waiting : waiting_)
+        if (waiting.closeScreen) waiting.closeScreen();
 }
 
 ShareClient& ShareClient::shared() { return instance().get(); }
@@ -118,15 +139,65 @@ void ShareClient::share(SharePlatform platform, ShareContent content, Completion
         std::lock_guard lock(mutex_);
         if (!configuration_) log::warning("share: sharing before the client was configured");
         record = shares_.size();
-        shares_.push_back({platform, std::move(content), std::nullopt});
+        shares_.push_back({platform, content, std::nullopt});
         code = std::exchange(nextCode_, std::nullopt);
-        if (!code) waiting_.emplace_back(record, std::move(completion));
+        if (!code) waiting_.push_back({record, std::move(completion), nullptr});
     }
     if (code) finish(record, *code, std::move(completion));
+    else showScreen(record, platform, content);
+}
+
+void ShareClient::showScreen(size_t record, SharePlatform platform, const ShareContent& content) {
+    std::weak_ptr<ShareClient> weak = weak_from_this();
+    auto choice = [weak, record](int code) {
+        return [weak, record, code] {
+            if (auto client = weak.lock()) client->choose(record, code);
+        };
+    };
+    auto [app, target] = screenNames(platform);
+    OutsideAppRequest request;
+    request.app = app;
+    request.title = target;
+    if (platform == SharePlatform::Sms) {
+        // The composer opens with no recipient: the person adds them there.
+        request.details = {{"收件人", "未填写"}, {"内容", content.text}};
+    } else {
+        if (!content.title.empty()) request.details.push_back({"标题", content.title});
+        if (!content.url.empty()) request.details.push_back({"链接", content.url});
+        if (content.title.empty() && content.url.empty()) request.details.push_back({"内容", content.text});
+    }
+    request.choices = {{"发送", choice(success)}, {"发送失败", choice(sendingFailed)}, {"取消", choice(cancelled)}};
+    auto close = OutsideAppScreen::show(std::move(request));
+    if (!close) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& waiting : waiting_) {
+            if (waiting.record != record) continue;
+            waiting.closeScreen = std::move(close);
+            return;
+        }
+    }
+    close();  // finished while it was being shown
+}
+
+void ShareClient::choose(size_t record, int code) {
+    std::optional<Waiting> chosen;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+            if (it->record != record) continue;
+            chosen = std::move(*it);
+            waiting_.erase(it);
+            break;
+        }
+    }
+    if (!chosen) return;
+    if (chosen->closeScreen) chosen->closeScreen();
+    finish(chosen->record, code, std::move(chosen->completion));
 }
 
 void ShareClient::setNextResponseCode(int code) {
-    std::optional<std::pair<size_t, Completion>> waiting;
+    std::optional<Waiting> waiting;
     {
         std::lock_guard lock(mutex_);
         if (waiting_.empty()) {
@@ -136,7 +207,8 @@ void ShareClient::setNextResponseCode(int code) {
         waiting = std::move(waiting_.front());
         waiting_.pop_front();
     }
-    finish(waiting->first, code, std::move(waiting->second));
+    if (waiting->closeScreen) waiting->closeScreen();
+    finish(waiting->record, code, std::move(waiting->completion));
 }
 
 void ShareClient::finish(size_t record, int code, Completion completion) {
@@ -176,13 +248,18 @@ std::vector<std::string> ShareClient::openedUrls() const {
 }
 
 void ShareClient::reset() {
-    std::lock_guard lock(mutex_);
-    configuration_.reset();
-    installed_.clear();
-    nextCode_.reset();
-    waiting_.clear();
-    shares_.clear();
-    openedUrls_.clear();
+    std::deque<Waiting> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        configuration_.reset();
+        installed_.clear();
+        nextCode_.reset();
+        dropped.swap(waiting_);
+        shares_.clear();
+        openedUrls_.clear();
+    }
+    for (auto& waiting : dropped)
+        if (waiting.closeScreen) waiting.closeScreen();
 }
 
 } // namespace vk

@@ -42,14 +42,20 @@ struct ShareContent {
 
 // Stand-in for the social-sharing service client. A share waits for its
 // outcome, which a test or a window key chooses with setNextResponseCode; the
-// response code (200: success) reaches the completion on the main queue.
-class ShareClient {
+// response code (200: success) reaches the completion on the main queue. A
+// share whose outcome was not chosen in advance takes the screen as the
+// platform's app (or the SMS composer) does (OutsideAppScreen): its target,
+// title and link (the SMS text and its recipients) with "发送", "发送失败"
+// and "取消".
+class ShareClient : public std::enable_shared_from_this<ShareClient> {
 public:
     static constexpr int success = 200;
+    static constexpr int sendingFailed = 510;
+    static constexpr int cancelled = 5052;
 
     static ShareClient& shared();
     static void install(std::shared_ptr<ShareClient> client);
-    virtual ~ShareClient() = default;
+    virtual ~ShareClient();
 
     virtual void configure(ShareConfiguration configuration);
     bool isConfigured() const;
@@ -82,13 +88,21 @@ public:
     void reset();
 
 private:
+    struct Waiting {
+        size_t record;
+        Completion completion;
+        std::function<void()> closeScreen;
+    };
+    void showScreen(size_t record, SharePlatform platform, const ShareContent& content);
+    // Finishes this share if it still waits.
+    void choose(size_t record, int code);
     void finish(size_t record, int code, Completion completion);
 
     mutable std::mutex mutex_;
     std::optional<ShareConfiguration> configuration_;
     std::map<SharePlatform, bool> installed_;
     std::optional<int> nextCode_;
-    std::deque<std::pair<size_t, Completion>> waiting_;
+    std::deque<Waiting> waiting_;
     std::vector<Record> shares_;
     std::vector<std::string> openedUrls_;
 };

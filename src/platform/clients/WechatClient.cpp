@@ -1,9 +1,11 @@
 #include "platform/clients/WechatClient.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
 #include "platform/clients/AppReturn.h"
+#include "platform/clients/OutsideAppScreen.h"
 #include "platform/clients/SharedInstance.h"
 #include "platform/core/Log.h"
 #include "platform/net/Url.h"
@@ -39,6 +41,11 @@ std::optional<int> errorCodeIn(const std::string& query) {
 
 } // namespace
 
+WechatClient::~WechatClient() {
+    for (auto& waiting : waiting_)
+        if (waiting.closeScreen) waiting.closeScreen();
+}
+
 WechatClient& WechatClient::shared() { return instance().get(); }
 void WechatClient::install(std::shared_ptr<WechatClient> client) { instance().install(std::move(client)); }
 
@@ -70,30 +77,73 @@ void WechatClient::setAppInstalled(bool installed) {
 
 bool WechatClient::sendPaymentRequest(const std::string& openId) {
     std::optional<int> code;
+    size_t request;
     {
         std::lock_guard lock(mutex_);
         if (!installed_) {
             log::info("wechat: payment request not sent: WeChat is not installed");
             return false;
         }
+        request = requests_.size();
         requests_.push_back(openId);
         code = std::exchange(nextCode_, std::nullopt);
-        if (!code) ++waiting_;
+        if (!code) waiting_.push_back({request, nullptr});
     }
     log::info("wechat: payment request sent");
     if (code) finish(*code);
+    else showScreen(request);
     return true;
 }
 
-void WechatClient::setNextPaymentCode(int code) {
+void WechatClient::showScreen(size_t request) {
+    std::weak_ptr<WechatClient> weak = weak_from_this();
+    auto choice = [weak, request](int code) {
+        return [weak, request, code] {
+            if (auto client = weak.lock()) client->choose(request, code);
+        };
+    };
+    OutsideAppRequest screen;
+    screen.app = "微信";
+    screen.title = "微信支付";
+    screen.choices = {{"支付", choice(paidCode)}, {"取消", choice(cancelledCode)}};
+    auto close = OutsideAppScreen::show(std::move(screen));
+    if (!close) return;
     {
         std::lock_guard lock(mutex_);
-        if (waiting_ == 0) {
+        for (auto& waiting : waiting_) {
+            if (waiting.request != request) continue;
+            waiting.closeScreen = std::move(close);
+            return;
+        }
+    }
+    close();  // finished while it was being shown
+}
+
+void WechatClient::choose(size_t request, int code) {
+    std::function<void()> close;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.request == request; });
+        if (it == waiting_.end()) return;
+        close = std::move(it->closeScreen);
+        waiting_.erase(it);
+    }
+    if (close) close();
+    finish(code);
+}
+
+void WechatClient::setNextPaymentCode(int code) {
+    std::function<void()> close;
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_.empty()) {
             nextCode_ = code;
             return;
         }
-        --waiting_;
+        close = std::move(waiting_.front().closeScreen);
+        waiting_.pop_front();
     }
+    if (close) close();
     finish(code);
 }
 
@@ -151,14 +201,19 @@ std::vector<std::string> WechatClient::openedUrls() const {
 }
 
 void WechatClient::reset() {
-    std::lock_guard lock(mutex_);
-    appId_.reset();
-    description_.clear();
-    installed_ = true;
-    nextCode_.reset();
-    waiting_ = 0;
-    requests_.clear();
-    openedUrls_.clear();
+    std::deque<Waiting> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        appId_.reset();
+        description_.clear();
+        installed_ = true;
+        nextCode_.reset();
+        dropped.swap(waiting_);
+        requests_.clear();
+        openedUrls_.clear();
+    }
+    for (auto& waiting : dropped)
+        if (waiting.closeScreen) waiting.closeScreen();
 }
 
 } // namespace vk

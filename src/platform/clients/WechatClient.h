@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,12 +29,17 @@ public:
 // "<app id>://<kind>/?errCode=<n>" (kind "pay" for payments); handleOpenURL
 // decodes one and hands it to the delegate at once. A payment request waits
 // for the code that a test or a window key chooses with setNextPaymentCode,
-// then the WeChat app opens its response URL in ours (AppReturn).
-class WechatClient {
+// then the WeChat app opens its response URL in ours (AppReturn). A request
+// whose code was not chosen in advance takes the screen as the WeChat app
+// does (OutsideAppScreen), with "支付" and "取消".
+class WechatClient : public std::enable_shared_from_this<WechatClient> {
 public:
+    static constexpr int paidCode = 0;
+    static constexpr int cancelledCode = -2;
+
     static WechatClient& shared();
     static void install(std::shared_ptr<WechatClient> client);
-    virtual ~WechatClient() = default;
+    virtual ~WechatClient();
 
     virtual bool registerApp(const std::string& appId, const std::string& description);
     // The WeChat app counts as installed until told otherwise.
@@ -61,6 +67,13 @@ public:
     void reset();
 
 private:
+    struct Waiting {
+        size_t request;
+        std::function<void()> closeScreen;
+    };
+    void showScreen(size_t request);
+    // Finishes this request if it still waits.
+    void choose(size_t request, int code);
     void finish(int code);
 
     mutable std::mutex mutex_;
@@ -68,7 +81,7 @@ private:
     std::string description_;
     bool installed_ = true;
     std::optional<int> nextCode_;
-    int waiting_ = 0;
+    std::deque<Waiting> waiting_;
     std::vector<std::string> requests_;
     std::vector<std::string> openedUrls_;
 };

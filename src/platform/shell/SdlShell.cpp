@@ -26,13 +26,6 @@ namespace vk {
 namespace {
 // Points the content moves per wheel notch.
 constexpr double kWheelStep = 40;
-
-// Outcomes the payment and sharing stand-ins report next (F5 / F6).
-constexpr int kWechatPaid = 0;
-constexpr int kWechatCancelled = -2;
-// The sharing service's code of a share whose sending failed.
-constexpr int kShareFailed = 510;
-constexpr const char* kAlipayCancelled = "6001";
 } // namespace
 
 SdlShell::SdlShell(ShellOptions options)
@@ -242,14 +235,15 @@ void SdlShell::handleKey(int key) {
     case SDLK_F5:
         log::info("shell: the next payment and share succeed");
         AlipayClient::shared().setNextResult(AlipayClient::paid, "", AlipayClient::Route::ReturnUrl);
-        WechatClient::shared().setNextPaymentCode(kWechatPaid);
+        WechatClient::shared().setNextPaymentCode(WechatClient::paidCode);
         ShareClient::shared().setNextResponseCode(ShareClient::success);
         break;
     case SDLK_F6:
         log::info("shell: the next payment and share fail");
-        AlipayClient::shared().setNextResult(kAlipayCancelled, "用户中途取消", AlipayClient::Route::ReturnUrl);
-        WechatClient::shared().setNextPaymentCode(kWechatCancelled);
-        ShareClient::shared().setNextResponseCode(kShareFailed);
+        AlipayClient::shared().setNextResult(AlipayClient::cancelled, AlipayClient::cancelledMemo,
+                                             AlipayClient::Route::ReturnUrl);
+        WechatClient::shared().setNextPaymentCode(WechatClient::cancelledCode);
+        ShareClient::shared().setNextResponseCode(ShareClient::sendingFailed);
         break;
     default:
         break;

@@ -24,6 +24,8 @@ namespace vk {
 //   F3 proximity sensor near / far     F4 a sample push notification
 //   F5 the next payment and share succeed
 //   F6 the next payment and share fail
+// (a payment or share waiting on its outside app's sheet answers at once and
+// the sheet goes).
 // The main run loop runs between events: posted blocks wake the window.
 // With a snapshot folder it writes PNGs of the screen as the headless shell
 // does: "launch.png" after the first frame, "every-NNNN.png" every

@@ -12,6 +12,7 @@
 #include "platform/shell/HeadlessShell.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OutsideAppSheet.h"
 
 namespace vk {
 
@@ -133,6 +134,8 @@ int Shell::run(int argc, char** argv, const Launch& launch) {
     }
     Application& app = Application::shared();
     if (launch) app.setDelegate(launch());
+    // The payment and sharing apps take the screen as they do on a phone.
+    OutsideAppSheet::install();
 
     if (!options.headless && displayAvailable()) {
         SdlShell window(options);

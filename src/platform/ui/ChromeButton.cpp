@@ -150,10 +150,19 @@ void ChromeButton::draw(Painter& painter, const Rect& bounds) {
     }
 }
 
+Rect ChromeButton::touchTarget() const {
+    Rect b = bounds();
+    const EdgeInsets& o = touchOutsets_;
+    return {b.x - o.left, b.y - o.top, b.width + o.left + o.right, b.height + o.top + o.bottom};
+}
+
+bool ChromeButton::pointInside(Point point) const { return touchTarget().contains(point); }
+
 bool ChromeButton::isNear(const Touch& touch) const {
     Point p = touch.locationIn(this);
-    return p.x >= -kTouchSlop && p.y >= -kTouchSlop && p.x < frame().width + kTouchSlop &&
-           p.y < frame().height + kTouchSlop;
+    Rect t = touchTarget();
+    return p.x >= t.x - kTouchSlop && p.y >= t.y - kTouchSlop && p.x < t.maxX() + kTouchSlop &&
+           p.y < t.maxY() + kTouchSlop;
 }
 
 void ChromeButton::setHighlighted(bool h) {

@@ -38,12 +38,19 @@ public:
 
     // Setting an action makes the view take touches.
     void setAction(std::function<void()> action);
+    // How far beyond its bounds the button takes touches (a small item's
+    // touch target); what it draws stays where it is.
+    void setTouchOutsets(EdgeInsets outsets) { touchOutsets_ = outsets; }
+    const EdgeInsets& touchOutsets() const { return touchOutsets_; }
+    // The bounds grown by the touch outsets.
+    Rect touchTarget() const;
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isHighlighted() const { return highlighted_; }
 
     Size sizeThatFits(Size size) const override;
     std::string displayedText() const override { return title_; }
+    bool pointInside(Point point) const override;
     void draw(Painter& painter, const Rect& bounds) override;
 
     void touchesBegan(const Touch& touch) override;
@@ -69,6 +76,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Center;
     int maxLines_ = 1;
     std::function<void()> action_;
+    EdgeInsets touchOutsets_;
     bool enabled_ = true;
     bool highlighted_ = false;
     bool tracking_ = false;

@@ -23,6 +23,8 @@ constexpr double kStatusHeight = NavigationBar::kHeight - NavigationBar::kBarHei
 constexpr double kBackMargin = 8;
 constexpr double kItemMargin = 16;
 constexpr double kItemGap = 8;
+// The smallest width and height a finger can hit reliably.
+constexpr double kMinTouchTarget = 44;
 
 } // namespace
 
@@ -181,6 +183,8 @@ void NavigationBar::layoutSubviews() {
         }
     }
 
+    growTouchTargets();
+
     // The title is centred on the bar, pushed aside by the items, and
     // shortened when it still does not fit between them.
     View& title = *titleView();
@@ -189,6 +193,32 @@ void NavigationBar::layoutSubviews() {
     double width = std::min(s.width, std::max(0.0, maxX - minX));
     double x = std::clamp((w - width) / 2, minX, std::max(minX, maxX - width));
     title.setFrame({x, top + (h - s.height) / 2, width, s.height});
+}
+
+// Items narrower than a finger take touches on a 44-point-wide target around
+// what they draw, short of the bar's edges and of the halfway line to the
+// next item; a target cut short on one side grows on the other.
+void NavigationBar::growTouchTargets() {
+    std::vector<View*> items;
+    if (!back_->isHidden()) items.push_back(back_.get());
+    for (auto* list : {&leftViews_, &rightViews_})
+        for (auto& v : *list)
+            if (v && !v->isHidden()) items.push_back(v.get());
+    std::sort(items.begin(), items.end(), [](View* a, View* b) { return a->frame().x < b->frame().x; });
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto* button = dynamic_cast<ChromeButton*>(items[i]);
+        if (!button) continue;
+        const Rect f = button->frame();
+        const double minX = i == 0 ? 0 : (items[i - 1]->frame().maxX() + f.x) / 2;
+        const double maxX = i + 1 == items.size() ? bounds().width : (f.maxX() + items[i + 1]->frame().x) / 2;
+        const double room = std::max(0.0, f.x - minX), roomRight = std::max(0.0, maxX - f.maxX());
+        const double need = std::max(0.0, kMinTouchTarget - f.width);
+        double left = std::min(room, need / 2);
+        double right = std::min(roomRight, need - left);
+        left = std::min(room, need - right);
+        const double extraHeight = std::max(0.0, kMinTouchTarget - f.height) / 2;
+        button->setTouchOutsets({extraHeight, left, extraHeight, right});
+    }
 }
 
 void NavigationBar::draw(Painter& painter, const Rect& bounds) {

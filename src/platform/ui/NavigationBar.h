@@ -19,7 +19,8 @@ class ChromeButton;
 // The bar at the top of a navigation controller: the top controller's
 // title in the centre, its left items (or the back item) and its right
 // items. It is 64 points high: the 20-point status bar strip and the
-// 44-point bar, drawn in one background.
+// 44-point bar, drawn in one background. A small item (the back arrow)
+// takes touches over at least 44 x 44 points around what it draws.
 class NavigationBar : public View {
 public:
     // How every navigation bar looks; the app sets it once at start, and
@@ -62,6 +63,7 @@ private:
     void rebuild();
     void applyAppearance();
     void detachHandlers();
+    void growTouchTargets();
     std::shared_ptr<View> viewForItem(const std::shared_ptr<class BarButtonItem>& item);
 
     std::shared_ptr<NavigationItem> item_;

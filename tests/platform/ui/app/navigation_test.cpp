@@ -70,6 +70,68 @@ TEST_F(NavigationTest, BackItemTitleComesFromTheControllerBelow) {
     }
 }
 
+TEST_F(NavigationTest, TheBackArrowTakesTapsOnAFingerSizedTargetWithoutMoving) {
+    struct Case {
+        Point at;
+        bool goesBack;
+    };
+    // The arrow alone is drawn at x 8-20 of the bar's 44 points (y 20-64).
+    const Case cases[] = {
+        {{1, 42}, true},   {{14, 42}, true},  {{20, 42}, true},  {{30, 42}, true},   {{40, 42}, true},
+        {{43, 42}, true},  {{30, 21}, true},  {{30, 63}, true},  {{46, 42}, false},  {{60, 42}, false},
+        {{30, 70}, false}, {{30, 10}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap at " << c.at.x << ", " << c.at.y);
+        auto below = screen("设置");
+        below->navigationItem().setBackBarButtonItem(BarButtonItem::withTitle(""));
+        auto nav = ViewController::make<NavigationController>(below);
+        auto window = showKeyWindow(nav);
+        nav->push(screen("下一页"), false);
+        window->layoutIfNeeded();
+        View* back = nav->navigationBar().backItemView();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->frame(), (Rect{8, 20, 12, 44})) << "the arrow is drawn where it always was";
+        ui.tapAt(c.at);
+        ui.advance(0.5);
+        EXPECT_EQ(nav->viewControllers().size() == 1, c.goesBack);
+        window->setHidden(true);
+    }
+}
+
+TEST_F(NavigationTest, NeighbouringSmallItemsSplitTheRoomBetweenThem) {
+    struct Case {
+        double x;
+        const char* tapped;  // nullptr: neither
+    };
+    // Right items, the first rightmost: "二" is drawn at 287-304, "一" at
+    // 262-279; the halfway line between them is x 283, so "一" reaches
+    // 44 points left of it.
+    const Case cases[] = {
+        {300, "二"}, {310, "二"}, {319, "二"}, {285, "二"}, {282, "一"},
+        {270, "一"}, {240, "一"}, {238, nullptr}, {200, nullptr},
+    };
+    std::vector<std::string> tapped;
+    auto root = screen("标题");
+    root->navigationItem().setRightBarButtonItems(
+        {BarButtonItem::withTitle("二", BarButtonItem::Style::Plain, [&] { tapped.push_back("二"); }),
+         BarButtonItem::withTitle("一", BarButtonItem::Style::Plain, [&] { tapped.push_back("一"); })});
+    auto nav = ViewController::make<NavigationController>(root);
+    auto window = showKeyWindow(nav);
+    window->layoutIfNeeded();
+    View* one = ui.find("一");
+    View* two = ui.find("二");
+    ASSERT_TRUE(one && two);
+    ASSERT_NEAR(two->frame().maxX(), 304, 0.5);
+    ASSERT_NEAR(one->frame().maxX(), two->frame().x - 8, 0.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap at x " << c.x);
+        tapped.clear();
+        ui.tapAt({c.x, 42});
+        EXPECT_EQ(tapped, c.tapped ? std::vector<std::string>{c.tapped} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(NavigationTest, LeftItemsOrHiddenBackButtonReplaceTheBackItem) {
     auto nav = ViewController::make<NavigationController>(screen("一"));
     auto window = showKeyWindow(nav);
