@@ -3,8 +3,10 @@
 
 #include "app/AppDelegate.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/shell/Shell.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecureStore.h"
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
                                 "settings file \"" + settings->source().string() + "\": key \"" +
                                     vk::setting::dataRoot + "\": " + usable.error().message});
     }
+
+    // The picture cache drops what a smaller capacity or an older version
+    // left beyond its bound, off the main thread.
+    vk::Queue::global().async([] { vk::ImageLoader::shared().trimDiskCache(); });
 
     // The credential store connects and reads its items in the background
     // while the window opens: nothing waits for the session bus later.
