@@ -277,7 +277,7 @@ void WebPageLoader::fetchStyleSheets() {
     {
         std::lock_guard lock(mutex_);
         if (cancelled_) return;
-        page_.html = boundNesting(page_.html, kMaxNesting);
+        page_.html = boundLength(boundNesting(page_.html, kMaxNesting), kMaxPageBytes);
         Scan found = scan(page_.html, page_.url);
         if (found.depth > kMaxParsedNesting) {
             // A page that still nests deeper than the web view lays out safely.
@@ -371,6 +371,16 @@ WebPageLoader::Scan WebPageLoader::scan(const std::string& html, const std::stri
     std::string base = found.baseSeen ? resolve(baseUrl, found.base) : baseUrl;
     for (const auto& href : found.hrefs) out.styleSheets.push_back(resolve(base, href));
     return out;
+}
+
+std::string WebPageLoader::boundLength(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    text.resize(end);
+    text.shrink_to_fit();
+    log::info("web page: only the first " + std::to_string(end) + " bytes of the page show");
+    return text;
 }
 
 std::string WebPageLoader::boundNesting(const std::string& html, size_t maxDepth) {

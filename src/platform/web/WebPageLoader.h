@@ -37,6 +37,9 @@ public:
     // A page whose parsed tree still nests deeper than this (elements the
     // parser makes up, foreign content) fails to load.
     static constexpr size_t kMaxParsedNesting = 1024;
+    // A page shows at most this many bytes of its text: laid out, each
+    // byte of a page costs a few hundred bytes of memory.
+    static constexpr size_t kMaxPageBytes = 512 * 1024;
 
     static std::shared_ptr<WebPageLoader> load(HttpRequest request, Completion completion);
     // A page given as HTML: only its style sheets are fetched, relative
@@ -58,6 +61,8 @@ public:
     // The HTML with the start and end tags of elements nested deeper than
     // `maxDepth` left out. Linear in the text's size.
     static std::string boundNesting(const std::string& html, size_t maxDepth);
+    // The first `maxBytes` of the text or fewer, ending between characters.
+    static std::string boundLength(std::string text, size_t maxBytes);
 
 private:
     struct Private {};
