@@ -39,7 +39,7 @@ public:
     static constexpr size_t kMaxParsedNesting = 1024;
     // A page shows at most this many bytes of its text: laid out, each
     // byte of a page costs a few hundred bytes of memory.
-    static constexpr size_t kMaxPageBytes = 512 * 1024;
+    static constexpr size_t kMaxPageBytes = 256 * 1024;
 
     static std::shared_ptr<WebPageLoader> load(HttpRequest request, Completion completion);
     // A page given as HTML: only its style sheets are fetched, relative
