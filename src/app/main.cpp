@@ -5,8 +5,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogVerbosity.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/shell/Shell.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecureStore.h"
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     // Stores that an earlier version left open to other local users become
     // owner-only before anything reads them.
     if (auto kept = vk::AppPaths::current().keepPrivate(); !kept) vk::log::warning(kept.error().message);
+
+    // The picture cache drops what a smaller capacity or an older version
+    // left beyond its bound, off the main thread.
+    vk::Queue::global().async([] { vk::ImageLoader::shared().trimDiskCache(); });
 
     // The credential store connects and reads its items in the background
     // while the window opens: nothing waits for the session bus later.

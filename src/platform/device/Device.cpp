@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/render/Image.h"
 
 namespace vk {
 
@@ -32,9 +33,16 @@ DeviceProfile completed(DeviceProfile profile) {
     return profile;
 }
 
+// Pictures are decoded for this screen.
+void tellPictures(const DeviceProfile& profile) {
+    const double pixels = std::round(profile.screenSize.width * profile.screenScale) *
+                          std::round(profile.screenSize.height * profile.screenScale);
+    Image::setScreenPixels((long long)pixels);
+}
+
 } // namespace
 
-Device::Device() : profile_(completed({})) {}
+Device::Device() : profile_(completed({})) { tellPictures(profile_); }
 
 Device& Device::current() {
     static Device* device = new Device();
@@ -44,6 +52,7 @@ Device& Device::current() {
 void Device::configure(const DeviceProfile& profile) {
     Device& device = current();
     DeviceProfile done = completed(profile);
+    tellPictures(done);
     std::lock_guard lock(device.mutex_);
     device.profile_ = std::move(done);
 }
@@ -119,6 +128,7 @@ void Device::setBrightness(double value) {
 void Device::reset() {
     std::lock_guard lock(mutex_);
     profile_ = completed({});
+    tellPictures(profile_);
     monitoring_ = false;
     near_ = false;
     brightness_ = 1.0;

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
@@ -35,8 +37,37 @@ ImageLoader& ImageLoader::shared() {
     return *loader;
 }
 
-std::filesystem::path ImageLoader::cacheFile(const std::string& url) {
-    return AppPaths::current().caches() / "Images" / sha256Hex(url);
+std::filesystem::path ImageLoader::cacheFolder() { return AppPaths::current().caches() / "Images"; }
+
+std::filesystem::path ImageLoader::cacheFile(const std::string& url) { return cacheFolder() / sha256Hex(url); }
+
+void ImageLoader::trimDiskCache() {
+    namespace fs = std::filesystem;
+    struct File {
+        fs::path path;
+        fs::file_time_type used;
+        std::uintmax_t size;
+    };
+    std::lock_guard lock(diskMutex_);
+    std::error_code why;
+    std::vector<File> files;
+    std::uintmax_t total = 0;
+    for (fs::directory_iterator it(cacheFolder(), why), end; !why && it != end; it.increment(why)) {
+        std::error_code fileWhy;
+        if (!it->is_regular_file(fileWhy)) continue;
+        File file{it->path(), it->last_write_time(fileWhy), it->file_size(fileWhy)};
+        if (fileWhy) continue;  // gone meanwhile
+        total += file.size;
+        files.push_back(std::move(file));
+    }
+    const std::uintmax_t capacity = diskCapacity_;
+    if (total <= capacity) return;
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used < b.used; });
+    for (const File& file : files) {
+        if (total <= capacity) break;
+        std::error_code removeWhy;
+        if (fs::remove(file.path, removeWhy) || !fs::exists(file.path, removeWhy)) total -= file.size;
+    }
 }
 
 void ImageLoader::load(const std::string& url, Completion completion) {
@@ -57,6 +88,9 @@ void ImageLoader::load(const std::string& url, Completion completion) {
     Queue::global().async([url, file = cacheFile(url)] {
         if (auto bytes = readFile(file)) {
             if (auto image = Image::decode(*bytes)) {
+                // Used now: the copy goes after those used longer ago.
+                std::error_code why;
+                std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), why);
                 Queue::main().async([url, image] { shared().finish(url, image); });
                 return;
             }
@@ -72,6 +106,8 @@ void ImageLoader::load(const std::string& url, Completion completion) {
                 std::error_code why;
                 if (!writeFileAtomically(file, response.body, &why))
                     log::warning("image cache: cannot write " + file.string() + ": " + why.message());
+                else
+                    shared().trimDiskCache();
             } else {
                 log::warning("image load failed: " + Url::forLog(url) + " status " +
                              std::to_string(response.status) + " " + response.error.description);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +20,8 @@ class Image;
 // from the memory cache, else from the disk cache (Caches/Images under the
 // app's data root), else from the network through HttpClient; a picture that
 // decodes is kept in both caches, a failed load in neither. Requests for an
-// address that is already loading wait for that one load.
+// address that is already loading wait for that one load. The disk cache
+// holds at most its capacity: the pictures used longest ago go first.
 class ImageLoader {
 public:
     using Completion = std::function<void(std::shared_ptr<Image>)>;
@@ -32,14 +36,22 @@ public:
     // Forgets the memory cache (the disk cache stays). Main thread.
     void clearMemory();
 
+    // Removes the pictures used longest ago from the disk cache until it
+    // holds at most its capacity. Any thread; the app calls it at start.
+    void trimDiskCache();
+    // Bytes of files the disk cache keeps (diskCapacity unless set). Any thread.
+    void setDiskCapacity(std::uintmax_t bytes) { diskCapacity_ = bytes; }
+
     static constexpr double requestTimeout = 30;  // seconds
     static constexpr size_t memoryCapacity = 32 * 1024 * 1024;  // bytes of pixels
+    static constexpr std::uintmax_t diskCapacity = 64 * 1024 * 1024;  // bytes of files
 
 private:
     ImageLoader() = default;
     void finish(const std::string& url, std::shared_ptr<Image> image);
     void remember(const std::string& url, std::shared_ptr<Image> image);
     static std::filesystem::path cacheFile(const std::string& url);
+    static std::filesystem::path cacheFolder();
 
     struct Entry {
         std::string url;
@@ -50,6 +62,8 @@ private:
     std::unordered_map<std::string, std::list<Entry>::iterator> memoryIndex_;
     size_t memoryCost_ = 0;
     std::unordered_map<std::string, std::vector<Completion>> waiting_;
+    std::atomic<std::uintmax_t> diskCapacity_{diskCapacity};
+    std::mutex diskMutex_;  // one trim at a time
 };
 
 } // namespace vk

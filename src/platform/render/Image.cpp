@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,10 @@ namespace {
 // stop at 32767 pixels a side, and a phone never shows more than this.
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+// The screen's pixels (0: not known yet, only the bounds above hold).
+std::atomic<long long> screenPixels{0};
+constexpr long long kLargestOverScreen = 4;
 
 bool validScale(double scale) { return std::isfinite(scale) && scale > 0; }
 
@@ -81,6 +87,8 @@ std::shared_ptr<Image> Image::decode(const std::string& bytes, double scale) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) return nullptr;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || (long long)w * h > kMaxPixels) return nullptr;
+    const long long screen = screenPixels.load();
+    if (screen > 0 && (long long)w * h > kLargestOverScreen * screen) return nullptr;
 
     stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
     if (!rgba) return nullptr;
@@ -102,8 +110,31 @@ std::shared_ptr<Image> Image::decode(const std::string& bytes, double scale) {
     }
     stbi_image_free(rgba);
     cairo_surface_mark_dirty(surface);
+    if (screen > 0 && (long long)w * h > screen) {
+        // More than the screen shows: kept at the screen's pixel count.
+        const double factor = std::sqrt(double(screen) / (double(w) * h));
+        const int sw = std::max(1, int(w * factor)), sh = std::max(1, int(h * factor));
+        cairo_surface_t* smaller = newSurface(sw, sh);
+        if (!smaller) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(smaller);
+        cairo_scale(cr, double(sw) / w, double(sh) / h);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        cairo_surface_flush(smaller);
+        return std::shared_ptr<Image>(new Image(smaller, scale * sw / w));
+    }
     return std::shared_ptr<Image>(new Image(surface, scale));
 }
+
+void Image::setScreenPixels(long long pixels) { screenPixels = std::max(0LL, pixels); }
 
 std::shared_ptr<Image> Image::named(const std::string& name) { return AssetCatalog::shared().image(name); }
 

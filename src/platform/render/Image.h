@@ -19,9 +19,15 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // PNG or JPEG bytes; nullptr when they do not decode (also for pictures
-    // above 16384 pixels a side). Safe on any thread.
+    // PNG or JPEG bytes; nullptr when they do not decode, and, by the size
+    // their header gives, for pictures of more than 4 x the screen's pixels
+    // (or above 16384 pixels a side). A picture of more pixels than the
+    // screen has is decoded down to the screen's pixel count: the same size
+    // in points at fewer pixels per point. Safe on any thread.
     static std::shared_ptr<Image> decode(const std::string& bytes, double scale = 1);
+    // The screen's pixels, which bound what decode() makes (the device sets
+    // it from its profile). Any thread.
+    static void setScreenPixels(long long pixels);
     // An image asset of the app by name (AssetCatalog); nullptr when there is
     // no such asset.
     static std::shared_ptr<Image> named(const std::string& name);

@@ -30,6 +30,16 @@ public:
 
     // At most this many linked style sheets are fetched per page.
     static constexpr size_t kMaxStyleSheets = 16;
+    // Elements nested deeper than this are left out of a page (their start
+    // and end tags, not their content), before it is parsed: the HTML parser
+    // and the layout walk the element tree one stack frame per level.
+    static constexpr size_t kMaxNesting = 512;
+    // A page whose parsed tree still nests deeper than this (elements the
+    // parser makes up, foreign content) fails to load.
+    static constexpr size_t kMaxParsedNesting = 1024;
+    // A page shows at most this many bytes of its text: laid out, each
+    // byte of a page costs a few hundred bytes of memory.
+    static constexpr size_t kMaxPageBytes = 256 * 1024;
 
     static std::shared_ptr<WebPageLoader> load(HttpRequest request, Completion completion);
     // A page given as HTML: only its style sheets are fetched, relative
@@ -48,6 +58,11 @@ public:
     // The style sheet addresses (absolute) that the HTML links to, in order,
     // with the document's base address (a <base href> or baseUrl).
     static std::vector<std::string> linkedStyleSheets(const std::string& html, const std::string& baseUrl);
+    // The HTML with the start and end tags of elements nested deeper than
+    // `maxDepth` left out. Linear in the text's size.
+    static std::string boundNesting(const std::string& html, size_t maxDepth);
+    // The first `maxBytes` of the text or fewer, ending between characters.
+    static std::string boundLength(std::string text, size_t maxBytes);
 
 private:
     struct Private {};
@@ -56,6 +71,12 @@ public:
     WebPageLoader(Private, Completion completion, double timeout);
 
 private:
+    struct Scan {
+        std::vector<std::string> styleSheets;
+        size_t depth = 0;  // of the deepest element
+    };
+    static Scan scan(const std::string& html, const std::string& baseUrl);
+
     void documentArrived(const HttpResponse& response);
     void fetchStyleSheets();
     void styleSheetArrived(const std::string& url, const HttpResponse& response);

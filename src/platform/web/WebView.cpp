@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -53,31 +54,37 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
 }
 
 // The union of the boxes an element's content takes (inline elements have
-// no box of their own), in document coordinates.
-void collectBoxes(const litehtml::element::ptr& el, Rect& out, bool& any) {
-    const size_t n = el->get_children_count();
-    const bool inlineBox = el->get_display() == litehtml::display_inline;
-    if (n == 0 || !inlineBox) {
-        // The border box: the placement is the content box.
-        const litehtml::position p = el->get_placement();
-        const int left = el->padding_left() + el->border_left(), right = el->padding_right() + el->border_right();
-        const int top = el->padding_top() + el->border_top(), bottom = el->padding_bottom() + el->border_bottom();
-        if (p.width + left + right > 0 && p.height + top + bottom > 0) {
-            Rect r{double(p.x - left), double(p.y - top), double(p.width + left + right),
-                   double(p.height + top + bottom)};
-            if (!any) {
-                out = r;
-                any = true;
-            } else {
-                const double l = std::min(out.x, r.x), t = std::min(out.y, r.y);
-                const double rr = std::max(out.maxX(), r.maxX()), b = std::max(out.maxY(), r.maxY());
-                out = {l, t, rr - l, b - t};
+// no box of their own), in document coordinates. An explicit stack: a page
+// may nest deep.
+void collectBoxes(const litehtml::element::ptr& root, Rect& out, bool& any) {
+    std::vector<litehtml::element::ptr> pending{root};
+    while (!pending.empty()) {
+        const litehtml::element::ptr el = std::move(pending.back());
+        pending.pop_back();
+        const size_t n = el->get_children_count();
+        const bool inlineBox = el->get_display() == litehtml::display_inline;
+        if (n == 0 || !inlineBox) {
+            // The border box: the placement is the content box.
+            const litehtml::position p = el->get_placement();
+            const int left = el->padding_left() + el->border_left(), right = el->padding_right() + el->border_right();
+            const int top = el->padding_top() + el->border_top(), bottom = el->padding_bottom() + el->border_bottom();
+            if (p.width + left + right > 0 && p.height + top + bottom > 0) {
+                Rect r{double(p.x - left), double(p.y - top), double(p.width + left + right),
+                       double(p.height + top + bottom)};
+                if (!any) {
+                    out = r;
+                    any = true;
+                } else {
+                    const double l = std::min(out.x, r.x), t = std::min(out.y, r.y);
+                    const double rr = std::max(out.maxX(), r.maxX()), b = std::max(out.maxY(), r.maxY());
+                    out = {l, t, rr - l, b - t};
+                }
             }
+            continue;
         }
-        if (n == 0 || !inlineBox) return;
+        for (size_t i = 0; i < n; ++i)
+            if (auto child = el->get_child(int(i))) pending.push_back(std::move(child));
     }
-    for (size_t i = 0; i < n; ++i)
-        if (auto child = el->get_child(int(i))) collectBoxes(child, out, any);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,10 @@ protected:
             res.status = 404;
             res.set_content(png, "image/png");  // a picture, but with a failure status
         });
+        server.http.Get(R"(/noise/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+            ++hits;
+            res.set_content(noisePng(std::stoi(req.matches[1])), "image/png");
+        });
         server.http.Get("/text", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content("not a picture", "image/png");
@@ -44,6 +50,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
+        ImageLoader::shared().setDiskCapacity(ImageLoader::diskCapacity);
         ImageLoader::shared().clearMemory();
         TestEnvironment::TearDown();
     }
@@ -72,6 +79,28 @@ protected:
         if (std::filesystem::exists(folder))
             for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
         return files;
+    }
+
+    // A 64 x 64 picture of noise seeded by `seed`: its PNG does not pack
+    // (several KB), and no two seeds give the same bytes.
+    static std::string noisePng(int seed) {
+        auto base = Image::solid(Color::rgba(0, 0, 0, 1), {64, 64});
+        cairo_surface_t* surface = base->surface();
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        unsigned state = 2166136261u ^ unsigned(seed);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                state = state * 1664525u + 1013904223u;
+                reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xff000000u | (state >> 8);
+            }
+        cairo_surface_mark_dirty(surface);
+        return base->pngData();
+    }
+    std::uintmax_t cachedBytes() {
+        std::uintmax_t total = 0;
+        for (const auto& file : cachedFiles()) total += std::filesystem::file_size(file);
+        return total;
     }
 
     vk::test::LoopbackServer server;
@@ -156,4 +185,60 @@ TEST_F(ImageLoaderTest, AnUnreadableDiskCopyIsFetchedAgain) {
     auto again = loadAndWait("/pic.png");
     ASSERT_NE(again->image, nullptr);
     EXPECT_EQ(hits, 2);
+}
+
+TEST_F(ImageLoaderTest, TheDiskCacheStaysWithinItsCapacityAndKeepsWhatWasUsedLast) {
+    const std::uintmax_t pictureBytes = noisePng(0).size();
+    ASSERT_GT(pictureBytes, 8000u);
+    ImageLoader::shared().setDiskCapacity(pictureBytes * 3 + pictureBytes / 2);  // room for three
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(loadAndWait("/noise/" + std::to_string(i) + ".png")->image, nullptr);
+        // The first picture is shown again each time, from the disk.
+        ImageLoader::shared().clearMemory();
+        const int before = hits;
+        ASSERT_NE(loadAndWait("/noise/1.png")->image, nullptr);
+        EXPECT_EQ(hits, before) << "the first picture was used last but one, and stays";
+        EXPECT_LE(cachedBytes(), pictureBytes * 3 + pictureBytes / 2);
+    }
+    EXPECT_EQ(cachedFiles().size(), 3u);
+    ImageLoader::shared().clearMemory();
+    struct Case {
+        int picture;
+        bool onDisk;
+    };
+    for (const Case c : {Case{8, true}, Case{7, true}, Case{1, true}, Case{6, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.picture);
+        const int before = hits;
+        ASSERT_NE(loadAndWait("/noise/" + std::to_string(c.picture) + ".png")->image, nullptr);
+        EXPECT_EQ(hits == before, c.onDisk);
+    }
+}
+
+TEST_F(ImageLoaderTest, ATrimDropsTheFilesUsedLongestAgo) {
+    const auto folder = dataRoot / "Caches" / "Images";
+    std::filesystem::create_directories(folder);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    // Files of 10 KB, "a" used longest ago.
+    const std::string names = "cadbe";
+    const int minutesAgo[] = {30, 50, 10, 40, 20};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto path = folder / std::string(1, names[i]);
+        std::ofstream(path, std::ios::binary) << std::string(10000, 'x');
+        std::filesystem::last_write_time(path, now - std::chrono::minutes(minutesAgo[i]));
+    }
+    struct Case {
+        std::uintmax_t capacity;
+        const char* left;
+    };
+    const Case cases[] = {{60000, "abcde"}, {50000, "abcde"}, {49999, "bcde"}, {25000, "de"}, {0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        ImageLoader::shared().setDiskCapacity(c.capacity);
+        ImageLoader::shared().trimDiskCache();
+        std::string left;
+        for (const auto& file : cachedFiles()) left += file.filename().string();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
+    }
 }

@@ -472,6 +472,83 @@ TEST_F(WebRenderTest, AResizedPageDrawsItsNewLayout) {
     EXPECT_TRUE(samePixels(*resized, *Renderer::renderView(*fresh, 1)));
 }
 
+TEST_F(WebRenderTest, DeeplyNestedPagesShowCutAtTheNestingBound) {
+    for (size_t depth : {1000, 50000, 200000}) {
+        SCOPED_TRACE(depth);
+        std::string html = R"(<title>深</title><body style="margin:0">)";
+        for (size_t i = 0; i < depth; ++i) html += "<div>";
+        html += R"(<span style="font-size:16px">最深处的文字</span>)";
+        for (size_t i = 0; i < depth; ++i) html += "</div>";
+        html += R"(<p id="end" style="margin:0; height:20px; background:#0000ff"></p>)";
+        service.page("/h5/deep", html);
+        events->events.clear();
+        ASSERT_TRUE(load(service.baseUrl() + "/h5/deep"));
+        EXPECT_EQ(events->events, (std::vector<std::string>{"start", "finish:深"}));
+        // The end tags closed what was cut: the paragraph after the nest
+        // sits at the top level, right below the deep text.
+        auto end = web->frameOfElement("#end");
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->x, 0);
+        EXPECT_EQ(end->width, 320);
+        EXPECT_GE(end->y, 16);
+        auto image = render();
+        EXPECT_GT(darkPixels(*image, {0, 0, 320, end->y}), 40) << "the deep text shows";
+        EXPECT_TRUE(colorNear(image->pixel(160, int(end->midY())), Color::rgba(0, 0, 1)));
+    }
+}
+
+TEST_F(WebRenderTest, APageTheParserStillNestsTooDeeplyFails) {
+    struct Case {
+        int levels;
+        const char* event;
+    };
+    // Inside an SVG description "<div/>" opens an HTML element that stays
+    // open: the parser nests deeper than the tags do. Up to the parsed
+    // bound the page lays out and draws; beyond it the page fails.
+    const Case cases[] = {{900, "finish:深"}, {2000, "fail"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::string html = "<title>深</title><svg><desc>";
+        for (int i = 0; i < c.levels; ++i) html += "<div/>";
+        html += "字";
+        service.page("/h5/deep", html);
+        events->events.clear();
+        ASSERT_TRUE(load(service.baseUrl() + "/h5/deep"));
+        EXPECT_EQ(events->events, (std::vector<std::string>{"start", c.event}));
+        EXPECT_TRUE(render());
+    }
+}
+
+TEST(WebPageLoaderTest, ElementsNestedBeyondTheBoundLoseTheirTags) {
+    struct Case {
+        const char* html;
+        const char* bounded;
+    };
+    const Case cases[] = {
+        {"<div><div><div>x</div></div></div>", "<div><div>x</div></div>"},
+        {"<DIV><div class='a'><b>x</B><i>y</i></div></DIV>t", "<DIV><div class='a'>xy</div></DIV>t"},
+        {"<div><div><div><div>x</div></div>y</div></div>z", "<div><div>xy</div></div>z"},
+        // Paragraphs and list items end the open one of their kind.
+        {"<div><p>a<p>b<p>c</div>", "<div><p>a<p>b<p>c</div>"},
+        {"<ul><li>a<li>b<li>c</ul>", "<ul><li>a<li>b<li>c</ul>"},
+        // Elements without content, and self-closing ones in SVG, do not nest.
+        {"<div><br><img src=a.png><hr/><div>x</div></div>", "<div><br><img src=a.png><hr/><div>x</div></div>"},
+        {"<svg><g/><path d='M0 0'/><g>x</g></svg>", "<svg><g/><path d='M0 0'/><g>x</g></svg>"},
+        // Tags in attribute values, comments and script text are no tags.
+        {R"(<div title="<div><div>"><!-- <div><div> --><span>x</span></div>)",
+         R"(<div title="<div><div>"><!-- <div><div> --><span>x</span></div>)"},
+        {"<div><script>if (a<b) d('<div><div>')</script><div>x</div></div>",
+         "<div><script>if (a<b) d('<div><div>')</script><div>x</div></div>"},
+        // A script beyond the bound goes whole.
+        {"<div><div><script>alert('<b>')</script>t</div></div>", "<div><div>t</div></div>"},
+        {"a < b and <3", "a < b and <3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(WebPageLoader::boundNesting(c.html, 2), c.bounded);
+    }
+}
+
 TEST(WebPageLoaderTest, AddressesAreLoggedWithoutQueryOrFragment) {
     struct Case {
         const char* url;
