@@ -355,7 +355,9 @@ inline void replyToLaunch(ServiceDouble& s) {
 // port, its console read as it writes.
 class LocalServiceProcess {
 public:
-    bool start() {
+    // With `alipayPublicKey` (a PEM file) it believes Alipay orders signed
+    // with the other half of that key; without, no payment counts.
+    bool start(const std::string& alipayPublicKey = {}) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         pid_ = fork();
@@ -364,7 +366,12 @@ public:
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
-            execl(VELKOR_LOCALSERVICE_PROGRAM, "velkor-localservice", "--port", "0", static_cast<char*>(nullptr));
+            if (alipayPublicKey.empty()) {
+                execl(VELKOR_LOCALSERVICE_PROGRAM, "velkor-localservice", "--port", "0", static_cast<char*>(nullptr));
+            } else {
+                execl(VELKOR_LOCALSERVICE_PROGRAM, "velkor-localservice", "--port", "0", "--alipay-public-key",
+                      alipayPublicKey.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         close(fds[1]);

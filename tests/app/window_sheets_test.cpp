@@ -104,14 +104,19 @@ protected:
         return launchLogIn;
     }
 
-    // The app's settings for the window: the local service, and a key that
-    // signs Alipay orders.
+    // The app's settings for the window: the local service, and the key the
+    // run command's key step makes, whose public half the service checks
+    // paid orders with.
     void startApp(LocalServiceProcess& local) {
-        ASSERT_TRUE(local.start());
+        auto made = runCommandSettings();
+        ASSERT_TRUE(made) << "the run command's key step failed";
+        const auto publicKey = dataRoot / "alipay-public.pem";
+        std::ofstream(publicKey) << made->alipayPublicPem;
+        ASSERT_TRUE(local.start(publicKey.string()));
         localPort = local.waitForPort(30);
         ASSERT_TRUE(localPort) << "the local service did not start: " << local.output();
         auto settings = appSettings("127.0.0.1", *localPort);
-        settings["alipay"]["privateKey"] = testKey().privateBody;
+        settings["alipay"] = made->settings["alipay"];
         ASSERT_NO_FATAL_FAILURE(WindowTest::startApp(settings));
     }
 
