@@ -34,7 +34,8 @@ inline void requirePainted(benchmark::State& state, cairo_surface_t* surface) {
     const long painted = paintedPixels(surface);
     state.counters["painted_px"] = static_cast<double>(painted);
     if (painted > 0) return;
-    std::fprintf(stderr, "%s: the frame drew nothing\n", state.name().c_str());
+    state.SkipWithError("the frame drew nothing");
+    std::fprintf(stderr, "a frame benchmark drew nothing: its figure measures no drawing\n");
     std::exit(1);
 }
 
