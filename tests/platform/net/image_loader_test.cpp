@@ -11,6 +11,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
+#include "support/PeakMemory.h"
 #include "support/TestEnvironment.h"
 #include "LoopbackServer.h"
 
@@ -42,6 +43,14 @@ protected:
             ++hits;
             res.set_content(noisePng(std::stoi(req.matches[1])), "image/png");
         });
+        server.http.Get(R"(/large/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(largePng, "image/png");
+        });
+        server.http.Get(R"(/screen/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(screenPng, "image/png");
+        });
         server.http.Get("/text", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content("not a picture", "image/png");
@@ -50,6 +59,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
+        Image::setScreenPixels(0);
         ImageLoader::shared().setDiskCapacity(ImageLoader::diskCapacity);
         ImageLoader::shared().clearMemory();
         TestEnvironment::TearDown();
@@ -105,6 +115,12 @@ protected:
 
     vk::test::LoopbackServer server;
     std::string png;
+    // Just under the largest picture that decodes (4 x the screen's pixels,
+    // which the tests below set), packed small: it decodes down to the
+    // screen's pixels. Each address under /large/ is a picture of its own.
+    std::string largePng = Image::solid(Color::rgba(0, 0, 1, 1), {1270, 2270})->pngData();
+    // A picture of the screen's pixels, kept as it is; /screen/ as /large/.
+    std::string screenPng = Image::solid(Color::rgba(0, 1, 0, 1), {640, 1136})->pngData();
     std::atomic<int> hits{0};
 };
 
@@ -241,4 +257,59 @@ TEST_F(ImageLoaderTest, ATrimDropsTheFilesUsedLongestAgo) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
     }
+}
+
+TEST_F(ImageLoaderTest, DecodedPicturesStayWithinOneByteBudget) {
+    // Ten pictures near the largest that decode, asked for together or one
+    // after another, none held: decoding each takes several times what it
+    // keeps, and together they keep nearly the budget.
+    Image::setScreenPixels(640 * 1136);
+    struct Case {
+        const char* name;
+        bool together;
+    };
+    int next = 0;
+    for (const Case c : {Case{"one after another", false}, Case{"all at once", true}}) {
+        SCOPED_TRACE(c.name);
+        ImageLoader::shared().clearMemory();
+        const bool measured = vk::test::resetPeakMemory();
+        const double before = vk::test::statusMb("VmRSS:");
+        // Each picture is looked at as it comes and let go.
+        int done = 0, decoded = 0;
+        for (int i = 0; i < 10; ++i) {
+            const std::string path = "/large/" + std::to_string(next++) + ".png";
+            ImageLoader::shared().load(server.url(path), [&](std::shared_ptr<Image> image) {
+                ++done;
+                if (image && image->pixelWidth() * image->pixelHeight() <= 640 * 1136) ++decoded;
+            });
+            if (!c.together) ASSERT_TRUE(runUntil([&] { return done == i + 1; }));
+        }
+        ASSERT_TRUE(runUntil([&] { return done == 10; }));
+        EXPECT_EQ(decoded, 10) << "each decoded down to the screen's pixels";
+        if (measured) {
+            // The budget and one picture being decoded, with room for noise.
+            EXPECT_LT(vk::test::statusMb("VmHWM:") - before, 72) << "peak resident memory growth";
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, PicturesInUseAreTheLastTheMemoryCacheLetsGo) {
+    // Two pictures stay on screen while twelve others pass through.
+    Image::setScreenPixels(640 * 1136);
+    auto first = loadAndWait("/screen/1000.png");
+    auto second = loadAndWait("/screen/1001.png");
+    ASSERT_NE(first->image, nullptr);
+    ASSERT_NE(second->image, nullptr);
+    for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(1002 + i) + ".png")->image, nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), first->image);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), second->image);
+    // The latest picture not in use is kept too; the oldest went.
+    EXPECT_NE(ImageLoader::shared().cachedImage(server.url("/screen/1013.png")), nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1002.png")), nullptr);
+    // Once off screen, they go in turn like any other.
+    first->image.reset();
+    second->image.reset();
+    for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(2000 + i) + ".png")->image, nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), nullptr);
 }
