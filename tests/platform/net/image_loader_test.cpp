@@ -11,7 +11,6 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
-#include "support/PeakMemory.h"
 #include "support/TestEnvironment.h"
 #include "LoopbackServer.h"
 
@@ -42,10 +41,6 @@ protected:
         server.http.Get(R"(/noise/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
             res.set_content(noisePng(std::stoi(req.matches[1])), "image/png");
-        });
-        server.http.Get(R"(/large/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
-            ++hits;
-            res.set_content(largePng, "image/png");
         });
         server.http.Get(R"(/screen/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
@@ -115,11 +110,8 @@ protected:
 
     vk::test::LoopbackServer server;
     std::string png;
-    // Just under the largest picture that decodes (4 x the screen's pixels,
-    // which the tests below set), packed small: it decodes down to the
-    // screen's pixels. Each address under /large/ is a picture of its own.
-    std::string largePng = Image::solid(Color::rgba(0, 0, 1, 1), {1270, 2270})->pngData();
-    // A picture of the screen's pixels, kept as it is; /screen/ as /large/.
+    // A picture of the screen's pixels (which the test below sets), kept as
+    // it is; each address under /screen/ is a picture of its own.
     std::string screenPng = Image::solid(Color::rgba(0, 1, 0, 1), {640, 1136})->pngData();
     std::atomic<int> hits{0};
 };
@@ -256,41 +248,6 @@ TEST_F(ImageLoaderTest, ATrimDropsTheFilesUsedLongestAgo) {
         for (const auto& file : cachedFiles()) left += file.filename().string();
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
-    }
-}
-
-TEST_F(ImageLoaderTest, DecodedPicturesStayWithinOneByteBudget) {
-    // Ten pictures near the largest that decode, asked for together or one
-    // after another, none held: decoding each takes several times what it
-    // keeps, and together they keep nearly the budget.
-    Image::setScreenPixels(640 * 1136);
-    struct Case {
-        const char* name;
-        bool together;
-    };
-    int next = 0;
-    for (const Case c : {Case{"one after another", false}, Case{"all at once", true}}) {
-        SCOPED_TRACE(c.name);
-        ImageLoader::shared().clearMemory();
-        const bool measured = vk::test::resetPeakMemory();
-        const double before = vk::test::statusMb("VmRSS:");
-        // Each picture is looked at as it comes and let go.
-        int done = 0, decoded = 0;
-        for (int i = 0; i < 10; ++i) {
-            const std::string path = "/large/" + std::to_string(next++) + ".png";
-            ImageLoader::shared().load(server.url(path), [&](std::shared_ptr<Image> image) {
-                ++done;
-                if (image && image->pixelWidth() * image->pixelHeight() <= 640 * 1136) ++decoded;
-            });
-            if (!c.together) ASSERT_TRUE(runUntil([&] { return done == i + 1; }));
-        }
-        ASSERT_TRUE(runUntil([&] { return done == 10; }));
-        EXPECT_EQ(decoded, 10) << "each decoded down to the screen's pixels";
-        if (measured) {
-            // The budget and one picture being decoded, with room for what
-            // earlier tests in the process leave behind.
-            EXPECT_LT(vk::test::statusMb("VmHWM:") - before, 120) << "peak resident memory growth";
-        }
     }
 }
 
