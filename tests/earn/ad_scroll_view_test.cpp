@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/PeakMemory.h"
 #include "support/UiDriver.h"
 
 namespace vk::test {
@@ -331,6 +332,27 @@ TEST_F(ADScrollViewTest, AThousandItemsPageAndWrapLikeThree) {
     view->changeOffset();
     EXPECT_EQ(view->currentPageIndex(), 999);
     EXPECT_EQ(offset(*view), 320.0 * (19999 - 9000));
+}
+
+TEST_F(ADScrollViewTest, MemoryFollowsThePagesInViewNotTheLengthOfTheList) {
+    // Forty thousand ads stand 800,000 pages wide: only the page in view
+    // (and the one sliding in) may cost memory, never a record per page.
+    auto list = items(40000);
+    const bool measured = resetPeakMemory();
+    const double before = statusMb("VmRSS:");
+    auto view = ADScrollView::make(Rect{0, 100, 320, 150}, 3.0, std::move(list));
+    window->addSubview(view);
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->collectionView()->numberOfSections(), 40000 * ADScrollView::kRepeats);
+    EXPECT_EQ(offset(*view), 320.0 * 400000);
+    EXPECT_EQ(shownItem(*view), 0);
+    advance(3.6);  // one tick and its slide
+    EXPECT_EQ(view->currentPageIndex(), 1);
+    EXPECT_EQ(shownItem(*view), 1);
+    EXPECT_LE(view->collectionView()->visibleCells().size(), 2u);
+    if (measured) {
+        EXPECT_LT(statusMb("VmHWM:") - before, 40) << "peak resident memory growth";
+    }
 }
 
 TEST_F(ADScrollViewTest, ViewTimeSetsTheCoverFlagOfThePicture) {

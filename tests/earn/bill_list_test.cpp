@@ -18,6 +18,7 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
+#include "support/PeakMemory.h"
 
 namespace vk::test {
 namespace {
@@ -289,6 +290,42 @@ TEST_F(BillListTest, BadRepliesNeitherCrashNorDuplicate) {
         navigation->pop(false);
         settle();
         advance(3);
+    }
+}
+
+TEST_F(BillListTest, MemoryFollowsTheRowsInViewNotTheLengthOfTheList) {
+    // Sixty thousand rows in one reply of the first list: the lines
+    // themselves are kept, but only the rows in view may hold cells, and
+    // text laid out for rows seen before stays within its cache.
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 60000; ++i)
+        rows.push_back({{"Name", "行" + std::to_string(i + 1)}, {"Minute", i}, {"PayTime", "2024-05-01 08:00:00"}});
+    auto big = std::make_shared<const std::string>(
+        nlohmann::json{{"result", 1}, {"tip", ""}, {"total", 1}, {"page", 1}, {"records", rows.size()},
+                       {"totalminute", 0}, {"rows", rows}}
+            .dump());
+    rows = nlohmann::json();
+    service.handle("MinuteList", [big](const RecordedRequest& request) {
+        return request.value("MinuteType") == "1" ? ScriptedReply{*big}
+                                                  : ScriptedReply::json(pageReply({}, 1, false));
+    });
+    const bool measured = resetPeakMemory();
+    const double before = statusMb("VmRSS:");
+    auto screen = open();
+    DetailedListView& page = screen->page(0);
+    ASSERT_EQ(page.lines().size(), 60000u);
+    QVRefreshTableView& table = page.tableView();
+    // A sweep down the whole list in 400 steps, each drawn.
+    const double end = table.maximumContentOffset().y;
+    for (int step = 0; step <= 400; ++step) {
+        table.setContentOffset({0, end * step / 400});
+        ASSERT_TRUE(ui.screenImage());
+    }
+    EXPECT_NE(ui.find("行60000"), nullptr);
+    EXPECT_LT(table.visibleCells().size(), 20u);
+    if (measured) {
+        // The reply itself (text, parse, lines) takes most of this.
+        EXPECT_LT(statusMb("VmHWM:") - before, 120) << "peak resident memory growth";
     }
 }
 

@@ -30,6 +30,15 @@ std::string sha256Hex(const std::string& text) {
     return out;
 }
 
+// Pictures decode one at a time: what decoding takes at once (the full
+// picture and its copy at the screen's size) is that of one picture, however
+// many arrive together.
+std::shared_ptr<Image> decodeOneAtATime(const std::string& bytes) {
+    static std::mutex decoding;
+    std::lock_guard lock(decoding);
+    return Image::decode(bytes);
+}
+
 } // namespace
 
 ImageLoader& ImageLoader::shared() {
@@ -87,7 +96,7 @@ void ImageLoader::load(const std::string& url, Completion completion) {
 
     Queue::global().async([url, file = cacheFile(url)] {
         if (auto bytes = readFile(file)) {
-            if (auto image = Image::decode(*bytes)) {
+            if (auto image = decodeOneAtATime(*bytes)) {
                 // Used now: the copy goes after those used longer ago.
                 std::error_code why;
                 std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), why);
@@ -101,7 +110,7 @@ void ImageLoader::load(const std::string& url, Completion completion) {
         request.maxReplyBytes = HttpRequest::kPictureReplyLimit;
         HttpClient::shared().send(std::move(request), [url, file](const HttpResponse& response) {
             std::shared_ptr<Image> image;
-            if (response.hasSuccessStatus()) image = Image::decode(response.body);
+            if (response.hasSuccessStatus()) image = decodeOneAtATime(response.body);
             if (image) {
                 std::error_code why;
                 if (!writeFileAtomically(file, response.body, &why))
@@ -145,12 +154,21 @@ void ImageLoader::remember(const std::string& url, std::shared_ptr<Image> image)
     memory_.push_front(Entry{url, std::move(image), cost});
     memoryIndex_[url] = memory_.begin();
     memoryCost_ += cost;
-    while (memoryCost_ > memoryCapacity) {
-        Entry& last = memory_.back();
-        memoryCost_ -= last.cost;
-        memoryIndex_.erase(last.url);
-        memory_.pop_back();
+    // Over the budget, pictures that nothing else holds go first, used
+    // longest ago first: letting go of a picture on screen frees nothing.
+    // Only then do pictures in use leave the cache.
+    for (auto it = memory_.end(); memoryCost_ > memoryCapacity && it != memory_.begin();) {
+        --it;
+        if (it->image.use_count() > 1) continue;
+        it = forget(it);
     }
+    while (memoryCost_ > memoryCapacity) forget(std::prev(memory_.end()));
+}
+
+std::list<ImageLoader::Entry>::iterator ImageLoader::forget(std::list<Entry>::iterator entry) {
+    memoryCost_ -= entry->cost;
+    memoryIndex_.erase(entry->url);
+    return memory_.erase(entry);
 }
 
 void ImageLoader::clearMemory() {

@@ -20,8 +20,12 @@ class Image;
 // from the memory cache, else from the disk cache (Caches/Images under the
 // app's data root), else from the network through HttpClient; a picture that
 // decodes is kept in both caches, a failed load in neither. Requests for an
-// address that is already loading wait for that one load. The disk cache
-// holds at most its capacity: the pictures used longest ago go first.
+// address that is already loading wait for that one load. Pictures decode
+// one at a time. The memory cache holds at most memoryCapacity bytes of
+// pixels: over it, the pictures nothing else holds (none on screen) go
+// first, used longest ago first, and pictures in use only after them. The
+// disk cache holds at most its capacity: the pictures used longest ago go
+// first.
 class ImageLoader {
 public:
     using Completion = std::function<void(std::shared_ptr<Image>)>;
@@ -58,6 +62,9 @@ private:
         std::shared_ptr<Image> image;
         size_t cost;
     };
+    // Takes the entry out of the memory cache; the entry after it.
+    std::list<Entry>::iterator forget(std::list<Entry>::iterator entry);
+
     std::list<Entry> memory_;  // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> memoryIndex_;
     size_t memoryCost_ = 0;

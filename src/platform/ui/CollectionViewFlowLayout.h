@@ -41,7 +41,7 @@ public:
     void prepare(CollectionView& collectionView);
 
     Size contentSize() const { return contentSize_; }
-    int numberOfSections() const { return int(sections_.size()); }
+    int numberOfSections() const { return sectionCount_; }
     int numberOfItems(int section) const;
     // Content coordinates; empty when out of range (or no header).
     Rect frameForItem(const IndexPath& indexPath) const;
@@ -52,12 +52,33 @@ public:
 private:
     struct Line {
         double start = 0, end = 0;  // along the scrolling axis
-        int section = 0, first = 0, last = 0;  // items [first, last)
+        int first = 0, last = 0;    // items [first, last)
+        bool operator==(const Line&) const = default;
     };
-    struct Section {
+    // The frames of one section, placed as the first section of a run.
+    struct Shape {
         Rect header;
         std::vector<Rect> items;
+        std::vector<Line> lines;
     };
+    // Consecutive sections laid out alike hold one shape between them: the
+    // k-th section of a run stands k strides further along than the first.
+    // A long list of equal sections costs one shape, not a record per section.
+    struct Run {
+        int firstSection = 0;
+        int count = 0;
+        double start = 0;   // where the first section begins
+        double stride = 0;  // from one section's start to the next one's
+        double end = 0;     // where the last section ends
+        size_t shape = 0;
+    };
+
+    const Run* runOf(int section) const;
+    double baseOf(const Run& run, int section) const;
+    Rect placed(const Rect& r, double base) const;
+    // The runs and the sections in them that may reach [lo, hi) along the axis.
+    template <class Visit>
+    void forSectionsNear(double lo, double hi, Visit visit) const;
 
     Size itemSize_{50, 50};
     double lineSpacing_ = 10;
@@ -66,8 +87,9 @@ private:
     Size headerSize_;
     ScrollDirection direction_ = ScrollDirection::Vertical;
 
-    std::vector<Section> sections_;
-    std::vector<Line> lines_;
+    std::vector<Shape> shapes_;
+    std::vector<Run> runs_;
+    int sectionCount_ = 0;
     Size contentSize_;
 };
 

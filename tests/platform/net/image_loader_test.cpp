@@ -42,6 +42,10 @@ protected:
             ++hits;
             res.set_content(noisePng(std::stoi(req.matches[1])), "image/png");
         });
+        server.http.Get(R"(/screen/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(screenPng, "image/png");
+        });
         server.http.Get("/text", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content("not a picture", "image/png");
@@ -50,6 +54,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
+        Image::setScreenPixels(0);
         ImageLoader::shared().setDiskCapacity(ImageLoader::diskCapacity);
         ImageLoader::shared().clearMemory();
         TestEnvironment::TearDown();
@@ -105,6 +110,9 @@ protected:
 
     vk::test::LoopbackServer server;
     std::string png;
+    // A picture of the screen's pixels (which the test below sets), kept as
+    // it is; each address under /screen/ is a picture of its own.
+    std::string screenPng = Image::solid(Color::rgba(0, 1, 0, 1), {640, 1136})->pngData();
     std::atomic<int> hits{0};
 };
 
@@ -241,4 +249,25 @@ TEST_F(ImageLoaderTest, ATrimDropsTheFilesUsedLongestAgo) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left);
     }
+}
+
+TEST_F(ImageLoaderTest, PicturesInUseAreTheLastTheMemoryCacheLetsGo) {
+    // Two pictures stay on screen while twelve others pass through.
+    Image::setScreenPixels(640 * 1136);
+    auto first = loadAndWait("/screen/1000.png");
+    auto second = loadAndWait("/screen/1001.png");
+    ASSERT_NE(first->image, nullptr);
+    ASSERT_NE(second->image, nullptr);
+    for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(1002 + i) + ".png")->image, nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), first->image);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), second->image);
+    // The latest picture not in use is kept too; the oldest went.
+    EXPECT_NE(ImageLoader::shared().cachedImage(server.url("/screen/1013.png")), nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1002.png")), nullptr);
+    // Once off screen, they go in turn like any other.
+    first->image.reset();
+    second->image.reset();
+    for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(2000 + i) + ".png")->image, nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), nullptr);
 }

@@ -92,6 +92,55 @@ TEST_F(CollectionViewTest, FlowLayoutPlacesAThreeColumnGridWithInsetsAndSpacing)
     EXPECT_EQ(layout->frameForHeader(1), (Rect{0, 354, 320, 30}));
 }
 
+TEST_F(CollectionViewTest, SectionsAlikeAndUnlikeInTurnPlaceAndAnswerLikeSectionsOnTheirOwn) {
+    // Each section is a 30-point header, 10 points of inset, one line of
+    // 96-point items and 10 points of inset: 146 points. Runs of sections
+    // alike are broken by a section of three items and an empty one.
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({96, 96});
+    layout->setSectionInset({10, 10, 10, 10});
+    layout->setMinimumInteritemSpacing(5);
+    layout->setHeaderReferenceSize({0, 30});
+    grid->counts = {1, 1, 1, 3, 1, 1, 0, 1, 1};
+    auto cv = makeCollection({0, 0, 320, 480}, layout);
+    cv->layoutIfNeeded();
+    struct Case {
+        IndexPath ip;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {{0, 0}, {112, 40, 96, 96}},       {{2, 0}, {112, 40 + 292, 96, 96}},  {{3, 0}, {10, 40 + 438, 96, 96}},
+        {{3, 2}, {214, 40 + 438, 96, 96}}, {{4, 0}, {112, 40 + 584, 96, 96}},  {{5, 0}, {112, 40 + 730, 96, 96}},
+        {{6, 0}, {}},                      {{7, 0}, {112, 30 + 876 + 40, 96, 96}},
+        {{8, 0}, {112, 30 + 1022 + 40, 96, 96}}, {{8, 1}, {}},               {{9, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ip.section << "." << c.ip.item());
+        EXPECT_EQ(layout->frameForItem(c.ip), c.frame);
+    }
+    EXPECT_EQ(layout->numberOfSections(), 9);
+    EXPECT_EQ(layout->numberOfItems(3), 3);
+    EXPECT_EQ(layout->numberOfItems(6), 0);
+    EXPECT_EQ(layout->frameForHeader(6), (Rect{0, 876, 320, 30}));
+    EXPECT_EQ(layout->frameForHeader(8), (Rect{0, 1052, 320, 30}));
+    EXPECT_EQ(cv->contentSize(), (Size{320, 1198}));
+
+    // Any window finds exactly the items and headers whose frames meet it, in order.
+    for (double top = -50; top < 1250; top += 37) {
+        const Rect window{0, top, 320, 120};
+        SCOPED_TRACE(top);
+        std::vector<IndexPath> items;
+        std::vector<int> headers;
+        for (int section = 0; section < 9; ++section) {
+            if (layout->frameForHeader(section).intersects(window)) headers.push_back(section);
+            for (int item = 0; item < layout->numberOfItems(section); ++item)
+                if (layout->frameForItem({section, item}).intersects(window)) items.push_back({section, item});
+        }
+        EXPECT_EQ(layout->indexPathsInRect(window), items);
+        EXPECT_EQ(layout->headersInRect(window), headers);
+    }
+}
+
 TEST_F(CollectionViewTest, ItemsOfTheirOwnSizeShareLinesAndCentreAcrossThem) {
     auto layout = std::make_shared<CollectionViewFlowLayout>();
     layout->setMinimumInteritemSpacing(10);
