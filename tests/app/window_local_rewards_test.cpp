@@ -91,7 +91,8 @@ protected:
         }
         t.backItem = where(navigation->navigationBar().backItemView());
         t.signWallButton = where(signIn->signWallBtn().get());
-        EXPECT_TRUE(ui.tap(signIn->signWallBtn().get()));
+        // The sign-in screen's spinner takes taps until its reply is read.
+        EXPECT_TRUE(runUntil([&] { return ui.tap(signIn->signWallBtn().get()); }));
         advance(1);
         settle();
         auto* wall = dynamic_cast<SignWallViewController*>(navigation->topViewController());
