@@ -110,9 +110,7 @@ void MakeCallViewController::createEvents() {
     userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
     // Whoever logged the user out closes or presents its own screens first.
     logoutToken_ = center.addObserver(notification::logout, nullptr,
-                                      [weak = weakSelfAs<MakeCallViewController>()](const Notification&) {
-                                          if (auto self = weak.lock()) self->showLoginForVisitorNextTurn();
-                                      });
+                                      [this](const Notification&) { showLoginForVisitorNextTurn(); });
 }
 
 void MakeCallViewController::viewDidAppear(bool animated) {

@@ -144,16 +144,12 @@ void ADScrollView::stopTimer() {
 
 void ADScrollView::addNotification() {
     if (animationTimer_) animationTimer_->setFireDate(Clock::current().now() + animationDuration_);
-    std::weak_ptr<ADScrollView> weak = std::static_pointer_cast<ADScrollView>(shared_from_this());
+    // The banner holds the tokens: the observers go with it.
     auto& center = NotificationCenter::defaultCenter();
     resignActiveToken_ = center.addObserver(Application::WillResignActiveNotification, nullptr,
-                                            [weak](const Notification&) {
-                                                if (auto banner = weak.lock()) banner->pauseTimer();
-                                            });
+                                            [this](const Notification&) { pauseTimer(); });
     becomeActiveToken_ = center.addObserver(Application::DidBecomeActiveNotification, nullptr,
-                                            [weak](const Notification&) {
-                                                if (auto banner = weak.lock()) banner->startTimer();
-                                            });
+                                            [this](const Notification&) { startTimer(); });
 }
 
 void ADScrollView::removeNotification() {

@@ -55,10 +55,10 @@ std::shared_ptr<PaySelectWayView> PaySelectWayView::create(const Rect& frame) {
     view->mainTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(view));
     view->mainTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(view));
     view->mainTableView_->reloadData();
-    std::weak_ptr<PaySelectWayView> weak = view;
+    // The view holds the token: the observer goes with it.
     view->userInfoToken_ = NotificationCenter::defaultCenter().addObserver(
-        notification::userInfoChanged, nullptr, [weak](const Notification&) {
-            if (auto self = weak.lock()) self->mainTableView_->reloadData();
+        notification::userInfoChanged, nullptr, [table = view->mainTableView_.get()](const Notification&) {
+            table->reloadData();
         });
     return view;
 }
