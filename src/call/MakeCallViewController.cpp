@@ -119,9 +119,8 @@ void MakeCallViewController::viewDidAppear(bool animated) {
 }
 
 void MakeCallViewController::showLoginForVisitorNextTurn() {
-    Queue::main().async([weak = weakSelfAs<MakeCallViewController>()] {
-        if (auto self = weak.lock()) self->showLoginForVisitor();
-    });
+    // The screen owns the timer: it never fires for a screen that went.
+    loginCheck_ = Timer::scheduled(0, false, [this](Timer&) { showLoginForVisitor(); });
 }
 
 void MakeCallViewController::showLoginForVisitor() {

@@ -15,6 +15,7 @@
 #include "common/NaviRootViewController.h"
 #include "model/PicAdvertModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
 
 namespace vk {
@@ -145,6 +146,7 @@ private:
     NotificationCenter::Token loginToken_;
     NotificationCenter::Token userInfoToken_;
     NotificationCenter::Token logoutToken_;
+    TimerHandle loginCheck_;  // the next turn's look for a visitor
 };
 
 // The dial tab's navigation controller, with a new dial screen as its root.

@@ -95,11 +95,9 @@ void AlipayClient::pay(const std::string& orderText, const std::string& returnSc
 }
 
 void AlipayClient::showScreen(size_t payment, const std::string& orderText) {
-    std::weak_ptr<AlipayClient> weak = weak_from_this();
-    auto choice = [weak, payment](Outcome outcome) {
-        return [weak, payment, outcome] {
-            if (auto client = weak.lock()) client->choose(payment, outcome);
-        };
+    // The client closes its sheets when it goes, so a choice never outlives it.
+    auto choice = [this, payment](Outcome outcome) {
+        return [this, payment, outcome] { choose(payment, outcome); };
     };
     OutsideAppRequest request;
     request.app = "支付宝";

@@ -148,11 +148,9 @@ void ShareClient::share(SharePlatform platform, ShareContent content, Completion
 }
 
 void ShareClient::showScreen(size_t record, SharePlatform platform, const ShareContent& content) {
-    std::weak_ptr<ShareClient> weak = weak_from_this();
-    auto choice = [weak, record](int code) {
-        return [weak, record, code] {
-            if (auto client = weak.lock()) client->choose(record, code);
-        };
+    // The client closes its sheets when it goes, so a choice never outlives it.
+    auto choice = [this, record](int code) {
+        return [this, record, code] { choose(record, code); };
     };
     auto [app, target] = screenNames(platform);
     OutsideAppRequest request;

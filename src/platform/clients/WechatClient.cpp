@@ -96,11 +96,9 @@ bool WechatClient::sendPaymentRequest(const std::string& openId) {
 }
 
 void WechatClient::showScreen(size_t request) {
-    std::weak_ptr<WechatClient> weak = weak_from_this();
-    auto choice = [weak, request](int code) {
-        return [weak, request, code] {
-            if (auto client = weak.lock()) client->choose(request, code);
-        };
+    // The client closes its sheets when it goes, so a choice never outlives it.
+    auto choice = [this, request](int code) {
+        return [this, request, code] { choose(request, code); };
     };
     OutsideAppRequest screen;
     screen.app = "微信";
