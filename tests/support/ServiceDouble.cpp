@@ -2,10 +2,35 @@
 
 #include <chrono>
 #include <httplib.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/socket.h>
 
 namespace vk::test {
+
+namespace {
+
+// As the web servers in front of a real service do, the double packs only
+// replies large enough to gain from it. Packing a reply of a few hundred
+// bytes costs the server more time (milliseconds at the server library's
+// strongest setting) than the bytes it saves take on any network.
+constexpr size_t kSmallestPackedReply = 1024;
+
+void setBody(httplib::Response& res, std::string body, const std::string& mimeType) {
+    if (body.empty() || body.size() >= kSmallestPackedReply) {
+        res.set_content(std::move(body), mimeType);
+        return;
+    }
+    // A reply given with its length is sent as it is, whatever encodings
+    // the request accepts.
+    auto bytes = std::make_shared<const std::string>(std::move(body));
+    res.set_content_provider(bytes->size(), mimeType,
+                             [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(bytes->data() + offset, length);
+                             });
+}
+
+} // namespace
 
 bool RecordedRequest::has(const std::string& key) const {
     for (const auto& [k, v] : form)
@@ -81,7 +106,7 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
                 1000, r.mimeType, [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
-        res.set_content(r.body, r.mimeType);
+        setBody(res, r.body, r.mimeType);
     };
 
     auto command = [this, answer](std::string method) {
@@ -114,10 +139,10 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
         record(std::move(r));
         if (auto served = servedAt(req.path)) {
             res.status = served->status;
-            res.set_content(served->body, served->mimeType);
+            setBody(res, served->body, served->mimeType);
         } else {
             res.status = 404;
-            res.set_content("<html><head><title>404</title></head><body>Not found</body></html>", "text/html");
+            setBody(res, "<html><head><title>404</title></head><body>Not found</body></html>", "text/html");
         }
     });
 

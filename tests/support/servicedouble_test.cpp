@@ -66,3 +66,42 @@ TEST(ServiceDoubleTest, UnscriptedCommandsAreRefusedWithTheirName) {
     EXPECT_EQ(j["result"], 0);
     EXPECT_NE(j["tip"].get<std::string>().find("Nothing"), std::string::npos);
 }
+
+TEST(ServiceDoubleTest, PacksOnlyRepliesLargeEnoughToGain) {
+    const std::string small = nlohmann::json{{"result", 1}, {"tip", "获取成功"}}.dump();
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 100; ++i) rows.push_back({{"ID", i}, {"Name", "联系人" + std::to_string(i)}});
+    const std::string large = nlohmann::json{{"result", 1}, {"rows", rows}}.dump();
+    const std::string page = "<html><head><title>帮助</title></head><body>hi</body></html>";
+    ASSERT_LT(small.size(), 1024u);
+    ASSERT_GT(large.size(), 1024u);
+
+    ServiceDouble service;
+    service.reply("Small", ScriptedReply{small});
+    service.reply("Large", ScriptedReply{large});
+    service.page("/h5/help", page);
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* path;
+        const std::string& body;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"small command reply", "POST", "/Api/Small.aspx", small, false},
+        {"large command reply", "POST", "/Api/Large.aspx", large, true},
+        {"small page", "GET", "/h5/help", page, false},
+    };
+    httplib::Client client(service.host(), service.port());
+    const httplib::Headers accepts{{"Accept-Encoding", "br, gzip, deflate"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = std::string(c.method) == "GET"
+                       ? client.Get(c.path, accepts)
+                       : client.Post(c.path, accepts, "", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->has_header("Content-Encoding"), c.packed);
+        EXPECT_EQ(res->body, c.body);  // unpacked by the client when packed
+    }
+}
