@@ -97,6 +97,27 @@ TEST_F(RunLoopTest, BackgroundWorkDeliveredOnMainIsAwaitedWithRunUntil) {
     EXPECT_TRUE(onMain);
 }
 
+// A waiting run loop is woken by the post itself: an hour-long wait ends
+// with the block run, no timer fired and the clock where it was. (A loop
+// that only looked for work on a timer tick would sit out the hour.)
+TEST_F(RunLoopTest, WaitingRunLoopWakesForWorkPostedFromAnotherThread) {
+    bool timerFired = false;
+    auto timer = Timer::scheduled(60, false, [&](Timer&) { timerFired = true; });
+    const double before = clock->now();
+    bool ran = false, onMain = false;
+    Queue::global().async([&] {
+        Queue::main().async([&] {
+            onMain = RunLoop::main().isMainThread();
+            ran = true;
+        });
+    });
+    while (!ran) ASSERT_TRUE(RunLoop::main().runOnce(3600));
+    EXPECT_TRUE(onMain);
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(clock->now(), before);
+    timer->invalidate();
+}
+
 TEST_F(RunLoopTest, NestedRunKeepsRunningBlocksAndTimers) {
     bool timerFired = false, nestedReturned = false;
     Queue::main().async([&] {
