@@ -39,7 +39,6 @@
 #include "platform/core/Queue.h"
 #include "platform/net/Url.h"
 #include "platform/render/Image.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -51,6 +50,7 @@
 #include "service/CallModuleData.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
+#include "service/SettingKeys.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
 

@@ -8,7 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/render/Image.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

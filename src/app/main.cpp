@@ -12,8 +12,9 @@
 #include "platform/shell/Shell.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecureStore.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
+#include "service/AppSettings.h"
+#include "service/SettingKeys.h"
 
 int main(int argc, char** argv) {
     // --help and a command line the app cannot use end here, settings or not.
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
 
     vk::RunLoop::main().adoptCurrentThread();
     vk::keepFreedMemoryForReuse();
-    auto settings = vk::Settings::loadOrExit(argc, argv);
+    auto settings = vk::AppSettings::loadOrExit(argc, argv);
 
     vk::DeviceProfile profile;
     profile.model = settings->text(vk::setting::deviceModel);

@@ -13,9 +13,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "service/ReplyReader.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

@@ -8,9 +8,9 @@
 #include "pay/RSADataSigner.h"
 #include "platform/clients/AlipayClient.h"
 #include "platform/core/Log.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

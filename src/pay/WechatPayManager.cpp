@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/AlertView.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

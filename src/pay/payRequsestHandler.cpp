@@ -10,8 +10,8 @@
 #include "pay/XMLHelper.h"
 #include "platform/core/Clock.h"
 #include "platform/crypto/Random.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

@@ -10,11 +10,11 @@
 #include "platform/device/VendorIdentifier.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

@@ -6,10 +6,10 @@
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/net/Url.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
 #include "service/Session.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

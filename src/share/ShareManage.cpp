@@ -8,8 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

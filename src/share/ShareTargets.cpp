@@ -6,9 +6,9 @@
 #include "common/StringHelpers.h"
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
+#include "service/SettingKeys.h"
 
 namespace vk {
 

@@ -10,7 +10,6 @@
 #include "platform/device/AddressBookStore.h"
 #include "platform/device/Device.h"
 #include "platform/render/Image.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
+#include "service/SettingKeys.h"
 #include "support/TestEnvironment.h"
 
 using namespace vk;

@@ -68,6 +68,7 @@ void TestEnvironment::TearDown() {
     SecureStore::install(nullptr);
     Settings::install(nullptr);
     AppPaths::reset();
+    AppPaths::configure(std::nullopt);
     Clock::install(nullptr);
     std::error_code ignored;
     if (!dataRoot.empty()) std::filesystem::remove_all(dataRoot, ignored);

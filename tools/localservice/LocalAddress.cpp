@@ -1,7 +1,7 @@
 #include "localservice/LocalAddress.h"
 
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
+#include "service/SettingKeys.h"
 
 namespace vk::localservice {
 

@@ -33,6 +33,7 @@
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
+#include "service/AppSettings.h"
 #include "support/ServiceDouble.h"
 
 namespace {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         }
         std::string why;
         if (seed) {
-            vk::Settings::install(settings.value());
+            vk::AppPaths::configure(vk::AppSettings::dataRoot(*settings.value()));
             if (vk::localservice::seedAddressBook(dataDir, vk::AppPaths::current().addressBookFile(), &why)) return 0;
             std::cerr << "velkor-localservice: " << why << "\n";
             return 2;

@@ -8,8 +8,6 @@
 #include "platform/clients/SharedInstance.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
-#include "platform/storage/SettingKeys.h"
-#include "platform/storage/Settings.h"
 
 namespace vk {
 
@@ -34,33 +32,6 @@ std::string schemeOf(const std::string& url) {
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
     }
     return lowered(url.substr(0, colon));
-}
-
-// Whether the settings give the phone the app behind a platform: the WeChat
-// app for the WeChat platforms, the QQ app for QQ and Qzone. An absent key
-// (or no settings) means installed; a key that is not true or false is
-// logged and counts as installed.
-bool installedBySettings(SharePlatform platform) {
-    const char* key = nullptr;
-    switch (platform) {
-    case SharePlatform::WechatSession:
-    case SharePlatform::WechatTimeline:
-    case SharePlatform::WechatFavorite: key = setting::sharingWechatInstalled; break;
-    case SharePlatform::QQ:
-    case SharePlatform::Qzone: key = setting::sharingQqInstalled; break;
-    default: return true;
-    }
-    auto settings = Settings::installed();
-    if (!settings) return true;
-    // A text reader answers "nothing" exactly for an absent or null key.
-    auto absent = settings->tryOptionalText(key);
-    if (absent && !absent.value()) return true;
-    auto flag = settings->tryFlag(key);
-    if (!flag) {
-        log::warning(flag.error().message);
-        return true;
-    }
-    return flag.value();
 }
 
 // The app that takes a share to each platform, and the target it names.
@@ -123,7 +94,7 @@ ShareConfiguration ShareClient::configuration() const {
 bool ShareClient::isPlatformInstalled(SharePlatform platform) const {
     std::lock_guard lock(mutex_);
     auto found = installed_.find(platform);
-    return found == installed_.end() ? installedBySettings(platform) : found->second;
+    return found == installed_.end() || found->second;
 }
 
 void ShareClient::setPlatformInstalled(SharePlatform platform, bool installed) {

@@ -61,9 +61,8 @@ public:
     bool isConfigured() const;
     ShareConfiguration configuration() const;
 
-    // A platform's app counts as installed unless told otherwise here or,
-    // for the WeChat and QQ apps, by the settings "sharing.wechatInstalled"
-    // and "sharing.qqInstalled" (optional, true when absent).
+    // A platform's app counts as installed unless told otherwise here (the
+    // app tells it at start which apps the phone lacks).
     virtual bool isPlatformInstalled(SharePlatform platform) const;
     void setPlatformInstalled(SharePlatform platform, bool installed);
 

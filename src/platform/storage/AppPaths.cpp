@@ -11,8 +11,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
-#include "platform/storage/SettingKeys.h"
-#include "platform/storage/Settings.h"
 
 namespace vk {
 
@@ -20,6 +18,7 @@ namespace {
 
 std::mutex installedMutex;
 std::optional<std::filesystem::path> installedRoot;
+std::optional<std::filesystem::path> configuredRoot;
 
 constexpr const char* kDocuments = "Documents";
 constexpr const char* kCaches = "Caches";
@@ -36,16 +35,6 @@ std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
     return std::filesystem::temp_directory_path();
-}
-
-// A configured root: "~/" means the home folder, and a relative path is
-// taken from the folder of the settings file.
-std::filesystem::path configuredRoot(const Settings& settings, const std::string& text) {
-    if (text == "~") return homeFolder();
-    if (text.rfind("~/", 0) == 0) return homeFolder() / text.substr(2);
-    std::filesystem::path path(text);
-    if (path.is_relative()) path = settings.source().parent_path() / path;
-    return path.lexically_normal();
 }
 
 } // namespace
@@ -114,11 +103,7 @@ Status<> AppPaths::keepPrivate() const {
 AppPaths AppPaths::current() {
     std::lock_guard lock(installedMutex);
     if (!installedRoot) {
-        installedRoot = defaultRoot();
-        if (auto settings = Settings::installed()) {
-            if (auto text = settings->optionalText(setting::dataRoot); text && !text->empty())
-                installedRoot = configuredRoot(*settings, *text);
-        }
+        installedRoot = configuredRoot ? *configuredRoot : defaultRoot();
     }
     return AppPaths(*installedRoot);
 }
@@ -131,6 +116,19 @@ void AppPaths::install(std::filesystem::path root) {
 void AppPaths::reset() {
     std::lock_guard lock(installedMutex);
     installedRoot.reset();
+}
+
+void AppPaths::configure(std::optional<std::filesystem::path> root) {
+    std::lock_guard lock(installedMutex);
+    configuredRoot = std::move(root);
+}
+
+std::filesystem::path AppPaths::resolve(std::string_view text, const std::filesystem::path& base) {
+    if (text == "~") return homeFolder();
+    if (text.starts_with("~/")) return homeFolder() / text.substr(2);
+    std::filesystem::path path(text);
+    if (path.is_relative()) path = base / path;
+    return path.lexically_normal();
 }
 
 std::filesystem::path AppPaths::defaultRoot() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/Result.h"
 
@@ -34,12 +36,19 @@ public:
     Status<> keepPrivate() const;
 
     // The process-wide paths. Until something is installed they come from
-    // the setting storage.dataRoot when settings are installed and name one,
-    // else from defaultRoot(). Thread-safe.
+    // the configured root when there is one, else from defaultRoot().
+    // Thread-safe.
     static AppPaths current();
     static void install(std::filesystem::path root);
     // Forgets the installed root; the next current() chooses it again.
     static void reset();
+    // The root the app chose at start (nothing: the default one). It counts
+    // from the next choice: after reset(), or when nothing was installed yet.
+    static void configure(std::optional<std::filesystem::path> root);
+    // A root as a person writes it: "~" and "~/…" start at the home folder,
+    // a relative path is taken from `base` (the folder of the file that
+    // names it).
+    static std::filesystem::path resolve(std::string_view text, const std::filesystem::path& base);
 
     // $XDG_DATA_HOME/velkor, else ~/.local/share/velkor.
     static std::filesystem::path defaultRoot();

@@ -6,7 +6,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/FileIO.h"
-#include "platform/storage/SettingKeys.h"
 
 namespace vk {
 
@@ -18,6 +17,10 @@ constexpr const char* howToGiveOne =
 
 std::mutex installedMutex;
 std::shared_ptr<const Settings> installedSettings;
+
+constexpr auto kFile = SettingsError::Kind::File;
+constexpr auto kMissing = SettingsError::Kind::Missing;
+constexpr auto kWrongType = SettingsError::Kind::WrongType;
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -102,8 +105,8 @@ bool isPort(std::string_view text) {
 Settings::Settings(nlohmann::json document, std::filesystem::path source)
     : document_(std::move(document)), source_(std::move(source)) {}
 
-SettingsError Settings::error(std::string_view key, const std::string& problem) const {
-    return {source_, std::string(key), fileError(source_, "key " + inQuotes(key) + " " + problem)};
+SettingsError Settings::error(std::string_view key, const std::string& problem, SettingsError::Kind kind) const {
+    return {source_, std::string(key), fileError(source_, "key " + inQuotes(key) + " " + problem), kind};
 }
 
 SettingsResult<const nlohmann::json*> Settings::find(std::string_view key) const {
@@ -112,7 +115,7 @@ SettingsResult<const nlohmann::json*> Settings::find(std::string_view key) const
     while (true) {
         if (!node->is_object()) {
             std::string where = start == 0 ? "the top level" : inQuotes(key.substr(0, start - 1));
-            return error(key, "cannot be found: " + where + " is " + kindOf(*node) + ", not an object");
+            return error(key, "cannot be found: " + where + " is " + kindOf(*node) + ", not an object", kWrongType);
         }
         auto dot = key.find('.', start);
         auto name = key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
@@ -126,7 +129,7 @@ SettingsResult<const nlohmann::json*> Settings::find(std::string_view key) const
 
 SettingsResult<const nlohmann::json*> Settings::require(std::string_view key) const {
     auto found = find(key);
-    if (found && !found.value()) return error(key, "is missing");
+    if (found && !found.value()) return error(key, "is missing", kMissing);
     return found;
 }
 
@@ -134,7 +137,7 @@ SettingsResult<std::string> Settings::tryText(std::string_view key) const {
     auto found = require(key);
     if (!found) return found.error();
     const auto& value = *found.value();
-    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value));
+    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value), kWrongType);
     return value.get<std::string>();
 }
 
@@ -148,7 +151,7 @@ SettingsResult<std::int64_t> Settings::tryInteger(std::string_view key) const {
         if (big <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(big);
         return error(key, "is too large");
     }
-    return error(key, "must be a whole number, not " + kindOf(value));
+    return error(key, "must be a whole number, not " + kindOf(value), kWrongType);
 }
 
 SettingsResult<std::int64_t> Settings::tryInteger(std::string_view key, std::int64_t min, std::int64_t max) const {
@@ -162,7 +165,7 @@ SettingsResult<double> Settings::tryNumber(std::string_view key) const {
     auto found = require(key);
     if (!found) return found.error();
     const auto& value = *found.value();
-    if (!value.is_number()) return error(key, "must be a number, not " + kindOf(value));
+    if (!value.is_number()) return error(key, "must be a number, not " + kindOf(value), kWrongType);
     return value.get<double>();
 }
 
@@ -207,7 +210,7 @@ SettingsResult<bool> Settings::tryFlag(std::string_view key) const {
     auto found = require(key);
     if (!found) return found.error();
     const auto& value = *found.value();
-    if (!value.is_boolean()) return error(key, "must be true or false, not " + kindOf(value));
+    if (!value.is_boolean()) return error(key, "must be true or false, not " + kindOf(value), kWrongType);
     return value.get<bool>();
 }
 
@@ -215,12 +218,13 @@ SettingsResult<std::vector<std::string>> Settings::tryTexts(std::string_view key
     auto found = require(key);
     if (!found) return found.error();
     const auto& value = *found.value();
-    if (!value.is_array()) return error(key, "must be an array of texts, not " + kindOf(value));
+    if (!value.is_array()) return error(key, "must be an array of texts, not " + kindOf(value), kWrongType);
     std::vector<std::string> texts;
     for (size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_string())
             return error(key, "must be an array of texts, but element " + std::to_string(i) + " is " +
-                                  kindOf(value[i]));
+                                  kindOf(value[i]),
+                         kWrongType);
         texts.push_back(value[i].get<std::string>());
     }
     return texts;
@@ -241,8 +245,17 @@ SettingsResult<std::optional<std::string>> Settings::tryOptionalText(std::string
     if (!found) return found.error();
     if (!found.value() || found.value()->is_null()) return std::optional<std::string>();
     const auto& value = *found.value();
-    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value));
+    if (!value.is_string()) return error(key, "must be text, not " + kindOf(value), kWrongType);
     return std::optional<std::string>(value.get<std::string>());
+}
+
+SettingsResult<std::optional<bool>> Settings::tryOptionalFlag(std::string_view key) const {
+    auto found = find(key);
+    if (!found) return found.error();
+    if (!found.value() || found.value()->is_null()) return std::optional<bool>();
+    const auto& value = *found.value();
+    if (!value.is_boolean()) return error(key, "must be true or false, not " + kindOf(value), kWrongType);
+    return std::optional<bool>(value.get<bool>());
 }
 
 namespace {
@@ -267,36 +280,11 @@ std::string Settings::choice(std::string_view key, std::initializer_list<std::st
 std::optional<std::string> Settings::optionalText(std::string_view key) const {
     return orExit(tryOptionalText(key));
 }
-
-std::optional<SettingsError> Settings::checkRequired() const {
-    using namespace setting;
-    std::vector<SettingsError> errors;
-    auto need = [&](const auto& result) {
-        if (!result) errors.push_back(result.error());
-    };
-    need(tryHost(serviceHost));
-    need(tryInteger(servicePort, 1, 65535));
-    need(tryChoice(serviceScheme, {"http", "https"}));
-    need(tryHostAndPort(reachabilityProbeHost));
-    need(tryOptionalText(dataRoot));
-    need(tryText(defaultMerchantCode));
-    need(tryTexts(hotlineNumbers));
-    for (const char* key : {analyticsAppKey, pushAppKey, sharingAppKey, shareLinkUrl, wechatAppId,
-                            wechatAppSecret, qqAppId, qqAppKey, alipayPartner, alipaySellerId,
-                            alipayNotifyUrl, alipayShowUrl, alipayPrivateKey, alipayReturnScheme,
-                            deviceModel, deviceSystemVersion})
-        need(tryText(key));
-    // Points of a phone screen, and its pixels per point.
-    for (const char* key : {screenWidth, screenHeight}) need(tryNumber(key, 100, 4096));
-    need(tryNumber(screenScale, 1, 4));
-    need(tryChoice(addressBookAuthorization, {"authorized", "denied", "notDetermined"}));
-    if (errors.empty()) return std::nullopt;
-    return errors.front();
-}
+std::optional<bool> Settings::optionalFlag(std::string_view key) const { return orExit(tryOptionalFlag(key)); }
 
 SettingsResult<std::shared_ptr<const Settings>> Settings::load(const std::filesystem::path& file) {
     auto failure = [&](const std::string& problem) {
-        return SettingsError{file, "", fileError(file, problem)};
+        return SettingsError{file, "", fileError(file, problem), kFile};
     };
     std::error_code code;
     auto status = std::filesystem::status(file, code);
@@ -320,25 +308,27 @@ SettingsResult<std::filesystem::path> Settings::locate(int argc, const char* con
         std::string_view argument = argv[i];
         if (argument == flag) {
             if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
-                return SettingsError{"", "", "--settings needs the path of a settings file"};
+                return SettingsError{"", "", "--settings needs the path of a settings file", kFile};
             return std::filesystem::path(argv[i + 1]);
         }
         if (argument.starts_with("--settings=")) {
             auto path = argument.substr(flag.size() + 1);
-            if (path.empty()) return SettingsError{"", "", "--settings needs the path of a settings file"};
+            if (path.empty()) return SettingsError{"", "", "--settings needs the path of a settings file", kFile};
             return std::filesystem::path(path);
         }
     }
     if (const char* path = std::getenv(environmentVariable); path && *path) return std::filesystem::path(path);
-    return SettingsError{"", "", std::string("no settings file given: ") + howToGiveOne};
+    return SettingsError{"", "", std::string("no settings file given: ") + howToGiveOne, kFile};
 }
 
-std::shared_ptr<const Settings> Settings::loadOrExit(int argc, const char* const argv[]) {
+std::shared_ptr<const Settings> Settings::loadOrExit(int argc, const char* const argv[], const Check& check) {
     auto file = locate(argc, argv);
     if (!file) exitWith(file.error());
     auto settings = load(file.value());
     if (!settings) exitWith(settings.error());
-    if (auto missing = settings.value()->checkRequired()) exitWith(*missing);
+    if (check) {
+        if (auto problem = check(*settings.value())) exitWith(*problem);
+    }
     install(settings.value());
     return settings.value();
 }
@@ -352,7 +342,7 @@ void Settings::exitWith(const SettingsError& error) {
 
 std::shared_ptr<const Settings> Settings::current() {
     auto settings = installed();
-    if (!settings) exitWith({"", "", std::string("settings were not loaded: ") + howToGiveOne});
+    if (!settings) exitWith({"", "", std::string("settings were not loaded: ") + howToGiveOne, kFile});
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -16,13 +17,15 @@
 
 namespace vk {
 
-// The app's settings: one JSON file of nested objects, named with
+// A settings file: one JSON file of nested objects, named with
 // `--settings PATH` or the environment variable VELKOR_SETTINGS. Keys are
-// dotted paths ("service.port"); the known ones are in SettingKeys.h.
+// dotted paths ("group.name"). Which keys there are, and which of them must
+// be there, is the app's business: it passes its check to loadOrExit().
 //
 // Each getter comes twice. The plain one fails loudly: on a missing or
 // ill-typed key it prints a message naming the file and the key to stderr
 // and ends the process with exit code 2. The try… one returns the error.
+// Errors name the key and what was wanted, never the value found.
 class Settings {
 public:
     Settings(nlohmann::json document, std::filesystem::path source);
@@ -39,6 +42,8 @@ public:
     std::string choice(std::string_view key, std::initializer_list<std::string_view> options) const;
     // Absent or null gives nothing; any other kind than text is an error.
     std::optional<std::string> optionalText(std::string_view key) const;
+    // Absent or null gives nothing; anything but true or false is an error.
+    std::optional<bool> optionalFlag(std::string_view key) const;
 
     SettingsResult<std::string> tryText(std::string_view key) const;
     SettingsResult<std::int64_t> tryInteger(std::string_view key) const;
@@ -56,18 +61,19 @@ public:
     SettingsResult<std::string> tryChoice(std::string_view key,
                                           std::initializer_list<std::string_view> options) const;
     SettingsResult<std::optional<std::string>> tryOptionalText(std::string_view key) const;
+    SettingsResult<std::optional<bool>> tryOptionalFlag(std::string_view key) const;
 
-    // The first key that the app needs and that is missing or ill-typed.
-    std::optional<SettingsError> checkRequired() const;
+    // What a loaded file must hold to be used: the first problem, or nothing.
+    using Check = std::function<std::optional<SettingsError>(const Settings&)>;
 
     // Reads and parses a settings file.
     static SettingsResult<std::shared_ptr<const Settings>> load(const std::filesystem::path& file);
     // The settings file named by `--settings PATH` (or `--settings=PATH`),
     // else by VELKOR_SETTINGS.
     static SettingsResult<std::filesystem::path> locate(int argc, const char* const argv[]);
-    // Start-up: locate, load, check and install the settings; on any
-    // failure exitWith() it.
-    static std::shared_ptr<const Settings> loadOrExit(int argc, const char* const argv[]);
+    // Start-up: locate, load, check (when a check is given) and install the
+    // settings; on any failure exitWith() it.
+    static std::shared_ptr<const Settings> loadOrExit(int argc, const char* const argv[], const Check& check = {});
     // Prints the error to stderr and ends the process with exit code 2.
     [[noreturn]] static void exitWith(const SettingsError& error);
 
@@ -87,7 +93,8 @@ private:
     SettingsResult<const nlohmann::json*> find(std::string_view key) const;
     // As find(), but a missing key is an error.
     SettingsResult<const nlohmann::json*> require(std::string_view key) const;
-    SettingsError error(std::string_view key, const std::string& problem) const;
+    SettingsError error(std::string_view key, const std::string& problem,
+                        SettingsError::Kind kind = SettingsError::Kind::Invalid) const;
 
     nlohmann::json document_;
     std::filesystem::path source_;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ClientsFixture.h"
-#include "platform/storage/Settings.h"
 
 using namespace vk;
 
@@ -70,38 +69,19 @@ TEST_F(ClientsTest, ShareConfigurationAndInstalledPlatforms) {
     EXPECT_TRUE(client.isPlatformInstalled(SharePlatform::Qzone));
 }
 
-TEST_F(ClientsTest, TheSettingsSayWhichAppsThePhoneHasUntilToldOtherwise) {
-    const SharePlatform wechat[] = {SharePlatform::WechatSession, SharePlatform::WechatTimeline,
-                                    SharePlatform::WechatFavorite};
-    const SharePlatform qq[] = {SharePlatform::QQ, SharePlatform::Qzone};
-    const SharePlatform others[] = {SharePlatform::SinaWeibo, SharePlatform::TencentWeibo, SharePlatform::Sms};
-    struct Case {
-        const char* name;
-        nlohmann::json sharing;  // the "sharing" group's installed flags
-        bool wechatInstalled, qqInstalled;
-    };
-    const Case cases[] = {
-        {"absent", nlohmann::json::object(), true, true},
-        {"null", {{"wechatInstalled", nullptr}, {"qqInstalled", nullptr}}, true, true},
-        {"no WeChat", {{"wechatInstalled", false}}, false, true},
-        {"no QQ", {{"wechatInstalled", true}, {"qqInstalled", false}}, true, false},
-        {"neither", {{"wechatInstalled", false}, {"qqInstalled", false}}, false, false},
-        {"not a flag counts as installed", {{"wechatInstalled", "no"}, {"qqInstalled", 0}}, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto settings = testSettings();
-        for (const auto& [key, value] : c.sharing.items()) settings["sharing"][key] = value;
-        Settings::install(settings);
-        ShareClient::install(nullptr);
-        ShareClient& client = ShareClient::shared();
-        for (auto p : wechat) EXPECT_EQ(client.isPlatformInstalled(p), c.wechatInstalled) << sharePlatformName(p);
-        for (auto p : qq) EXPECT_EQ(client.isPlatformInstalled(p), c.qqInstalled) << sharePlatformName(p);
-        for (auto p : others) EXPECT_TRUE(client.isPlatformInstalled(p)) << sharePlatformName(p);
-        // What the client is told wins over the settings, either way.
-        client.setPlatformInstalled(SharePlatform::WechatSession, !c.wechatInstalled);
-        EXPECT_EQ(client.isPlatformInstalled(SharePlatform::WechatSession), !c.wechatInstalled);
-        EXPECT_EQ(client.isPlatformInstalled(SharePlatform::WechatTimeline), c.wechatInstalled);
+TEST_F(ClientsTest, EveryAppCountsAsInstalledUntilTheClientIsToldOtherwiseEitherWay) {
+    const SharePlatform all[] = {SharePlatform::WechatSession, SharePlatform::WechatTimeline,
+                                 SharePlatform::WechatFavorite, SharePlatform::QQ,
+                                 SharePlatform::Qzone, SharePlatform::SinaWeibo,
+                                 SharePlatform::TencentWeibo, SharePlatform::Sms};
+    ShareClient& client = ShareClient::shared();
+    for (auto p : all) EXPECT_TRUE(client.isPlatformInstalled(p)) << sharePlatformName(p);
+    for (auto told : all) {
+        SCOPED_TRACE(sharePlatformName(told));
+        client.setPlatformInstalled(told, false);
+        for (auto p : all) EXPECT_EQ(client.isPlatformInstalled(p), p != told) << sharePlatformName(p);
+        client.setPlatformInstalled(told, true);
+        EXPECT_TRUE(client.isPlatformInstalled(told));
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
-#include "platform/storage/Settings.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEnvironment.h"
 
 using namespace vk;
@@ -17,23 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using vk::test::ScopedEnv;
 
 // The permission bits of a path, its link itself not followed.
 unsigned modeOf(const fs::path& path) {
@@ -57,7 +41,7 @@ class AppPathsTest : public vk::test::TestEnvironment {
 protected:
     void TearDown() override {
         AppPaths::reset();
-        Settings::install(nullptr);
+        AppPaths::configure(std::nullopt);
         TestEnvironment::TearDown();
     }
 };
@@ -171,32 +155,35 @@ TEST_F(AppPathsTest, DefaultRootFollowsXdgDataHomeWhenItIsAbsolute) {
     }
 }
 
-TEST_F(AppPathsTest, WithoutAnInstalledRootTheSettingChoosesIt) {
+TEST_F(AppPathsTest, AWrittenRootStartsAtHomeOrAtTheFolderOfItsFile) {
     ScopedEnv home("HOME", "/home/tester");
-    ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
-    struct Case {
-        nlohmann::json dataRoot;
+    const struct {
+        const char* text;
         fs::path expected;
     } cases[] = {
         {"/var/lib/velkor", "/var/lib/velkor"},
+        {"/var/lib/../velkor/./data", "/var/velkor/data"},
+        {"~", "/home/tester"},
         {"~/phone", "/home/tester/phone"},
         {"data/../phone-data", "/etc/velkor/phone-data"},
-        {nullptr, "/srv/data/velkor"},
-        {"", "/srv/data/velkor"},
+        {"phone", "/etc/velkor/phone"},
+        {"~other/phone", "/etc/velkor/~other/phone"},
     };
-    for (const auto& c : cases) {
-        Settings::install(nlohmann::json{{"storage", {{"dataRoot", c.dataRoot}}}}, "/etc/velkor/settings.json");
-        AppPaths::reset();
-        EXPECT_EQ(AppPaths::current().root(), c.expected) << c.dataRoot;
-    }
+    for (const auto& c : cases) EXPECT_EQ(AppPaths::resolve(c.text, "/etc/velkor"), c.expected) << c.text;
+}
 
-    Settings::install(nlohmann::json::object(), "/etc/velkor/settings.json");
+TEST_F(AppPathsTest, WithoutAnInstalledRootTheConfiguredOneChoosesIt) {
+    ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
+    AppPaths::configure(fs::path("/var/lib/velkor"));
+    AppPaths::reset();
+    EXPECT_EQ(AppPaths::current().root(), "/var/lib/velkor");
+    AppPaths::configure(std::nullopt);
     AppPaths::reset();
     EXPECT_EQ(AppPaths::current().root(), "/srv/data/velkor");
 }
 
-TEST_F(AppPathsTest, AnInstalledRootWinsOverTheSettingUntilReset) {
-    Settings::install(nlohmann::json{{"storage", {{"dataRoot", "/var/lib/velkor"}}}});
+TEST_F(AppPathsTest, AnInstalledRootWinsOverTheConfiguredOneUntilReset) {
+    AppPaths::configure(fs::path("/var/lib/velkor"));
     AppPaths::install(dataRoot);
     EXPECT_EQ(AppPaths::current().root(), dataRoot);
     AppPaths::reset();

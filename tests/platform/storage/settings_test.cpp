@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/storage/FileIO.h"
-#include "platform/storage/SettingKeys.h"
 #include "platform/storage/Settings.h"
 #include "support/TestEnvironment.h"
 
@@ -20,31 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-fs::path sampleFile() { return fs::path(VELKOR_SOURCE_DIR) / "settings.sample.json"; }
-
-json sampleDocument() {
-    auto text = readFile(sampleFile());
-    EXPECT_TRUE(text) << "the repository's settings.sample.json is missing";
-    return json::parse(text.value_or("{}"));
-}
-
-// Every value in the document, as its dotted key.
-void collectLeaves(const json& node, const std::string& prefix, std::vector<std::string>& keys) {
-    for (const auto& [name, value] : node.items()) {
-        std::string key = prefix.empty() ? name : prefix + "." + name;
-        if (value.is_object()) collectLeaves(value, key, keys);
-        else keys.push_back(key);
-    }
-}
-
-void eraseKey(json& document, const std::string& key) {
-    json* node = &document;
-    size_t start = 0;
-    for (size_t dot; (dot = key.find('.', start)) != std::string::npos; start = dot + 1)
-        node = &(*node)[key.substr(start, dot - start)];
-    node->erase(key.substr(start));
-}
 
 class SettingsTest : public vk::test::TestEnvironment {
 protected:
@@ -111,7 +85,7 @@ TEST_F(SettingsTest, MissingAndIllTypedKeysNameFileKeyAndWhatWasWanted) {
         "service": {"host": 42, "port": "10080", "scheme": "ftp", "big": 18446744073709551615},
         "merchant": {"hotlines": ["1", 2], "defaultCode": "S22"},
         "device": {"screen": {"scale": "2"}, "model": "x"},
-        "flags": {"on": "yes"},
+        "flags": {"on": "yes", "secret": "pa55word"},
         "storage": {"dataRoot": 5}
     })");
     auto loaded = Settings::load(file);
@@ -123,36 +97,53 @@ TEST_F(SettingsTest, MissingAndIllTypedKeysNameFileKeyAndWhatWasWanted) {
         EXPECT_FALSE(result);
         return result ? SettingsError{} : result.error();
     };
+    using Kind = SettingsError::Kind;
     struct Case {
         const char* key;
         Lookup lookup;
         const char* problem;
+        Kind kind;
     } cases[] = {
-        {"service.missing", [&] { return fails(settings.tryText("service.missing")); }, "is missing"},
-        {"analytics.appKey", [&] { return fails(settings.tryText("analytics.appKey")); }, "is missing"},
-        {"service.host", [&] { return fails(settings.tryText("service.host")); }, "must be text, not a whole number"},
-        {"service.port", [&] { return fails(settings.tryInteger("service.port")); }, "must be a whole number, not text"},
-        {"service.big", [&] { return fails(settings.tryInteger("service.big")); }, "too large"},
+        {"service.missing", [&] { return fails(settings.tryText("service.missing")); }, "is missing", Kind::Missing},
+        {"analytics.appKey", [&] { return fails(settings.tryText("analytics.appKey")); }, "is missing", Kind::Missing},
+        {"flags.off", [&] { return fails(settings.tryFlag("flags.off")); }, "is missing", Kind::Missing},
+        {"service.host", [&] { return fails(settings.tryText("service.host")); }, "must be text, not a whole number",
+         Kind::WrongType},
+        {"service.port", [&] { return fails(settings.tryInteger("service.port")); }, "must be a whole number, not text",
+         Kind::WrongType},
+        {"service.big", [&] { return fails(settings.tryInteger("service.big")); }, "too large", Kind::Invalid},
         {"service.scheme", [&] { return fails(settings.tryChoice("service.scheme", {"http", "https"})); },
-         "must be one of \"http\", \"https\""},
-        {"merchant.hotlines", [&] { return fails(settings.tryTexts("merchant.hotlines")); }, "element 1"},
+         "must be one of \"http\", \"https\"", Kind::Invalid},
+        {"merchant.hotlines", [&] { return fails(settings.tryTexts("merchant.hotlines")); }, "element 1",
+         Kind::WrongType},
         {"merchant.defaultCode", [&] { return fails(settings.tryTexts("merchant.defaultCode")); },
-         "must be an array of texts, not text"},
+         "must be an array of texts, not text", Kind::WrongType},
         {"device.screen.scale", [&] { return fails(settings.tryNumber("device.screen.scale")); },
-         "must be a number, not text"},
+         "must be a number, not text", Kind::WrongType},
         {"device.model.name", [&] { return fails(settings.tryText("device.model.name")); },
-         "\"device.model\" is text, not an object"},
-        {"flags.on", [&] { return fails(settings.tryFlag("flags.on")); }, "must be true or false"},
+         "\"device.model\" is text, not an object", Kind::WrongType},
+        {"flags.on", [&] { return fails(settings.tryFlag("flags.on")); }, "must be true or false", Kind::WrongType},
+        {"flags.on", [&] { return fails(settings.tryOptionalFlag("flags.on")); }, "must be true or false",
+         Kind::WrongType},
         {"storage.dataRoot", [&] { return fails(settings.tryOptionalText("storage.dataRoot")); },
-         "must be text, not a whole number"},
+         "must be text, not a whole number", Kind::WrongType},
     };
     for (const auto& c : cases) {
         SettingsError error = c.lookup();
         EXPECT_EQ(error.key, c.key);
+        EXPECT_EQ(error.kind, c.kind) << c.key;
         EXPECT_EQ(error.file, file);
         EXPECT_THAT(error.message, HasSubstr(file.string())) << c.key;
         EXPECT_THAT(error.message, HasSubstr(std::string("\"") + c.key + "\"")) << c.key;
         EXPECT_THAT(error.message, HasSubstr(c.problem)) << c.key;
+    }
+
+    // A value of the wrong kind is described, never quoted.
+    for (auto error : {fails(settings.tryInteger("flags.secret")), fails(settings.tryTexts("flags.secret")),
+                       fails(settings.tryOptionalFlag("flags.secret"))}) {
+        EXPECT_EQ(error.kind, Kind::WrongType);
+        EXPECT_THAT(error.message, HasSubstr("\"flags.secret\""));
+        EXPECT_THAT(error.message, Not(HasSubstr("pa55word")));
     }
 }
 
@@ -161,7 +152,7 @@ TEST_F(SettingsTest, GettersReturnWellTypedValues) {
         "service": {"host": "h.example.invalid", "port": 10080, "scheme": "https"},
         "merchant": {"hotlines": ["01000000001", "01000000002"], "empty": []},
         "device": {"screen": {"scale": 2, "width": 320.5}},
-        "flags": {"on": true},
+        "flags": {"on": true, "off": false, "unset": null},
         "storage": {"dataRoot": null}
     })"), "inline.json");
     EXPECT_EQ(settings.text("service.host"), "h.example.invalid");
@@ -175,6 +166,10 @@ TEST_F(SettingsTest, GettersReturnWellTypedValues) {
     EXPECT_EQ(settings.optionalText("storage.dataRoot"), std::nullopt);
     EXPECT_EQ(settings.optionalText("storage.absent"), std::nullopt);
     EXPECT_EQ(settings.optionalText("nothing.here.at.all"), std::nullopt);
+    EXPECT_EQ(settings.optionalFlag("flags.on"), std::optional<bool>(true));
+    EXPECT_EQ(settings.optionalFlag("flags.off"), std::optional<bool>(false));
+    EXPECT_EQ(settings.optionalFlag("flags.unset"), std::nullopt);
+    EXPECT_EQ(settings.optionalFlag("flags.absent"), std::nullopt);
 }
 
 TEST_F(SettingsTest, IntegerRangesAreChecked) {
@@ -184,108 +179,6 @@ TEST_F(SettingsTest, IntegerRangesAreChecked) {
     EXPECT_THAT(port.error().message, HasSubstr("between 1 and 65535"));
     EXPECT_FALSE(settings.tryInteger("service.low", 1, 65535));
     EXPECT_TRUE(settings.tryInteger("service.ok", 1, 65535));
-}
-
-TEST_F(SettingsTest, TheShippedSampleIsCompleteAndCarriesTheDocumentedDefaults) {
-    auto loaded = Settings::load(sampleFile());
-    ASSERT_TRUE(loaded) << loaded.error().message;
-    const Settings& sample = *loaded.value();
-    auto missing = sample.checkRequired();
-    EXPECT_FALSE(missing) << missing->message;
-
-    EXPECT_EQ(sample.integer(setting::servicePort), 10080);
-    EXPECT_EQ(sample.text(setting::defaultMerchantCode), "S22");
-    EXPECT_EQ(sample.text(setting::alipayReturnScheme), "XboUgbDSS");
-    EXPECT_EQ(sample.text(setting::deviceModel), "iPhone7,1");
-    EXPECT_EQ(sample.text(setting::deviceSystemVersion), "9.0");
-    EXPECT_DOUBLE_EQ(sample.number(setting::screenWidth), 320);
-    EXPECT_DOUBLE_EQ(sample.number(setting::screenHeight), 568);
-    EXPECT_DOUBLE_EQ(sample.number(setting::screenScale), 2);
-    EXPECT_EQ(sample.text(setting::addressBookAuthorization), "authorized");
-    EXPECT_FALSE(sample.texts(setting::hotlineNumbers).empty());
-    // The sample must never carry a usable key.
-    EXPECT_THAT(sample.text(setting::alipayPrivateKey), HasSubstr("FAKE"));
-}
-
-TEST_F(SettingsTest, EachRequiredValueOfTheSampleIsReportedWhenMissing) {
-    json sample = sampleDocument();
-    std::vector<std::string> keys;
-    collectLeaves(sample, "", keys);
-    auto optional = [](const std::string& key) {
-        return key.rfind("storage.", 0) == 0 || key.rfind("wechatPay.", 0) == 0 ||
-               key == setting::sharingWechatInstalled || key == setting::sharingQqInstalled ||
-               key.find("._") != std::string::npos || key.rfind("_", 0) == 0;
-    };
-    int required = 0;
-    for (const auto& key : keys) {
-        json document = sample;
-        eraseKey(document, key);
-        auto missing = Settings(document, "cut.json").checkRequired();
-        if (optional(key)) {
-            EXPECT_FALSE(missing) << key << ": " << missing->message;
-            continue;
-        }
-        ++required;
-        ASSERT_TRUE(missing) << key << " is not checked";
-        EXPECT_EQ(missing->key, key);
-        EXPECT_THAT(missing->message, HasSubstr("cut.json"));
-    }
-    EXPECT_GT(required, 0);
-}
-
-TEST_F(SettingsTest, HostsProbesAndScreenSizesThatWouldMisleadAreRefused) {
-    struct Case {
-        const char* key;
-        json value;
-        const char* problem;  // nullptr: accepted
-    };
-    const std::vector<Case> cases = {
-        {setting::serviceHost, "api.example.invalid", nullptr},
-        {setting::serviceHost, "10.0.0.1", nullptr},
-        {setting::serviceHost, "[::1]", nullptr},
-        {setting::serviceHost, "127.0.0.1/evil?x=", "bare host"},
-        {setting::serviceHost, "http://api.example.invalid", "bare host"},
-        {setting::serviceHost, "api.example.invalid:8080", "bare host"},
-        {setting::serviceHost, "user@api.example.invalid", "bare host"},
-        {setting::serviceHost, "api.example.invalid#x", "bare host"},
-        {setting::serviceHost, "", "bare host"},
-        {setting::serviceHost, "api example", "bare host"},
-        {setting::reachabilityProbeHost, "127.0.0.1:10080", nullptr},
-        {setting::reachabilityProbeHost, "probe.example.invalid", nullptr},
-        {setting::reachabilityProbeHost, "[::1]:80", nullptr},
-        {setting::reachabilityProbeHost, "http://probe.example.invalid:8080/", nullptr},
-        {setting::reachabilityProbeHost, "", "host with an optional port"},
-        {setting::reachabilityProbeHost, ":99999999", "port between 1 and 65535"},
-        {setting::reachabilityProbeHost, "127.0.0.1:0", "port between 1 and 65535"},
-        {setting::reachabilityProbeHost, "127.0.0.1:", "port between 1 and 65535"},
-        {setting::reachabilityProbeHost, "127.0.0.1/x?y", "host with an optional port"},
-        {setting::screenWidth, 375, nullptr},
-        {setting::screenWidth, 1e9, "between 100 and 4096"},
-        {setting::screenWidth, 0, "between 100 and 4096"},
-        {setting::screenHeight, -568, "between 100 and 4096"},
-        {setting::screenHeight, 1e9, "between 100 and 4096"},
-        {setting::screenScale, 3, nullptr},
-        {setting::screenScale, 0, "between 1 and 4"},
-        {setting::screenScale, 1e9, "between 1 and 4"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
-        json document = sampleDocument();
-        json* node = &document;
-        std::string key = c.key;
-        for (size_t dot; (dot = key.find('.')) != std::string::npos; key.erase(0, dot + 1))
-            node = &(*node)[key.substr(0, dot)];
-        (*node)[key] = c.value;
-        auto problem = Settings(document, "/etc/velkor/wrong.json").checkRequired();
-        if (!c.problem) {
-            EXPECT_FALSE(problem) << problem->message;
-            continue;
-        }
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->key, c.key);
-        EXPECT_THAT(problem->message, HasSubstr("/etc/velkor/wrong.json"));
-        EXPECT_THAT(problem->message, HasSubstr(c.problem));
-    }
 }
 
 TEST_F(SettingsTest, TheCommandLineWinsOverTheEnvironment) {
@@ -324,7 +217,7 @@ TEST_F(SettingsTest, InstalledSettingsAreTheCurrentOnes) {
     Settings::install(nullptr);
     EXPECT_EQ(Settings::installed(), nullptr);
     Settings::install(json{{"service", {{"host", "one.example.invalid"}}}});
-    EXPECT_EQ(Settings::current()->text(setting::serviceHost), "one.example.invalid");
+    EXPECT_EQ(Settings::current()->text("service.host"), "one.example.invalid");
     auto replacement = std::make_shared<const Settings>(json{{"service", {{"host", "two.example.invalid"}}}}, "t.json");
     Settings::install(replacement);
     EXPECT_EQ(Settings::current(), replacement);
@@ -337,42 +230,45 @@ using SettingsDeathTest = SettingsTest;
 TEST_F(SettingsDeathTest, PlainGettersPrintFileAndKeyAndExitWithCodeTwo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Settings settings(json{{"service", {{"port", "x"}}}}, "/etc/velkor/s.json");
-    EXPECT_EXIT(settings.text(setting::serviceHost), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(settings.text("service.host"), ::testing::ExitedWithCode(2),
                 "/etc/velkor/s.json.*\"service.host\" is missing");
-    EXPECT_EXIT(settings.integer(setting::servicePort), ::testing::ExitedWithCode(2),
+    EXPECT_EXIT(settings.integer("service.port"), ::testing::ExitedWithCode(2),
                 "/etc/velkor/s.json.*\"service.port\" must be a whole number");
 }
 
-TEST_F(SettingsDeathTest, StartUpExitsWithCodeTwoOnABadFileAndOnAMissingKey) {
+TEST_F(SettingsDeathTest, StartUpExitsWithCodeTwoOnABadFileAndOnWhatTheCheckRefuses) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fs::path broken = writeSettings("{");
     std::string brokenPath = broken.string();
     const char* brokenArgs[] = {"velkor", "--settings", brokenPath.c_str()};
     EXPECT_EXIT(Settings::loadOrExit(3, brokenArgs), ::testing::ExitedWithCode(2), "broken JSON");
+    const char* noFileArgs[] = {"velkor", "--settings"};
+    EXPECT_EXIT(Settings::loadOrExit(2, noFileArgs), ::testing::ExitedWithCode(2), "--settings needs the path");
 
-    json document = sampleDocument();
-    eraseKey(document, setting::serviceHost);
-    fs::path incomplete = dataRoot / "incomplete.json";
-    ASSERT_TRUE(writeFileAtomically(incomplete, document.dump()));
-    std::string incompletePath = incomplete.string();
-    const char* incompleteArgs[] = {"velkor", "--settings", incompletePath.c_str()};
-    EXPECT_EXIT(Settings::loadOrExit(3, incompleteArgs), ::testing::ExitedWithCode(2),
-                "incomplete.json.*\"service.host\" is missing");
+    fs::path file = writeSettings(R"({"server": {"port": 0}})");
+    std::string path = file.string();
+    const char* args[] = {"velkor", "--settings", path.c_str()};
+    auto portCheck = [](const Settings& settings) -> std::optional<SettingsError> {
+        auto port = settings.tryInteger("server.port", 1, 65535);
+        if (port) return std::nullopt;
+        return port.error();
+    };
+    EXPECT_EXIT(Settings::loadOrExit(3, args, portCheck), ::testing::ExitedWithCode(2),
+                "settings.json.*\"server.port\" must lie between 1 and 65535");
 
-    document = sampleDocument();
-    document["service"]["host"] = "127.0.0.1/evil?x=";
-    fs::path wrong = dataRoot / "wrong.json";
-    ASSERT_TRUE(writeFileAtomically(wrong, document.dump()));
-    std::string wrongPath = wrong.string();
-    const char* wrongArgs[] = {"velkor", "--settings", wrongPath.c_str()};
-    EXPECT_EXIT(Settings::loadOrExit(3, wrongArgs), ::testing::ExitedWithCode(2),
-                "wrong.json.*\"service.host\" must be a bare host");
-
-    const char* sampleArgs[] = {"velkor", "--settings", nullptr};
-    std::string samplePath = sampleFile().string();
-    sampleArgs[2] = samplePath.c_str();
-    auto settings = Settings::loadOrExit(3, sampleArgs);
-    EXPECT_EQ(Settings::current(), settings);
+    // Without a check, or with one that passes, the file is loaded and installed.
+    Settings::install(nullptr);
+    auto unchecked = Settings::loadOrExit(3, args);
+    EXPECT_EQ(Settings::current(), unchecked);
+    EXPECT_EQ(unchecked->source(), file);
+    int checked = 0;
+    auto passing = Settings::loadOrExit(3, args, [&](const Settings& settings) -> std::optional<SettingsError> {
+        ++checked;
+        EXPECT_EQ(settings.integer("server.port"), 0);
+        return std::nullopt;
+    });
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(Settings::current(), passing);
 }
 
 } // namespace

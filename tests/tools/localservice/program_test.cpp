@@ -183,6 +183,15 @@ TEST_F(ProgramTest, TheSampleSettingsNameTheLocalStandInAndOtherSettingsDoNot) {
     EXPECT_EQ(run({"--port", "x"}).first, 2);
 }
 
+TEST_F(ProgramTest, SeedingWritesIntoTheDataRootTheSettingsName) {
+    // A relative root is taken from the folder of the settings file.
+    auto file = dataRoot / "conf" / "settings.json";
+    ASSERT_TRUE(writeFileAtomically(file, json{{"storage", {{"dataRoot", "../phone"}}}}.dump()));
+    EXPECT_EQ(run({"--settings", file.string(), "--seed-address-book"}).first, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dataRoot / "phone" / "AddressBook.vcf"));
+    EXPECT_FALSE(std::filesystem::exists(dataRoot / "conf" / "AddressBook.vcf"));
+}
+
 TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
     int port = 0;
     {

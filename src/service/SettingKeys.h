@@ -1,7 +1,8 @@
 #pragma once
 
-// The keys of the settings file, as dotted paths into its nested objects.
-// settings.sample.json at the top of the repository shows every one.
+// The keys of the app's settings file, as dotted paths into its nested
+// objects. settings.sample.json at the top of the repository shows every
+// one; AppSettings checks the ones the app cannot start without.
 namespace vk::setting {
 
 // The service's server.
@@ -10,7 +11,7 @@ inline constexpr const char* servicePort = "service.port";
 inline constexpr const char* serviceScheme = "service.scheme"; // "http" or "https"
 inline constexpr const char* reachabilityProbeHost = "reachability.probeHost";
 
-// Optional: where the app keeps its files (see AppPaths).
+// Optional: where the app keeps its files (AppSettings hands it to AppPaths).
 inline constexpr const char* dataRoot = "storage.dataRoot";
 
 // The merchant the app is built for.
