@@ -125,7 +125,7 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // records from.
     Session::restore();
     SessionScreens::install();
-    LogInNaviViewController::registerAsLoginScreens();
+    registerScreens();
     CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
 
     // 4. Fields stay above the keyboard; a touch outside ends the editing.
@@ -153,11 +153,6 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     }
     tabBar_->setViewControllers(std::move(tabs));
     // The person icon opens the personal centre, logged in or not.
-    // The screens one folder opens while another builds them.
-    ScreenRegistry::add(Route::PersonalCenter, [] { return ViewController::make<PersonalCenterViewController>(); });
-    ScreenRegistry::add(Route::RecordsAndContacts,
-                        [] { return ViewController::make<MailAndCallRecordViewController>(); });
-
     // The payment apps come back to the payment managers.
     setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
     setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
@@ -202,6 +197,13 @@ void AppDelegate::installDialScreenHooks() {
     });
     MakeCallViewController::setPadHiddenByDragHandler(
         [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); });
+}
+
+void AppDelegate::registerScreens() {
+    LogInNaviViewController::registerAsLoginScreens();
+    ScreenRegistry::add(Route::PersonalCenter, [] { return ViewController::make<PersonalCenterViewController>(); });
+    ScreenRegistry::add(Route::RecordsAndContacts,
+                        [] { return ViewController::make<MailAndCallRecordViewController>(); });
 }
 
 void AppDelegate::startLaunchAd(const std::string& address) {

@@ -57,7 +57,8 @@ void Scope::observe(const std::string& name, NotificationCenter::Block block, co
 }
 
 void Scope::keepObserver(NotificationCenter::Token token) {
-    if (token) observers_.push_back(std::move(token));
+    // A token owns its observer even when it points at nothing.
+    observers_.push_back(std::move(token));
 }
 
 void Scope::cancel() {
