@@ -2,20 +2,22 @@
 
 #include "account/LogInViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/UIViewHelper.h"
+#include "common/ScreenRegistry.h"
 
 namespace vk {
 
 void LogInNaviViewController::registerAsLoginScreens() {
-    UIViewHelper::setLoginScreensFactory([](bool showBackItem) -> std::shared_ptr<ViewController> {
-        auto login = ViewController::make<LogInNaviViewController>();
-        login->setShowBackItem(showBackItem);
-        return login;
-    });
-    UIViewHelper::setPasswordFormFactory([]() -> std::shared_ptr<ViewController> {
+    for (bool backItem : {false, true}) {
+        ScreenRegistry::add(backItem ? Route::LoginWithBackItem : Route::Login, [backItem] {
+            auto login = ViewController::make<LogInNaviViewController>();
+            login->setShowBackItem(backItem);
+            return std::shared_ptr<ViewController>(login);
+        });
+    }
+    ScreenRegistry::add(Route::PasswordForm, [] {
         auto form = ViewController::make<UserPwdViewController>();
         form->setVcType(UserPwdForm::kChangePassword);
-        return ViewController::make<BaseNavigationController>(form);
+        return std::shared_ptr<ViewController>(ViewController::make<BaseNavigationController>(form));
     });
 }
 

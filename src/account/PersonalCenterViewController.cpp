@@ -5,12 +5,15 @@
 #include "account/SelectRoleView.h"
 #include "account/ServicePageScreen.h"
 #include "account/SettingRowCell.h"
-#include "common/BaseWebViewController.h"
 #include "account/SettingViewController.h"
 #include "account/UserPwdViewController.h"
+#include "common/BaseWebViewController.h"
 #include "common/AnalyticsHelper.h"
 #include "common/UIViewHelper.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
 #include "model/UserGlobal.h"
+#include "pay/PrepayViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/NavigationController.h"
@@ -24,25 +27,10 @@ namespace vk {
 
 namespace {
 
-struct Factories {
-    PersonalCenterViewController::Factory prepay, detailedBill, myTask;
-};
-
-Factories& factories() {
-    static Factories all;
-    return all;
-}
-
 // The status and navigation bars above the list.
 constexpr double kBarsHeight = 64;
 
 } // namespace
-
-void PersonalCenterViewController::setPrepayFactory(Factory factory) { factories().prepay = std::move(factory); }
-void PersonalCenterViewController::setDetailedBillFactory(Factory factory) {
-    factories().detailedBill = std::move(factory);
-}
-void PersonalCenterViewController::setMyTaskFactory(Factory factory) { factories().myTask = std::move(factory); }
 
 PersonalCenterViewController::PersonalCenterViewController() = default;
 PersonalCenterViewController::~PersonalCenterViewController() = default;
@@ -111,27 +99,22 @@ void PersonalCenterViewController::didSelectRow(TableView& tableView, const Inde
     perform(PersonalCenterRows::Action(getModelWithIndexPath(indexPath).settingStyle));
 }
 
-void PersonalCenterViewController::pushFrom(const Factory& factory, const char* what) {
-    NavigationController* navigation = navigationController();
-    if (!factory || !navigation) {
-        log::info(std::string("personal centre: no ") + what + " screen to open");
-        return;
-    }
-    if (auto screen = factory()) navigation->push(std::move(screen), true);
+void PersonalCenterViewController::push(std::shared_ptr<ViewController> screen) {
+    if (NavigationController* navigation = navigationController()) navigation->push(std::move(screen), true);
 }
 
 void PersonalCenterViewController::perform(PersonalCenterRows::Action action) {
     NavigationController* navigation = navigationController();
     switch (action) {
     case PersonalCenterRows::kTalkTime:
-        if (!UserGlobal::sharedUserGlobal().getIsTestUser()) pushFrom(factories().prepay, "recharge");
+        if (!UserGlobal::sharedUserGlobal().getIsTestUser()) push(ViewController::make<PrepayViewController>());
         return;
-    case PersonalCenterRows::kRewardBalance: pushFrom(factories().detailedBill, "balance"); return;
+    case PersonalCenterRows::kRewardBalance: push(ViewController::make<DetailedBillViewController>()); return;
     case PersonalCenterRows::kLevel:
         if (navigation) navigation->push(ServicePageScreen::make(kLevelPage), true);
         AnalyticsHelper::event("AccountLevle");
         return;
-    case PersonalCenterRows::kMyTasks: pushFrom(factories().myTask, "task"); return;
+    case PersonalCenterRows::kMyTasks: push(ViewController::make<MyTaskViewController>()); return;
     case PersonalCenterRows::kSwitchAccount:
         AnalyticsHelper::event("ChangeAccount");
         UIViewHelper::showLoginViewControllerWithCompletion(nullptr);

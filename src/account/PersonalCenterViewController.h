@@ -26,16 +26,8 @@ class PersonalCenterViewController : public BaseViewController,
                                      public TableViewDataSource,
                                      public TableViewDelegate {
 public:
-    using Factory = std::function<std::shared_ptr<ViewController>()>;
-
     static constexpr const char* kTitle = "个人中心";
     static constexpr const char* kLevelPage = "dj";
-
-    // The screens of the recharge, reward-balance and task rows (set once
-    // at start-up); a row whose screen is not registered opens nothing.
-    static void setPrepayFactory(Factory factory);
-    static void setDetailedBillFactory(Factory factory);
-    static void setMyTaskFactory(Factory factory);
 
     PersonalCenterViewController();
     ~PersonalCenterViewController() override;
@@ -70,7 +62,7 @@ protected:
 
 private:
     void perform(PersonalCenterRows::Action action);
-    void pushFrom(const Factory& factory, const char* what);
+    void push(std::shared_ptr<ViewController> screen);
 
     std::vector<std::vector<SettingModel>> dataSource_;
     bool built_ = false;

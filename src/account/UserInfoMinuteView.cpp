@@ -5,6 +5,7 @@
 #include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/ViewHelpers.h"
+#include "earn/DetailedBillViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -18,19 +19,12 @@ namespace vk {
 
 namespace {
 
-UserInfoMinuteView::Factory& balanceScreenFactory() {
-    static UserInfoMinuteView::Factory factory;
-    return factory;
-}
-
 std::string talkTimeText(const std::string& minutes) {
     std::string format = UserInfoMinuteView::kTalkTimeFormat;
     return format.replace(format.find("%s"), 2, minutes);
 }
 
 } // namespace
-
-void UserInfoMinuteView::setBalanceScreenFactory(Factory factory) { balanceScreenFactory() = std::move(factory); }
 
 std::shared_ptr<UserInfoMinuteView> UserInfoMinuteView::create(const Rect& frame) {
     auto view = View::make<UserInfoMinuteView>(frame);
@@ -98,12 +92,7 @@ void UserInfoMinuteView::leftLabelClicked() {
     if (UserGlobal::sharedUserGlobal().getIsTestUser()) return;
     ViewController* owner = ViewHelpers::viewControllerForView(*this);
     NavigationController* navigation = owner ? owner->navigationController() : nullptr;
-    const auto& factory = balanceScreenFactory();
-    if (!navigation || !factory) {
-        log::info("talk time: no balance screen to open");
-        return;
-    }
-    if (auto screen = factory()) navigation->push(std::move(screen), true);
+    if (navigation) navigation->push(ViewController::make<DetailedBillViewController>(), true);
 }
 
 } // namespace vk

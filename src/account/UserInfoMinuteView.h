@@ -19,8 +19,6 @@ class ViewController;
 // and reads everything from the held user; nothing is cached.
 class UserInfoMinuteView : public View {
 public:
-    using Factory = std::function<std::shared_ptr<ViewController>()>;
-
     static constexpr double kBarHeight = 50;
     static constexpr const char* kBarColorHex = "#03a9f4";
     static constexpr const char* kAmountColorHex = "#faed00";
@@ -36,10 +34,6 @@ public:
 
     explicit UserInfoMinuteView(const Rect& frame);
     ~UserInfoMinuteView() override;
-
-    // The balance screen a tap opens (set once at start-up); without one a
-    // tap opens nothing.
-    static void setBalanceScreenFactory(Factory factory);
 
     // Shows the held user's state: the talk time, or the prompt.
     void updateUI();

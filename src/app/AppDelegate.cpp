@@ -14,6 +14,7 @@
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
 #include "common/NaviRootViewController.h"
+#include "common/ScreenRegistry.h"
 #include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
@@ -124,7 +125,7 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // records from.
     Session::restore();
     SessionScreens::install();
-    LogInNaviViewController::registerAsLoginScreens();
+    registerScreens();
     CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
 
     // 4. Fields stay above the keyboard; a touch outside ends the editing.
@@ -152,24 +153,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     }
     tabBar_->setViewControllers(std::move(tabs));
     // The person icon opens the personal centre, logged in or not.
-    NaviRootViewController::setPersonalCenterFactory(
-        []() -> std::shared_ptr<ViewController> { return ViewController::make<PersonalCenterViewController>(); });
-    PersonalCenterViewController::setPrepayFactory(
-        []() -> std::shared_ptr<ViewController> { return ViewController::make<PrepayViewController>(); });
-
     // The payment apps come back to the payment managers.
     setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
     setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
-    // The balance screen from the personal centre and the talk-time header,
-    // the task screen from the personal centre.
-    auto balance = []() -> std::shared_ptr<ViewController> { return ViewController::make<DetailedBillViewController>(); };
-    PersonalCenterViewController::setDetailedBillFactory(balance);
-    UserInfoMinuteView::setBalanceScreenFactory(balance);
-    PersonalCenterViewController::setMyTaskFactory(
-        []() -> std::shared_ptr<ViewController> { return ViewController::make<MyTaskViewController>(); });
-    DepositViewController::setBalanceScreenFactory(balance);
-    SigninViewController::setSignWallFactory(
-        []() -> std::shared_ptr<ViewController> { return ViewController::make<SignWallViewController>(); });
 
     // 9, 10. Every navigation bar: the primary colour, no hairline, white
     // items and titles; the light status bar.
@@ -209,9 +195,15 @@ void AppDelegate::installDialScreenHooks() {
             },
             [manager](const std::optional<std::string>&) {});
     });
-    MakeCallViewController::setAddressListFactory([] { return std::make_shared<MailAndCallRecordViewController>(); });
     MakeCallViewController::setPadHiddenByDragHandler(
         [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); });
+}
+
+void AppDelegate::registerScreens() {
+    LogInNaviViewController::registerAsLoginScreens();
+    ScreenRegistry::add(Route::PersonalCenter, [] { return ViewController::make<PersonalCenterViewController>(); });
+    ScreenRegistry::add(Route::RecordsAndContacts,
+                        [] { return ViewController::make<MailAndCallRecordViewController>(); });
 }
 
 void AppDelegate::startLaunchAd(const std::string& address) {

@@ -65,6 +65,11 @@ public:
     // Observer of the launch picture's details: only logs the parameters.
     void showAdDetail(const nlohmann::json& parameters);
 
+    // Registers how the screens that one folder opens while another builds
+    // them are made (ScreenRegistry): the login screens, the password form,
+    // the personal centre, the records and contacts.
+    static void registerScreens();
+
     // The navigation controller of a tab with its root screen and tab item.
     static std::shared_ptr<NavigationController> makeTab(MainTabBarViewController::Tab tab);
 
@@ -76,7 +81,7 @@ public:
     static void setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate> delegate);
 
     // What the dial screen needs of the rest of the app: the address book's
-    // numbers, the records and contacts screen, the pad flag of the tabs.
+    // numbers and the pad flag of the tabs.
     static void installDialScreenHooks();
 
 private:

@@ -8,6 +8,7 @@
 #include "call/CallingView.h"
 #include "common/AppWindow.h"
 #include "common/BaseWebViewController.h"
+#include "common/ScreenRegistry.h"
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
@@ -35,11 +36,6 @@ MakeCallViewController::ContactsReader& contactsReader() {
     return reader;
 }
 
-MakeCallViewController::ScreenFactory& addressListFactory() {
-    static MakeCallViewController::ScreenFactory factory;
-    return factory;
-}
-
 std::function<void()>& padHiddenByDragHandler() {
     static std::function<void()> handler;
     return handler;
@@ -61,10 +57,6 @@ DialScreenLayout DialScreenLayout::forScreen(Size screen) {
 }
 
 void MakeCallViewController::setContactsReader(ContactsReader reader) { contactsReader() = std::move(reader); }
-
-void MakeCallViewController::setAddressListFactory(ScreenFactory factory) {
-    addressListFactory() = std::move(factory);
-}
 
 void MakeCallViewController::setPadHiddenByDragHandler(std::function<void()> handler) {
     padHiddenByDragHandler() = std::move(handler);
@@ -210,9 +202,8 @@ void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) { m
 void MakeCallViewController::keyButtonClicked(CallKeyboardView&, const std::string& numStr,
                                               const std::string& clickedNumStr) {
     if (clickedNumStr == CallKeyboardView::kContactsTitle) {
-        auto& factory = addressListFactory();
-        auto screen = factory ? factory() : nullptr;
-        if (screen && navigationController()) navigationController()->push(screen, true);
+        auto screen = navigationController() ? ScreenRegistry::make(Route::RecordsAndContacts) : nullptr;
+        if (screen) navigationController()->push(screen, true);
         return;
     }
     if (clickedNumStr == CallKeyboardView::kCallTitle) {

@@ -66,9 +66,6 @@ public:
     // the address book cannot be read.
     using ContactsReader = std::function<void(std::function<void(std::vector<DialContact>)> done)>;
     static void setContactsReader(ContactsReader reader);
-    // The records and contacts screen that "通讯录" pushes.
-    using ScreenFactory = std::function<std::shared_ptr<ViewController>()>;
-    static void setAddressListFactory(ScreenFactory factory);
     // Told when a drag of the match list hid the pad.
     static void setPadHiddenByDragHandler(std::function<void()> handler);
 

@@ -1,18 +1,12 @@
 #include "common/NaviRootViewController.h"
 
+#include "common/ScreenRegistry.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace vk {
-
-namespace {
-NaviRootViewController::Factory& personalCenterFactory() {
-    static NaviRootViewController::Factory factory;
-    return factory;
-}
-} // namespace
 
 NaviRootViewController::NaviRootViewController() {
     auto item = BarButtonItem::withImage(AssetCatalog::shared().image("chat_user_detail_n"), BarButtonItem::Style::Plain);
@@ -22,12 +16,9 @@ NaviRootViewController::NaviRootViewController() {
 }
 
 void NaviRootViewController::settingClicked() {
-    auto& factory = personalCenterFactory();
     NavigationController* navigation = navigationController();
-    if (!factory || !navigation) return;
-    if (auto screen = factory()) navigation->push(std::move(screen), true);
+    if (!navigation) return;
+    if (auto screen = ScreenRegistry::make(Route::PersonalCenter)) navigation->push(std::move(screen), true);
 }
-
-void NaviRootViewController::setPersonalCenterFactory(Factory factory) { personalCenterFactory() = std::move(factory); }
 
 } // namespace vk

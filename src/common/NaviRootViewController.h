@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "common/BaseViewController.h"
 
 namespace vk {
@@ -10,15 +7,10 @@ namespace vk {
 // The root screen of a tab: the right bar item opens the personal centre.
 class NaviRootViewController : public BaseViewController {
 public:
-    using Factory = std::function<std::shared_ptr<ViewController>()>;
-
     NaviRootViewController();
 
-    // Pushes a fresh personal centre, animated.
+    // Pushes a fresh personal centre (Screen::PersonalCenter), animated.
     void settingClicked();
-
-    // The personal centre screen to push (set once at start-up).
-    static void setPersonalCenterFactory(Factory factory);
 };
 
 } // namespace vk

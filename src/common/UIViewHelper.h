@@ -45,17 +45,10 @@ struct UIViewHelper {
                                       Block block);
     static void removeRefreshViewFromView(View& view);
 
-    // Makes the login screens (back item shown or not); the account screens
-    // register theirs at launch. None: the presenter shows nothing.
-    using LoginScreensFactory = std::function<std::shared_ptr<ViewController>(bool showBackItem)>;
-    static void setLoginScreensFactory(LoginScreensFactory factory);
-    // Makes the change-password form in its navigation controller; the
-    // account screens register it at launch beside the login screens.
-    using PasswordFormFactory = std::function<std::shared_ptr<ViewController>()>;
-    static void setPasswordFormFactory(PasswordFormFactory factory);
-
-    // Login presenter: the login screens, modally, from the app window's
-    // root controller; the completion runs once the presentation is done.
+    // Login presenter: the login screens (Screen::Login or
+    // Screen::LoginWithBackItem of the screen registry), modally, from the
+    // app window's root controller; the completion runs once the
+    // presentation is done.
     static void showLoginViewControllerWithShowBackItem(bool showBackItem, Block completion);
     static void showLoginViewControllerWithCompletion(Block completion);
     // Dismisses, animated, what the app window's root controller presents.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/AppWindow.h"
+#include "common/ScreenRegistry.h"
 #include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
@@ -10,36 +11,14 @@
 
 namespace vk {
 
-namespace {
-
-UIViewHelper::LoginScreensFactory& loginScreensFactory() {
-    static UIViewHelper::LoginScreensFactory factory;
-    return factory;
-}
-
-UIViewHelper::PasswordFormFactory& passwordFormFactory() {
-    static UIViewHelper::PasswordFormFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void UIViewHelper::setLoginScreensFactory(LoginScreensFactory factory) { loginScreensFactory() = std::move(factory); }
-
-void UIViewHelper::setPasswordFormFactory(PasswordFormFactory factory) { passwordFormFactory() = std::move(factory); }
-
 void UIViewHelper::showLoginViewControllerWithShowBackItem(bool showBackItem, Block completion) {
     ViewController* root = AppWindow::rootController();
     if (!root) {
         log::warning("login: no app window to present the login screens from");
         return;
     }
-    const auto& factory = loginScreensFactory();
-    auto login = factory ? factory(showBackItem) : nullptr;
-    if (!login) {
-        log::warning("login: no login screens to present");
-        return;
-    }
+    auto login = ScreenRegistry::make(showBackItem ? Route::LoginWithBackItem : Route::Login);
+    if (!login) return;
     root->present(login, true, std::move(completion));
 }
 
@@ -62,12 +41,8 @@ void UIViewHelper::showUserPwdControllerWithCompletion(Block completion) {
         log::warning("password form: no app window to present it from");
         return;
     }
-    const auto& factory = passwordFormFactory();
-    auto form = factory ? factory() : nullptr;
-    if (!form) {
-        log::warning("password form: none to present");
-        return;
-    }
+    auto form = ScreenRegistry::make(Route::PasswordForm);
+    if (!form) return;
     root->present(form, true, std::move(completion));
 }
 

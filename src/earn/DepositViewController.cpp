@@ -10,6 +10,7 @@
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "earn/ADImageView.h"
+#include "earn/DetailedBillViewController.h"
 #include "earn/EarnPages.h"
 #include "earn/ShakeViewController.h"
 #include "earn/SigninViewController.h"
@@ -26,10 +27,6 @@ namespace vk {
 
 namespace {
 
-DepositViewController::Factory& balanceScreenFactory() {
-    static DepositViewController::Factory factory;
-    return factory;
-}
 
 struct MenuItem {
     const char* title;
@@ -60,7 +57,6 @@ DepositViewController::~DepositViewController() {
     if (timer_) timer_->invalidate();
 }
 
-void DepositViewController::setBalanceScreenFactory(Factory factory) { balanceScreenFactory() = std::move(factory); }
 
 void DepositViewController::viewDidLoad() {
     NaviRootViewController::viewDidLoad();
@@ -199,10 +195,8 @@ void DepositViewController::requestViewPicWithIndex(size_t row) {
 }
 
 void DepositViewController::userInfoViewClicked() {
-    auto& factory = balanceScreenFactory();
-    NavigationController* navigation = navigationController();
-    if (!factory || !navigation) return;
-    if (auto screen = factory()) navigation->push(std::move(screen), true);
+    if (NavigationController* navigation = navigationController())
+        navigation->push(ViewController::make<DetailedBillViewController>(), true);
 }
 
 void DepositViewController::openPage(const std::string& address) { EarnPages::open(navigationController(), address); }

@@ -27,8 +27,6 @@ class DepositViewController : public NaviRootViewController,
                               public CollectionViewDataSource,
                               public CollectionViewDelegate {
 public:
-    using Factory = std::function<std::shared_ptr<ViewController>()>;
-
     static constexpr const char* kTitle = "Velkor";
     static constexpr const char* kCellIdentifier = "SettingCenterCell";
     static constexpr int kImageTag = 999;
@@ -46,9 +44,6 @@ public:
     ~DepositViewController() override;
 
     void viewDidLoad() override;
-
-    // The screen the header opens (the balance screen), set once at start-up.
-    static void setBalanceScreenFactory(Factory factory);
 
     // First list of the panel (page back to 1).
     void updateUIByUserInfoChanged();

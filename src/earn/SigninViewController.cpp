@@ -10,6 +10,7 @@
 #include "common/StringHelpers.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
+#include "earn/SignWallViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Timer.h"
 #include "platform/render/Image.h"
@@ -25,10 +26,6 @@ namespace vk {
 
 namespace {
 
-SigninViewController::Factory& signWallFactory() {
-    static SigninViewController::Factory factory;
-    return factory;
-}
 
 const Color kGroupedBackground = Color::rgba(0.937f, 0.937f, 0.957f);
 const Color kGrey = Color::gray();
@@ -51,7 +48,6 @@ void ignoreFailure(const std::string&, std::int32_t) {}
 
 SigninViewController::SigninViewController() = default;
 
-void SigninViewController::setSignWallFactory(Factory factory) { signWallFactory() = std::move(factory); }
 
 void SigninViewController::viewDidLoad() {
     RewardAdViewController::viewDidLoad();
@@ -218,10 +214,8 @@ void SigninViewController::requestRule() {
 }
 
 void SigninViewController::signWallBtnClicked() {
-    auto& factory = signWallFactory();
-    NavigationController* navigation = navigationController();
-    if (!factory || !navigation) return;
-    if (auto screen = factory()) navigation->push(std::move(screen), true);
+    if (NavigationController* navigation = navigationController())
+        navigation->push(ViewController::make<SignWallViewController>(), true);
 }
 
 void SigninViewController::remindBtnClicked(CalendarView& calendar, bool selected) {

@@ -23,8 +23,6 @@ class ScrollView;
 // still there).
 class SigninViewController : public RewardAdViewController, public CalendarViewDelegate {
 public:
-    using Factory = std::function<std::shared_ptr<ViewController>()>;
-
     static constexpr const char* kTitle = "签到";
     static constexpr const char* kSignWallTitle = "更多签到墙";
     static constexpr const char* kRulesTitle = "签到规则";
@@ -33,9 +31,6 @@ public:
     SigninViewController();
 
     void viewDidLoad() override;
-
-    // The sign wall the button opens, set once at start-up.
-    static void setSignWallFactory(Factory factory);
 
     void requestSignInList();
     void signinBtnClicked();

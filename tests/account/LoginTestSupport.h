@@ -13,6 +13,7 @@
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "account/SelectRoleView.h"
+#include "common/ScreenRegistry.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -39,8 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        UIViewHelper::setLoginScreensFactory(nullptr);
-        UIViewHelper::setPasswordFormFactory(nullptr);
+        ScreenRegistry::reset();
         loginToken.reset();
         ServiceTest::TearDown();
     }

@@ -77,11 +77,6 @@ TEST(PersonalCenterRowsTest, RowsForANormalUserATestUserAndNobody) {
     EXPECT_EQ(PersonalCenterRows::make(&rounding)[0][1].value, "0.01元");
 }
 
-class Stub : public ViewController {
-public:
-    explicit Stub(std::string name) { setTitle(std::move(name)); }
-};
-
 class PersonalCenterTest : public LoginTest {
 protected:
     void SetUp() override {
@@ -92,21 +87,9 @@ protected:
         navigation = std::make_shared<BaseNavigationController>(host);
         appWindow->setRootViewController(navigation);
         root = navigation;
-        auto stub = [this](const char* name) {
-            return [this, name]() -> std::shared_ptr<ViewController> {
-                opened.push_back(name);
-                return ViewController::make<Stub>(name);
-            };
-        };
-        PersonalCenterViewController::setPrepayFactory(stub("充值"));
-        PersonalCenterViewController::setDetailedBillFactory(stub("余额明细"));
-        PersonalCenterViewController::setMyTaskFactory(stub("我的任务"));
     }
 
     void TearDown() override {
-        PersonalCenterViewController::setPrepayFactory(nullptr);
-        PersonalCenterViewController::setDetailedBillFactory(nullptr);
-        PersonalCenterViewController::setMyTaskFactory(nullptr);
         centre.reset();
         AnalyticsClient::shared().reset();
         LoginTest::TearDown();
@@ -136,7 +119,6 @@ protected:
 
     std::shared_ptr<BaseNavigationController> navigation;
     std::shared_ptr<PersonalCenterViewController> centre;
-    std::vector<std::string> opened;
 };
 
 TEST_F(PersonalCenterTest, ShowsTheUsersValuesAndRecordsItsOpening) {
@@ -166,21 +148,20 @@ TEST_F(PersonalCenterTest, EveryRowOpensWhatItLeadsTo) {
         const char* row;
         bool loggedIn;
         std::int64_t level;
-        const char* pushedTitle;  // the stub pushed, or "" for none
+        const char* pushedTitle;  // the title of the screen pushed, or "" for none
         const char* event;        // the analytics event, or ""
         bool loginPresented;
     };
     const Case cases[] = {
-        {"话费余额", true, 3, "充值", "", false},
+        {"话费余额", true, 3, "话费充值", "", false},
         {"话费余额", true, UserModel::kTestUserLevel, "", "", false},
-        {"赏金余额", true, 3, "余额明细", "", false},
+        {"赏金余额", true, 3, "我的余额", "", false},
         {"我的任务", true, 3, "我的任务", "", false},
         {"切换账号", true, 3, "", "ChangeAccount", true},
         {"修改密码", false, 3, "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row) + (c.loggedIn ? "" : " logged out") + " level " + std::to_string(c.level));
-        opened.clear();
         AnalyticsClient::shared().reset();
         UserGlobal::sharedUserGlobal().reset();
         if (c.loggedIn) {
@@ -192,10 +173,8 @@ TEST_F(PersonalCenterTest, EveryRowOpensWhatItLeadsTo) {
         ASSERT_TRUE(ui.tap(c.row));
         advance(ViewController::kTransitionDuration + 0.1);
         if (*c.pushedTitle) {
-            EXPECT_EQ(opened, std::vector<std::string>{c.pushedTitle});
             EXPECT_EQ(navigation->topViewController()->title(), c.pushedTitle);
         } else {
-            EXPECT_TRUE(opened.empty());
             EXPECT_EQ(navigation->topViewController(), centre.get()) << "nothing pushed";
         }
         if (*c.event) {

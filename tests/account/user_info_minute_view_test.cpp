@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "account/UserInfoMinuteView.h"
+#include "earn/DetailedBillViewController.h"
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
 #include "model/UserGlobal.h"
@@ -20,11 +21,6 @@
 namespace vk::test {
 namespace {
 
-class BalanceStub : public ViewController {
-public:
-    BalanceStub() { setTitle("余额"); }
-};
-
 class UserInfoMinuteViewTest : public ServiceTest {
 protected:
     void SetUp() override {
@@ -36,14 +32,9 @@ protected:
         window->setBackgroundColor(Color::whiteColor());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        UserInfoMinuteView::setBalanceScreenFactory([this]() -> std::shared_ptr<ViewController> {
-            ++opened;
-            return ViewController::make<BalanceStub>();
-        });
     }
 
     void TearDown() override {
-        UserInfoMinuteView::setBalanceScreenFactory(nullptr);
         header.reset();
         window.reset();
         ServiceTest::TearDown();
@@ -67,7 +58,6 @@ protected:
     std::shared_ptr<BaseNavigationController> navigation;
     std::shared_ptr<Window> window;
     std::shared_ptr<UserInfoMinuteView> header;
-    int opened = 0;
 };
 
 TEST_F(UserInfoMinuteViewTest, LaysOutTheBarThePromptAndTheTalkTime) {
@@ -167,28 +157,17 @@ TEST_F(UserInfoMinuteViewTest, ATapOpensOneBalanceScreenExceptForTheTestUser) {
     };
     for (Case c : {Case{"normal user", 3, 1}, Case{"test user", UserModel::kTestUserLevel, 0}}) {
         SCOPED_TRACE(c.name);
-        opened = 0;
         UserModel user = sampleUser();
         user.Level = c.level;
         logIn(user);
         UserInfoMinuteView& view = addHeader();
         ASSERT_TRUE(ui.tap(view.leftLabel().get()));
         advance(ViewController::kTransitionDuration + 0.1);
-        EXPECT_EQ(opened, c.pushed);
         EXPECT_EQ(navigation->viewControllers().size(), size_t(1 + c.pushed));
-        if (c.pushed) { EXPECT_NE(dynamic_cast<BalanceStub*>(navigation->topViewController()), nullptr); }
+        if (c.pushed) { EXPECT_NE(dynamic_cast<DetailedBillViewController*>(navigation->topViewController()), nullptr); }
         navigation->popToRoot(false);
         header->removeFromSuperview();
     }
-}
-
-TEST_F(UserInfoMinuteViewTest, ATapWithoutARegisteredBalanceScreenOpensNothing) {
-    UserInfoMinuteView::setBalanceScreenFactory(nullptr);
-    logIn(sampleUser());
-    UserInfoMinuteView& view = addHeader();
-    ASSERT_TRUE(ui.tap(view.leftLabel().get()));
-    advance(ViewController::kTransitionDuration + 0.1);
-    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(UserInfoMinuteViewTest, Gallery) {

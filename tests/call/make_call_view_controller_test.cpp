@@ -12,6 +12,7 @@
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
 #include "call/MakeCallViewController.h"
+#include "common/ScreenRegistry.h"
 #include "common/BaseWebViewController.h"
 #include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
@@ -75,7 +76,7 @@ protected:
         MakeCallViewController::setContactsReader([](std::function<void(std::vector<DialContact>)> done) {
             done({{"李四", "13812345678"}, {"王五", "13900000000"}});
         });
-        MakeCallViewController::setAddressListFactory([this] {
+        ScreenRegistry::add(Route::RecordsAndContacts, [this]() -> std::shared_ptr<ViewController> {
             ++addressListsMade;
             auto screen = ViewController::make();
             screen->setTitle("records and contacts");
@@ -88,8 +89,7 @@ protected:
         window.reset();
         navigation.reset();
         MakeCallViewController::setContactsReader(nullptr);
-        MakeCallViewController::setAddressListFactory(nullptr);
-        MakeCallViewController::setPadHiddenByDragHandler(nullptr);
+                MakeCallViewController::setPadHiddenByDragHandler(nullptr);
         Pasteboard::general().clear();
         ServiceTest::TearDown();
     }
@@ -183,7 +183,7 @@ TEST_F(DialScreenTest, ALogoutBringsTheLoginScreensAsForAVisitor) {
         UserGlobal::sharedUserGlobal().reset();
         NotificationCenter::defaultCenter().post(notification::logout);
     };
-    NaviRootViewController::setPersonalCenterFactory([] {
+    ScreenRegistry::add(Route::PersonalCenter, [] {
         auto centre = ViewController::make();
         centre->setTitle("personal centre");
         return centre;
@@ -262,7 +262,7 @@ TEST_F(DialScreenTest, ALogoutBringsTheLoginScreensAsForAVisitor) {
         EXPECT_TRUE(ui.isVisible(*screen->keyboardView()));
         EXPECT_EQ(shownLogin(), nullptr);
     }
-    NaviRootViewController::setPersonalCenterFactory(nullptr);
+    ScreenRegistry::reset();
 }
 
 TEST_F(DialScreenTest, TypingRaisesThePadAndShowsRecordsThenContacts) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ScreenRegistry.h"
 #include "common/BaseNavigationController.h"
 #include "common/BaseViewController.h"
 #include "common/NaviRootViewController.h"
@@ -35,7 +36,7 @@ protected:
 class BaseControllersTest : public test::UiTest {
 protected:
     void TearDown() override {
-        NaviRootViewController::setPersonalCenterFactory(nullptr);
+        ScreenRegistry::reset();
         if (window) window->setHidden(true);
         window.reset();
         test::UiTest::TearDown();
@@ -111,7 +112,7 @@ TEST_F(BaseControllersTest, AnimatedPushHidesTheTabBarAndEveryBackItemHasNoTitle
 
 TEST_F(BaseControllersTest, RightItemPushesAFreshPersonalCentreEveryTime) {
     std::vector<std::shared_ptr<ViewController>> made;
-    NaviRootViewController::setPersonalCenterFactory([&made] {
+    ScreenRegistry::add(Route::PersonalCenter, [&made]() -> std::shared_ptr<ViewController> {
         auto screen = ViewController::make<Screen>();
         screen->setTitle("个人中心");
         made.push_back(screen);

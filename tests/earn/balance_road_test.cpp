@@ -48,13 +48,6 @@ protected:
             return ScriptedReply::json(pageReply(rows, std::stoll(request.value("CurrentPage")), false));
         });
         service.reply("RuleList", {{"result", 1}, {"tip", "提现金额为整数元。"}});
-        PersonalCenterViewController::setDetailedBillFactory(
-            [] { return ViewController::make<DetailedBillViewController>(); });
-    }
-
-    void TearDown() override {
-        PersonalCenterViewController::setDetailedBillFactory(nullptr);
-        EarnTest::TearDown();
     }
 
     std::mutex mutex;

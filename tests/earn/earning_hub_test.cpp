@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/BaseWebViewController.h"
+#include "earn/DetailedBillViewController.h"
 #include "earn/ADImageView.h"
 #include "earn/ShakeViewController.h"
 #include "earn/SigninViewController.h"
@@ -26,11 +27,6 @@ namespace {
 
 class EarningHubTest : public EarnHubTest {
 protected:
-    void TearDown() override {
-        DepositViewController::setBalanceScreenFactory(nullptr);
-        EarnHubTest::TearDown();
-    }
-
     // The ad id whose picture the slot shows (0 when none), read off the screen.
     int shownAd(const DepositViewController& hub, int slot) {
         const Rect panel = hub.collectionView()->convertRect(hub.collectionView()->bounds(), nullptr);
@@ -360,19 +356,14 @@ TEST_F(EarningHubTest, PagesFillTheScreenBeforeSystemEightAndStopAtTheBarsFromIt
     }
 }
 
-TEST_F(EarningHubTest, TheHeaderOpensTheRegisteredBalanceScreenLoggedInOrNot) {
+TEST_F(EarningHubTest, TheHeaderOpensTheBalanceScreen) {
     service.reply("PicAdvertList", list({ad(1)}));
-    int made = 0;
-    DepositViewController::setBalanceScreenFactory([&made] {
-        ++made;
-        return ViewController::make();
-    });
     auto hub = openHub();
     auto header = hub->userInfoView();
     // Beside the login button: the header itself.
     ASSERT_TRUE(ui.tapAt({40, 64 + 25}));
     ASSERT_TRUE(waitForScreens(2));
-    EXPECT_EQ(made, 1);
+    EXPECT_NE(dynamic_cast<DetailedBillViewController*>(top()), nullptr);
 }
 
 TEST_F(EarningHubTest, TheRotationEndsWithTheHub) {

@@ -6,6 +6,7 @@
 #include "account/LogInNaviViewController.h"
 #include "common/BaseWebViewController.h"
 #include "common/DateHelpers.h"
+#include "earn/SignWallViewController.h"
 #include "earn/SigninViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Button.h"
@@ -21,10 +22,6 @@ protected:
     void SetUp() override {
         EarnHubTest::SetUp();
         service.reply("PicAdvertList", list({ad(5, 0.3, "", service.baseUrl() + "/h5/ad"), ad(1)}));
-    }
-    void TearDown() override {
-        SigninViewController::setSignWallFactory(nullptr);
-        EarnHubTest::TearDown();
     }
 
     // "yyyy-MM-" of the manual clock's month.
@@ -242,12 +239,7 @@ TEST_F(SigninTest, TheReminderSwitchStoresTheSettingAndTurnsBackOnFailure) {
     }
 }
 
-TEST_F(SigninTest, ATestUserHasNoSignWallAndTheRegisteredWallOpensForOthers) {
-    int walls = 0;
-    SigninViewController::setSignWallFactory([&walls] {
-        ++walls;
-        return ViewController::make();
-    });
+TEST_F(SigninTest, ATestUserHasNoSignWallAndTheWallOpensForOthers) {
     UserModel tester = sampleUser();
     tester.Level = 99;
     logIn(tester);
@@ -262,7 +254,7 @@ TEST_F(SigninTest, ATestUserHasNoSignWallAndTheRegisteredWallOpensForOthers) {
     ASSERT_TRUE(waitForSpinnerGone(*screen));
     ASSERT_TRUE(ui.tap("更多签到墙"));
     ASSERT_TRUE(waitForScreens(3));
-    EXPECT_EQ(walls, 1);
+    EXPECT_NE(dynamic_cast<SignWallViewController*>(top()), nullptr);
 }
 
 TEST_F(SigninTest, ALeftScreenDoesNotReadTheStateAgain) {

@@ -11,6 +11,7 @@
 
 #include "account/LogInNaviViewController.h"
 #include "call/CallHistoryModel.h"
+#include "common/ScreenRegistry.h"
 #include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
@@ -55,8 +56,7 @@ protected:
     void TearDown() override {
         NetworkHelper::resetSharedForTesting();
         SessionScreens::uninstall();
-        UIViewHelper::setLoginScreensFactory(nullptr);
-        UIViewHelper::setPasswordFormFactory(nullptr);
+        ScreenRegistry::reset();
         UserGlobal::sharedUserGlobal().reset();
         CallModuleData::setAddressBookReader(nullptr);
         AppScreenTest::TearDown();

@@ -364,6 +364,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
     Impl* impl = impl_.get();
     uint64_t id = impl->nextId++;
     std::shared_ptr<HttpTask> task(new HttpTask(request.url, std::move(completion), [impl, id] { impl->cancel(id); }));
+    HttpTask::Collector::offer(task);
 
     auto fail = [&task, address = request.url, method = request.method](std::string description) {
         HttpResponse response;

@@ -4,6 +4,20 @@
 
 namespace vk {
 
+namespace {
+thread_local HttpTask::Collector* innermostCollector = nullptr;
+} // namespace
+
+HttpTask::Collector::Collector(Sink sink) : sink_(std::move(sink)), outer_(innermostCollector) {
+    innermostCollector = this;
+}
+
+HttpTask::Collector::~Collector() { innermostCollector = outer_; }
+
+void HttpTask::Collector::offer(const std::shared_ptr<HttpTask>& task) {
+    if (innermostCollector && innermostCollector->sink_ && task) innermostCollector->sink_(task);
+}
+
 HttpTask::HttpTask(std::string url, Completion completion, std::function<void()> abort)
     : url_(std::move(url)), completion_(std::move(completion)), abort_(std::move(abort)) {}
 

@@ -22,6 +22,24 @@ public:
     void cancel();
     bool isFinished() const { return finished_.load(); }
 
+    // While a collector stands (on this thread), every request HttpClient
+    // starts is handed to it; the innermost collector wins. Owners of work
+    // use it to keep the requests that commands start for them.
+    class Collector {
+    public:
+        using Sink = std::function<void(std::shared_ptr<HttpTask>)>;
+        explicit Collector(Sink sink);
+        ~Collector();
+        Collector(const Collector&) = delete;
+        Collector& operator=(const Collector&) = delete;
+        // Hands `task` to the innermost collector of this thread, if any.
+        static void offer(const std::shared_ptr<HttpTask>& task);
+
+    private:
+        Sink sink_;
+        Collector* outer_;
+    };
+
 private:
     friend class HttpClient;
     HttpTask(std::string url, Completion completion, std::function<void()> abort);

@@ -65,7 +65,8 @@ public:
 
     // The one action block of the button, run on TouchUpInside after the
     // actions added with addAction. Setting another replaces it; nullptr
-    // removes it.
+    // removes it. The platform's own controls and ButtonHelpers keep their
+    // block here; screens wire buttons with addAction.
     void setAction(std::function<void()> action);
     // Runs the action block, if there is one.
     void runAction();

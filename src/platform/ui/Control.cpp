@@ -38,6 +38,11 @@ void Control::addAction(ControlEvent events, Action action) {
     if (action) actions_.push_back({events, std::move(action)});
 }
 
+void Control::addAction(ControlEvent events, std::function<void()> action) {
+    if (!action) return;
+    addAction(events, [action = std::move(action)](Control&) { action(); });
+}
+
 void Control::removeAllActions() { actions_.clear(); }
 
 void Control::sendActions(ControlEvent events) {

@@ -51,8 +51,11 @@ public:
     bool isTracking() const { return tracking_; }
 
     // Runs `action` each time one of `events` happens, after the actions
-    // added before it.
+    // added before it. This is how the app wires a control (a button's tap
+    // is ControlEvent::TouchUpInside); a screen's block that uses the screen
+    // comes from its scope().guard, so it may capture `this`.
     void addAction(ControlEvent events, Action action);
+    void addAction(ControlEvent events, std::function<void()> action);
     void removeAllActions();
     // Runs the actions registered for any of `events`.
     virtual void sendActions(ControlEvent events);

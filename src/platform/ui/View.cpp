@@ -8,6 +8,7 @@
 #include "platform/core/Queue.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
@@ -410,6 +411,18 @@ bool View::isAnimating() const {
 void View::removeAllAnimations() {
     animations_.clear();
     markNeedsDisplay();
+}
+
+} // namespace vk
+
+namespace vk {
+
+Scope& View::scope() {
+    if (!scope_) {
+        scope_ = std::make_unique<Scope>();
+        scope_->bindOwner(weak_from_this());
+    }
+    return *scope_;
 }
 
 } // namespace vk

@@ -11,6 +11,8 @@
 
 namespace vk {
 
+class Scope;
+
 class Painter;
 class GestureRecognizer;
 class Window;
@@ -32,6 +34,10 @@ public:
     }
 
     std::weak_ptr<View> weakSelf() { return weak_from_this(); }
+    // The work this view starts and that ends with it: its requests,
+    // timers and observers, and the blocks it hands out (see Scope). Made on
+    // first use, bound to this object.
+    Scope& scope();
     template <class T>
     std::weak_ptr<T> weakSelfAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
 
@@ -183,6 +189,7 @@ private:
     mutable std::vector<std::shared_ptr<Animation>> animations_;
 
     friend class Renderer;
+    std::unique_ptr<Scope> scope_;
 };
 
 } // namespace vk

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -281,6 +282,18 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     } else {
         finish();
     }
+}
+
+} // namespace vk
+
+namespace vk {
+
+Scope& ViewController::scope() {
+    if (!scope_) {
+        scope_ = std::make_unique<Scope>();
+        scope_->bindOwner(weak_from_this());
+    }
+    return *scope_;
 }
 
 } // namespace vk

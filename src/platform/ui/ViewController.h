@@ -10,6 +10,8 @@
 
 namespace vk {
 
+class Scope;
+
 class View;
 class NavigationItem;
 class TabBarItem;
@@ -32,6 +34,10 @@ public:
         return std::make_shared<T>(std::forward<Args>(args)...);
     }
     std::weak_ptr<ViewController> weakSelf() { return weak_from_this(); }
+    // The work this screen starts and that ends with it: its requests,
+    // timers and observers, and the blocks it hands out (see Scope). Made on
+    // first use, bound to this object.
+    Scope& scope();
     template <class T>
     std::weak_ptr<T> weakSelfAs() { return std::dynamic_pointer_cast<T>(shared_from_this()); }
 
@@ -149,6 +155,7 @@ private:
 
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    std::unique_ptr<Scope> scope_;
 };
 
 } // namespace vk

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/TimerHandle.h"
+
+namespace vk {
+
+class HttpTask;
+
+// The work an owner (a screen, a view) starts and that must end with it:
+// the requests it sends, its timers and its notification observers. When
+// the scope goes (with its owner) or is cancelled, the requests are
+// cancelled (their replies are not read), the timers stop and the
+// observers are removed; a block the scope guarded does nothing from then
+// on. While a guarded block runs, the owner the scope is bound to is kept
+// alive, so the block may use the owner through `this`, even when what it
+// does lets the last other hold on the owner go.
+//
+//     scope().send([&] { UserModuleData::requestAccountInfo(nullptr, scope().guard([this](auto&) { reload(); }),
+//                                                           commandFailure()); });
+//     scope().after(3, [this] { hideTip(); });
+//     scope().observe(Application::DidBecomeActiveNotification, [this](const Notification&) { refresh(); });
+//
+// Main thread only.
+class Scope {
+public:
+    Scope() = default;
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    // The object a guarded block keeps alive while it runs. Controllers and
+    // views bind their scope to themselves.
+    void bindOwner(std::weak_ptr<const void> owner);
+
+    // `block`, run only while the scope lives and has not been cancelled.
+    template <class Block>
+    auto guard(Block block) const {
+        return [alive = std::weak_ptr<const Life>(life()), block = std::move(block)](auto&&... args) {
+            auto life = alive.lock();
+            if (!life) return;
+            std::shared_ptr<const void> owner = life->owner.lock();
+            if (life->bound && !owner) return;
+            block(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    // Runs `issue`; every request it starts (through HttpClient, directly
+    // or through a command) belongs to the scope.
+    void send(const std::function<void()>& issue);
+    // Keeps a request started elsewhere.
+    void keepRequest(std::shared_ptr<HttpTask> task);
+
+    // The one form of timer: runs `block` once after `seconds` on the main
+    // run loop, unless the scope goes first. Common-mode timers fire while
+    // a scroll view is dragged, default-mode ones wait until it stops.
+    void after(double seconds, std::function<void()> block, Timer::Modes modes = Timer::Modes::Common);
+    // Runs `block` every `seconds` until the scope goes. An owner that stops
+    // or restarts a timer itself holds it in a TimerHandle member instead,
+    // with a block from guard().
+    void every(double seconds, std::function<void()> block, Timer::Modes modes = Timer::Modes::Common);
+    // Keeps a timer made elsewhere: it stops when the scope goes.
+    void keepTimer(std::shared_ptr<Timer> timer);
+
+    // Hears `name` (from `sender`, or from anyone) until the scope goes.
+    void observe(const std::string& name, NotificationCenter::Block block, const void* sender = nullptr);
+    // Keeps an observer token made elsewhere.
+    void keepObserver(NotificationCenter::Token token);
+
+    // Cancels the requests, stops the timers, removes the observers; blocks
+    // guarded before do nothing. The scope can be used again afterwards.
+    void cancel();
+
+    // What the scope holds now (finished requests and fired timers are let
+    // go as new work comes).
+    size_t requestCount() const;
+    size_t timerCount() const;
+
+private:
+    struct Life {
+        std::weak_ptr<const void> owner;
+        bool bound = false;
+    };
+    const std::shared_ptr<Life>& life() const;
+    void pruneFinished();
+
+    mutable std::shared_ptr<Life> life_;
+    std::weak_ptr<const void> owner_;
+    bool bound_ = false;
+    std::vector<std::shared_ptr<HttpTask>> requests_;
+    std::vector<TimerHandle> timers_;
+    std::vector<NotificationCenter::Token> observers_;
+};
+
+} // namespace vk
