@@ -162,6 +162,7 @@ bool SdlShell::pumpOnce(double maxWait) {
     if (!launchWritten_ && frames_ > 0) {
         launchWritten_ = true;
         snapshots_.write("launch");
+        Application::shared().didDrawFirstFrame();
     }
     snapshots_.writeDue();
     return !quit_;
