@@ -12,6 +12,9 @@
 //   first_frame_ms     process start until launch.png is complete
 //   floor_ms           process start until the floor's PNG is complete
 //   ratio              first_frame_ms / floor_ms (goal: at most 1.4)
+//   cpu_ms, floor_cpu_ms  processor time (user and system, all threads) of
+//                      the app's run and of the floor's: less bent by a busy
+//                      machine than the times on the clock
 //
 // The binaries are found next to this one in the build tree (../src/velkor,
 // ../tools/localservice/velkor-localservice, floor_first_png), or through
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,27 +154,35 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// Starts `args` and waits for it to end; the milliseconds from its start
-// until `png` was complete, or nothing when it failed or wrote none.
-std::optional<double> timeToPng(const std::vector<std::string>& args, const fs::path& png) {
+struct PngRun {
+    double wallMs;  // from the start until the PNG was complete
+    double cpuMs;   // processor time of the whole run
+};
+
+double milliseconds(const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+
+// Starts `args` and waits for it to end; nothing when it failed or wrote no
+// complete `png`.
+std::optional<PngRun> timeToPng(const std::vector<std::string>& args, const fs::path& png) {
     const auto start = Steady::now();
     pid_t pid = spawn(args);
     if (pid < 0) return std::nullopt;
     std::optional<double> written;
     int status = 0;
+    rusage usage{};
     for (;;) {
         if (!written && pngComplete(png)) {
             written = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
         }
-        pid_t done = waitpid(pid, &status, WNOHANG);
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!written && pngComplete(png)) {
         written = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return written;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !written) return std::nullopt;
+    return PngRun{*written, milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
@@ -184,7 +196,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     const fs::path app = binary("VELKOR_BIN", "src/velkor");
     const fs::path floor = binary("VELKOR_FLOOR_BIN", "bench/floor_first_png");
     const fs::path work = makeTempDir("coldstart");
-    std::vector<double> firstFrames, floors;
+    std::vector<double> firstFrames, floors, cpu, floorCpu;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -200,7 +212,8 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
             state.SkipWithError(("the floor program did not write its picture: " + floor.string()).c_str());
             break;
         }
-        floors.push_back(*floorMs);
+        floors.push_back(floorMs->wallMs);
+        floorCpu.push_back(floorMs->cpuMs);
         state.ResumeTiming();
 
         auto firstFrame = timeToPng({app.string(), "--settings", settings.string(), "--headless", "--snapshot",
@@ -210,12 +223,15 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the app did not show its first frame");
             break;
         }
-        firstFrames.push_back(*firstFrame);
+        firstFrames.push_back(firstFrame->wallMs);
+        cpu.push_back(firstFrame->cpuMs);
     }
     if (!firstFrames.empty()) {
         state.counters["first_frame_ms"] = median(firstFrames);
         state.counters["floor_ms"] = median(floors);
         state.counters["ratio"] = median(firstFrames) / median(floors);
+        state.counters["cpu_ms"] = median(cpu);
+        state.counters["floor_cpu_ms"] = median(floorCpu);
     }
     std::error_code ignored;
     fs::remove_all(work, ignored);
