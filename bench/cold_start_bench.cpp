@@ -4,24 +4,33 @@
 //
 // Each iteration starts `velkor --headless --snapshot DIR --run-for 0` with a
 // fresh data folder. The headless shell writes the screen to DIR/launch.png
-// as soon as the launch has settled, then ends. Two figures per run:
+// as soon as the launch has settled, then ends. Beside each start of the app
+// the floor program (floor_first_png: cairo, pango and libpng writing one
+// picture of the same size) starts too, so that both figures come from the
+// same moment of the machine. Figures, medians over the runs:
 //   real_time          process start to process exit (an upper bound)
 //   first_frame_ms     process start until launch.png is complete
-// Target: the first frame within 150 ms.
+//   floor_ms           process start until the floor's PNG is complete
+//   ratio              first_frame_ms / floor_ms (goal: at most 1.4)
+//   cpu_ms, floor_cpu_ms  processor time (user and system, all threads) of
+//                      the app's run and of the floor's: less bent by a busy
+//                      machine than the times on the clock
 //
 // The binaries are found next to this one in the build tree (../src/velkor,
-// ../tools/localservice/velkor-localservice), or through VELKOR_BIN and
-// VELKOR_LOCALSERVICE_BIN.
+// ../tools/localservice/velkor-localservice, floor_first_png), or through
+// VELKOR_BIN, VELKOR_LOCALSERVICE_BIN and VELKOR_FLOOR_BIN.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +147,44 @@ bool pngComplete(const fs::path& file) {
     return std::string(tail, 4) == "IEND";
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct PngRun {
+    double wallMs;  // from the start until the PNG was complete
+    double cpuMs;   // processor time of the whole run
+};
+
+double milliseconds(const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+
+// Starts `args` and waits for it to end; nothing when it failed or wrote no
+// complete `png`.
+std::optional<PngRun> timeToPng(const std::vector<std::string>& args, const fs::path& png) {
+    const auto start = Steady::now();
+    pid_t pid = spawn(args);
+    if (pid < 0) return std::nullopt;
+    std::optional<double> written;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        if (!written && pngComplete(png)) {
+            written = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+        }
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!written && pngComplete(png)) {
+        written = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !written) return std::nullopt;
+    return PngRun{*written, milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
+}
+
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
     std::optional<LocalService> service;
     try {
@@ -147,49 +194,45 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
         return;
     }
     const fs::path app = binary("VELKOR_BIN", "src/velkor");
+    const fs::path floor = binary("VELKOR_FLOOR_BIN", "bench/floor_first_png");
     const fs::path work = makeTempDir("coldstart");
-    double firstFrameTotal = 0;
-    int runs = 0;
+    std::vector<double> firstFrames, floors, cpu, floorCpu;
 
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path run = work / std::to_string(runs);
+        const fs::path run = work / std::to_string(firstFrames.size());
         const fs::path dataRoot = run / "data";
         const fs::path snapshots = run / "shots";
         fs::create_directories(dataRoot);
         fs::create_directories(snapshots);
         const fs::path settings = writeSettings(run, service->port(), dataRoot);
-        const fs::path frame = snapshots / "launch.png";
-        state.ResumeTiming();
-
-        const auto start = Steady::now();
-        pid_t pid = spawn({app.string(), "--settings", settings.string(), "--headless", "--snapshot",
-                           snapshots.string(), "--run-for", "0"});
-        if (pid < 0) {
-            state.SkipWithError("cannot start the app");
+        const fs::path floorPng = run / "floor.png";
+        auto floorMs = timeToPng({floor.string(), floorPng.string()}, floorPng);
+        if (!floorMs) {
+            state.SkipWithError(("the floor program did not write its picture: " + floor.string()).c_str());
             break;
         }
-        std::optional<double> firstFrame;
-        int status = 0;
-        for (;;) {
-            if (!firstFrame && pngComplete(frame)) {
-                firstFrame = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-            }
-            pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        if (!firstFrame && pngComplete(frame)) {
-            firstFrame = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !firstFrame) {
+        floors.push_back(floorMs->wallMs);
+        floorCpu.push_back(floorMs->cpuMs);
+        state.ResumeTiming();
+
+        auto firstFrame = timeToPng({app.string(), "--settings", settings.string(), "--headless", "--snapshot",
+                                     snapshots.string(), "--run-for", "0"},
+                                    snapshots / "launch.png");
+        if (!firstFrame) {
             state.SkipWithError("the app did not show its first frame");
             break;
         }
-        firstFrameTotal += *firstFrame;
-        ++runs;
+        firstFrames.push_back(firstFrame->wallMs);
+        cpu.push_back(firstFrame->cpuMs);
     }
-    if (runs > 0) state.counters["first_frame_ms"] = firstFrameTotal / runs;
+    if (!firstFrames.empty()) {
+        state.counters["first_frame_ms"] = median(firstFrames);
+        state.counters["floor_ms"] = median(floors);
+        state.counters["ratio"] = median(firstFrames) / median(floors);
+        state.counters["cpu_ms"] = median(cpu);
+        state.counters["floor_cpu_ms"] = median(floorCpu);
+    }
     std::error_code ignored;
     fs::remove_all(work, ignored);
 }

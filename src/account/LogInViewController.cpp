@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GradientView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr const char* kPrimaryHex = "#28a0ec";
 constexpr const char* kGreyHex = "#666666";
+// The backdrop: white at the top to a pale tone of the primary colour at the
+// bottom, drawn rather than decoded from a full-screen picture.
+constexpr const char* kBackdropTopHex = "#ffffff";
+constexpr const char* kBackdropBottomHex = "#e5f4fd";
 
 // Vertical positions are given for a screen 480 points high.
 constexpr double kDesignHeight = 480;
@@ -64,8 +69,8 @@ void LogInViewController::createViews() {
     const double H = screen.height;
     View& root = *view();
 
-    background_ = View::make<ImageView>(Rect{0, 0, W, H});
-    background_->setImage(Image::named("vlk_login_bg"));
+    background_ = View::make<GradientView>(Rect{0, 0, W, H}, ColorHelpers::colorFromHexCode(kBackdropTopHex),
+                                           ColorHelpers::colorFromHexCode(kBackdropBottomHex));
     root.addSubview(background_);
 
     logo_ = View::make<ImageView>(Rect{(W - 100) / 2, H * 40 / kDesignHeight, 100, 100});

@@ -10,6 +10,7 @@
 namespace vk {
 
 class Button;
+class GradientView;
 class ImageView;
 class ScrollView;
 class TextField;
@@ -68,7 +69,7 @@ private:
 
     bool showBackItem_ = false;
     std::shared_ptr<Button> backItem_;
-    std::shared_ptr<ImageView> background_;
+    std::shared_ptr<GradientView> background_;
     std::shared_ptr<ImageView> logo_;
     std::shared_ptr<TextField> userTextField_;
     std::shared_ptr<TextField> pwdTextField_;

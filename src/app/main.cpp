@@ -9,6 +9,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/render/TextLayout.h"
 #include "platform/shell/Shell.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecureStore.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
 
     vk::RunLoop::main().adoptCurrentThread();
     vk::keepFreedMemoryForReuse();
+    // The text's font map reads the system's font configuration and caches
+    // on a thread of its own: started first, it is done by the time the
+    // launch lays out its first text, instead of that text waiting for it.
+    vk::TextLayout::sharedContext();
     auto settings = vk::AppSettings::loadOrExit(argc, argv);
 
     vk::DeviceProfile profile;

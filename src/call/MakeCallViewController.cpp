@@ -15,6 +15,7 @@
 #include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
@@ -117,6 +118,14 @@ void MakeCallViewController::showLoginForVisitorNextTurn() {
 
 void MakeCallViewController::showLoginForVisitor() {
     if (UserGlobal::sharedUserGlobal().getIsLogin() || !isVisible()) return;
+    // At launch the first frame shows this screen alone: the login screens
+    // come on the turn after it.
+    if (Application::shared().awaitingFirstFrame()) {
+        firstFrameToken_ = NotificationCenter::defaultCenter().addObserver(
+            Application::DidDrawFirstFrameNotification, nullptr,
+            [this](const Notification&) { showLoginForVisitorNextTurn(); });
+        return;
+    }
     // Only while this screen is the one in front: not under a pushed screen
     // or another tab, nor under screens someone presented.
     ViewController* root = AppWindow::rootController();

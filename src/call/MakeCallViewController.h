@@ -143,6 +143,7 @@ private:
     NotificationCenter::Token loginToken_;
     NotificationCenter::Token userInfoToken_;
     NotificationCenter::Token logoutToken_;
+    NotificationCenter::Token firstFrameToken_;
     TimerHandle loginCheck_;  // the next turn's look for a visitor
 };
 

@@ -22,6 +22,7 @@
 #include "model/UserGlobal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Pasteboard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -151,6 +152,22 @@ protected:
 
 TEST_F(DialScreenTest, LoggedOutTheLoginScreensShowWithoutABackItem) {
     open();
+    advance(1);
+    auto* presented = navigation->presentedViewController();
+    auto login = presented ? std::dynamic_pointer_cast<LogInNaviViewController>(presented->shared_from_this()) : nullptr;
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->showBackItem());
+}
+
+// At launch the shell's first frame shows the dial screen alone: a visitor's
+// login screens come on a turn after that frame, never before it.
+TEST_F(DialScreenTest, AtLaunchAVisitorsLoginScreensWaitForTheFirstFrame) {
+    Application::shared().expectFirstFrame();
+    open();
+    advance(1);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "nothing comes before the first frame";
+    Application::shared().didDrawFirstFrame();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "nor within the frame's own turn";
     advance(1);
     auto* presented = navigation->presentedViewController();
     auto login = presented ? std::dynamic_pointer_cast<LogInNaviViewController>(presented->shared_from_this()) : nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/device/SdlLibrary.h"
 
 namespace vk {
 
@@ -46,15 +47,21 @@ void record(SystemSound::Playback playback) {
 
 void closeOutput() {
     if (!output) return;
-    SDL_CloseAudioDevice(output->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const SdlLibrary* sdl = SdlLibrary::load();  // loaded: the output is open
+    sdl->SDL_CloseAudioDevice(output->device);
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     output.reset();
 }
 
 bool openOutput() {
     if (output) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::warning(std::string("sound: no audio output: ") + SDL_GetError());
+    const SdlLibrary* sdl = SdlLibrary::load();
+    if (!sdl) {
+        outputWanted = false;
+        return false;
+    }
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::warning(std::string("sound: no audio output: ") + sdl->SDL_GetError());
         outputWanted = false;
         return false;
     }
@@ -64,15 +71,15 @@ bool openOutput() {
     wanted.channels = 1;
     wanted.samples = 1024;
     Output opened;
-    opened.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened.spec,
+    opened.device = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened.spec,
                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (opened.device == 0) {
-        log::warning(std::string("sound: no audio output: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        log::warning(std::string("sound: no audio output: ") + sdl->SDL_GetError());
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         outputWanted = false;
         return false;
     }
-    SDL_PauseAudioDevice(opened.device, 0);
+    sdl->SDL_PauseAudioDevice(opened.device, 0);
     output = opened;
     return true;
 }
@@ -81,8 +88,9 @@ bool openOutput() {
 const std::vector<Uint8>& convertedSamples(Sound& sound) {
     if (sound.converted) return *sound.converted;
     sound.converted.emplace();
+    const SdlLibrary* sdl = SdlLibrary::load();  // loaded: the output is open
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, sound.spec.format, sound.spec.channels, sound.spec.freq,
+    int built = sdl->SDL_BuildAudioCVT(&cvt, sound.spec.format, sound.spec.channels, sound.spec.freq,
                                   output->spec.format, output->spec.channels, output->spec.freq);
     if (built < 0) return *sound.converted;
     if (built == 0) {
@@ -93,7 +101,7 @@ const std::vector<Uint8>& convertedSamples(Sound& sound) {
     std::vector<Uint8> buffer(sound.samples.size() * static_cast<size_t>(cvt.len_mult));
     std::copy(sound.samples.begin(), sound.samples.end(), buffer.begin());
     cvt.buf = buffer.data();
-    if (SDL_ConvertAudio(&cvt) != 0) return *sound.converted;
+    if (sdl->SDL_ConvertAudio(&cvt) != 0) return *sound.converted;
     buffer.resize(static_cast<size_t>(cvt.len_cvt));
     *sound.converted = std::move(buffer);
     return *sound.converted;
@@ -126,15 +134,17 @@ SystemSoundId SystemSound::create(const std::filesystem::path& file) {
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
-        log::warning("sound: cannot decode " + path.string() + ": " + SDL_GetError());
+    const SdlLibrary* sdl = SdlLibrary::load();
+    if (!sdl) return 0;
+    if (!sdl->SDL_LoadWAV_RW(sdl->SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &buffer, &length)) {
+        log::warning("sound: cannot decode " + path.string() + ": " + sdl->SDL_GetError());
         return 0;
     }
     Sound sound;
     sound.file = path.string();
     sound.spec = spec;
     sound.samples.assign(buffer, buffer + length);
-    SDL_FreeWAV(buffer);
+    sdl->SDL_FreeWAV(buffer);
 
     std::lock_guard lock(mutex);
     SystemSoundId id = nextId++;
@@ -166,10 +176,11 @@ void SystemSound::play(SystemSoundId id) {
     record({id, sound.file, false, now});
     log::info("sound: play " + sound.file);
     if (outputWanted && openOutput()) {
+        const SdlLibrary* sdl = SdlLibrary::load();
         const std::vector<Uint8>& samples = convertedSamples(sound);
         if (!samples.empty() &&
-            SDL_QueueAudio(output->device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
-            log::warning(std::string("sound: cannot queue audio: ") + SDL_GetError());
+            sdl->SDL_QueueAudio(output->device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
+            log::warning(std::string("sound: cannot queue audio: ") + sdl->SDL_GetError());
     }
 }
 

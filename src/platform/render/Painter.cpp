@@ -112,6 +112,18 @@ void Painter::fillRect(const Rect& rect, Color color, double cornerRadius) {
     cairo_fill(cr_);
 }
 
+void Painter::fillVerticalGradient(const Rect& rect, Color top, Color bottom) {
+    if (rect.isEmpty() || (top.isClear() && bottom.isClear()) || !finite(rect)) return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, rect.y, 0, rect.y + rect.height);
+    cairo_pattern_add_color_stop_rgba(pattern, 0, top.red, top.green, top.blue, top.alpha);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.red, bottom.green, bottom.blue, bottom.alpha);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+    cairo_set_source(cr_, pattern);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
 void Painter::strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius) {
     if (rect.width < 0 || rect.height < 0 || color.isClear() || !(lineWidth > 0) || !finite(rect)) return;
     cairo_new_path(cr_);

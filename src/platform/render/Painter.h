@@ -29,6 +29,8 @@ public:
     void fillRect(const Rect& rect, Color color, double cornerRadius = 0);
     void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius = 0);
     void fillEllipse(const Rect& rect, Color color);
+    // The rect from `top` at its top edge to `bottom` at its bottom edge.
+    void fillVerticalGradient(const Rect& rect, Color top, Color bottom);
     void strokeEllipse(const Rect& rect, Color color, double lineWidth);
     void drawLine(Point from, Point to, Color color, double lineWidth);
     void drawImage(const Image& image, const Rect& dest, double alpha = 1);

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/shell/SnapshotWriter.h"
+#include "platform/ui/Application.h"
 
 namespace vk {
 
@@ -40,6 +41,7 @@ int HeadlessShell::run() {
     RunLoop& loop = RunLoop::main();
     loop.runOnce(0);
     snapshots.write("launch");
+    Application::shared().didDrawFirstFrame();
     log::info("headless shell running");
 
     int requests = 0;

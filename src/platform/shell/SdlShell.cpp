@@ -15,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/shell/ScreenCapture.h"
+#include "platform/device/SdlLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -35,28 +36,28 @@ SdlShell::~SdlShell() {
     RunLoop::main().setWakeHandler(nullptr);
     if (window_) Pasteboard::general().setSystemClipboard({});
     if (surface_) cairo_surface_destroy(surface_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (texture_) sdl_->SDL_DestroyTexture(texture_);
+    if (renderer_) sdl_->SDL_DestroyRenderer(renderer_);
     if (window_) {
-        SDL_StopTextInput();
-        SDL_DestroyWindow(window_);
+        sdl_->SDL_StopTextInput();
+        sdl_->SDL_DestroyWindow(window_);
     }
 }
 
-uint32_t SdlShell::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+uint32_t SdlShell::windowId() const { return window_ ? sdl_->SDL_GetWindowID(window_) : 0; }
 
 namespace {
 // SDL's video stays up from the first window to the end of the process:
 // shutting it down unloads the display libraries with what they hold.
-bool startVideo() {
+bool startVideo(const SdlLibrary& sdl) {
     static bool started = false;
     if (started) return true;
     // Without this SDL opens a hidden GL context to learn whether the window
     // could be accelerated, which maps the GL driver (tens of megabytes) for
     // a window that only ever shows a picture cairo drew.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log::error(std::string("shell: SDL cannot start: ") + SDL_GetError());
+    sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::error(std::string("shell: SDL cannot start: ") + sdl.SDL_GetError());
         return false;
     }
     started = true;
@@ -66,53 +67,55 @@ bool startVideo() {
 
 bool SdlShell::open() {
     if (window_) return true;
-    if (!startVideo()) return false;
+    // The window's libraries come now, not with the program.
+    sdl_ = SdlLibrary::load();
+    if (!sdl_ || !startVideo(*sdl_)) return false;
     const Screen& screen = Screen::main();
     scale_ = screen.scale();
     pixelWidth_ = screen.pixelWidth();
     pixelHeight_ = screen.pixelHeight();
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
+    window_ = sdl_->SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
                                pixelHeight_, SDL_WINDOW_RESIZABLE);
     // The picture is drawn by cairo; the window only shows it, which the
     // software renderer does without loading any GPU driver.
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_ && window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_) renderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && window_) renderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
         // Mouse positions arrive in screen pixels whatever the window's size.
-        SDL_RenderSetLogicalSize(renderer_, pixelWidth_, pixelHeight_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
+        sdl_->SDL_RenderSetLogicalSize(renderer_, pixelWidth_, pixelHeight_);
+        texture_ = sdl_->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
                                      pixelHeight_);
     }
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
     if (!window_ || !renderer_ || !texture_ || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        log::error(std::string("shell: cannot open the window: ") + SDL_GetError());
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        log::error(std::string("shell: cannot open the window: ") + sdl_->SDL_GetError());
+        if (texture_) sdl_->SDL_DestroyTexture(texture_);
+        if (renderer_) sdl_->SDL_DestroyRenderer(renderer_);
+        if (window_) sdl_->SDL_DestroyWindow(window_);
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
         return false;
     }
-    SDL_StartTextInput();
+    sdl_->SDL_StartTextInput();
     // Copy and paste go through the desktop's clipboard while the window is open.
     Pasteboard::general().setSystemClipboard(
-        {[]() -> std::optional<std::string> {
-             if (!SDL_HasClipboardText()) return std::nullopt;
-             char* text = SDL_GetClipboardText();
+        {[sdl = sdl_]() -> std::optional<std::string> {
+             if (!sdl->SDL_HasClipboardText()) return std::nullopt;
+             char* text = sdl->SDL_GetClipboardText();
              if (!text) return std::nullopt;
              std::string copy(text);
-             SDL_free(text);
+             sdl->SDL_free(text);
              return copy;
          },
-         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+         [sdl = sdl_](const std::string& text) { sdl->SDL_SetClipboardText(text.c_str()); }});
 
-    wakeEvent_ = SDL_RegisterEvents(1);
+    wakeEvent_ = sdl_->SDL_RegisterEvents(1);
     uint32_t wake = wakeEvent_;
-    RunLoop::main().setWakeHandler([wake] {
+    RunLoop::main().setWakeHandler([sdl = sdl_, wake] {
         SDL_Event e{};
         e.type = wake;
-        SDL_PushEvent(&e);
+        sdl->SDL_PushEvent(&e);
     });
     brightness_ = Device::current().brightness();
     brightnessToken_ = NotificationCenter::defaultCenter().addObserver(
@@ -144,8 +147,8 @@ bool SdlShell::pumpOnce(double maxWait) {
     wait = std::min(wait, std::max(0.0, loop.nextFireDate() - Clock::current().now()));
 
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, int(std::ceil(wait * 1000)))) handle(event);
-    while (!quit_ && SDL_PollEvent(&event)) handle(event);
+    if (sdl_->SDL_WaitEventTimeout(&event, int(std::ceil(wait * 1000)))) handle(event);
+    while (!quit_ && sdl_->SDL_PollEvent(&event)) handle(event);
     loop.runOnce(0);
     Application::shared().touchDispatcher().checkGestures();
 
@@ -159,6 +162,7 @@ bool SdlShell::pumpOnce(double maxWait) {
     if (!launchWritten_ && frames_ > 0) {
         launchWritten_ = true;
         snapshots_.write("launch");
+        Application::shared().didDrawFirstFrame();
     }
     snapshots_.writeDue();
     return !quit_;
@@ -257,15 +261,15 @@ void SdlShell::draw() {
     Renderer::renderInto(cr, ScreenCapture::windowStack(), scale_);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
+    sdl_->SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
                       cairo_image_surface_get_stride(surface_));
     // The screen's brightness dims the picture.
     auto level = Uint8(std::lround(255 * std::clamp(brightness_, 0.05, 1.0)));
-    SDL_SetTextureColorMod(texture_, level, level, level);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    sdl_->SDL_SetTextureColorMod(texture_, level, level, level);
+    sdl_->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->SDL_RenderClear(renderer_);
+    sdl_->SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    sdl_->SDL_RenderPresent(renderer_);
     ++frames_;
 }
 

@@ -16,6 +16,8 @@ union SDL_Event;
 
 namespace vk {
 
+class SdlLibrary;
+
 // The app in a desktop window: the screen at its pixel size, redrawn when
 // something changed. The mouse is the finger (button down, drag, up), the
 // wheel scrolls the scroll view under the pointer, typed text and Backspace
@@ -59,6 +61,8 @@ private:
     void draw();
 
     ShellOptions options_;
+    // Set by open(); SDL is loaded then.
+    const SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

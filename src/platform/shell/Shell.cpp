@@ -134,6 +134,8 @@ int Shell::run(int argc, char** argv, const Launch& launch) {
     }
     Application& app = Application::shared();
     if (launch) app.setDelegate(launch());
+    // Both shells draw a first frame before anything else runs.
+    app.expectFirstFrame();
     // The payment and sharing apps take the screen as they do on a phone.
     OutsideAppSheet::install();
 

@@ -83,6 +83,12 @@ bool Application::launch(const nlohmann::json& options) {
     return ok;
 }
 
+void Application::didDrawFirstFrame() {
+    if (!awaitingFirstFrame_) return;
+    awaitingFirstFrame_ = false;
+    NotificationCenter::defaultCenter().post(DidDrawFirstFrameNotification, this);
+}
+
 void Application::becomeActive() {
     state_ = ApplicationState::Active;
     if (auto d = delegate_) d->applicationDidBecomeActive();
@@ -257,6 +263,7 @@ void Application::resetForTesting() {
     AppReturn::setHandler(nullptr);
     state_ = ApplicationState::Inactive;
     launched_ = false;
+    awaitingFirstFrame_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
     openedURLs_.clear();
     deviceToken_.clear();

@@ -23,6 +23,8 @@ class Application {
 public:
     static constexpr const char* DidBecomeActiveNotification = "vk.application.didBecomeActive";
     static constexpr const char* WillResignActiveNotification = "vk.application.willResignActive";
+    // Posted once the shell has put the first frame on the screen.
+    static constexpr const char* DidDrawFirstFrameNotification = "vk.application.didDrawFirstFrame";
 
     static Application& shared();
 
@@ -34,6 +36,15 @@ public:
     bool launch(const nlohmann::json& options = nlohmann::json::object());
     bool isLaunched() const { return launched_; }
     ApplicationState applicationState() const { return state_; }
+
+    // The first frame. A shell that draws one says so before the launch
+    // (expectFirstFrame) and once it is on the screen (didDrawFirstFrame,
+    // which posts DidDrawFirstFrameNotification). Until then work that the
+    // first frame does not show can wait for it; without a shell (tests)
+    // nothing is awaited.
+    void expectFirstFrame() { awaitingFirstFrame_ = true; }
+    void didDrawFirstFrame();
+    bool awaitingFirstFrame() const { return awaitingFirstFrame_; }
 
     // Visible windows from the bottom: by level, then in the order shown.
     const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
@@ -88,6 +99,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
     bool launched_ = false;
+    bool awaitingFirstFrame_ = false;
     std::vector<std::shared_ptr<Window>> windows_;
     std::vector<Window*> keyHistory_;
     std::shared_ptr<Window> statusBar_;

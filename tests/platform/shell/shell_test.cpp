@@ -14,6 +14,7 @@
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
+#include "platform/device/SdlLibrary.h"
 #include "platform/render/Image.h"
 #include "platform/shell/HeadlessShell.h"
 #include "platform/storage/FileIO.h"
@@ -225,6 +226,8 @@ TEST_F(SdlShellTest, MouseClickInTheWindowRunsTheButtonAction) {
     EXPECT_EQ(shell.framesDrawn(), settled) << "nothing changed: no redraw";
 
     // The button's centre (160, 222) in points is (320, 444) in pixels.
+    const SdlLibrary* sdl = SdlLibrary::load();
+    ASSERT_NE(sdl, nullptr);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event e{};
         e.type = type;
@@ -234,7 +237,7 @@ TEST_F(SdlShellTest, MouseClickInTheWindowRunsTheButtonAction) {
         e.button.clicks = 1;
         e.button.x = 320;
         e.button.y = 444;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ASSERT_EQ(sdl->SDL_PushEvent(&e), 1) << sdl->SDL_GetError();
     }
     for (int i = 0; i < 100 && taps == 0; ++i) shell.pumpOnce(0.02);
     EXPECT_EQ(taps, 1);
@@ -258,9 +261,11 @@ TEST_F(SdlShellTest, BlockPostedFromAnotherThreadWakesTheWindow) {
 TEST_F(SdlShellTest, ClosingTheWindowEndsTheShell) {
     SdlShell shell;
     ASSERT_TRUE(shell.open());
+    const SdlLibrary* sdl = SdlLibrary::load();
+    ASSERT_NE(sdl, nullptr);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    sdl->SDL_PushEvent(&quit);
     EXPECT_EQ(shell.run(), 0);
     EXPECT_FALSE(shell.pumpOnce(0));
 }
