@@ -198,9 +198,13 @@ TEST_F(WindowMemoryTest, AWalkThroughEveryTabAndItsScreensStaysUnderTheMemoryBou
                 << "road " << i << " (" << road.tab << "): the way back did nothing";
         }
     }
+    if (auto end = settledSnapshot(shots)) {
+        std::filesystem::create_directories(UiDriver::galleryDir());
+        EXPECT_TRUE(end->writePng((UiDriver::galleryDir() / "window_memory_walk_end.png").string()));
+    }
     // Read while the program runs: what the walk took at its height.
     const double peak = processStatusMb(app.pid(), "VmHWM:");
-    std::printf("window walk: %d screens, peak resident memory %.1f MiB\n", screens, peak);
+    std::printf("window walk: %d screens opened, peak resident memory %.1f MiB\n", screens, peak);
     ASSERT_GT(peak, 0) << "the app's peak resident memory could not be read";
     if (kAddressSanitizerBuild) {
         std::printf("window walk: a sanitizer build; its memory is not bounded\n");
