@@ -10,6 +10,10 @@ void keepFreedMemoryForReuse() {
     constexpr int kKeep = 256 << 20;
     mallopt(M_MMAP_THRESHOLD, kKeep);
     mallopt(M_TRIM_THRESHOLD, kKeep);
+    // One heap for every thread: the few background threads (parsing, the
+    // picture cache) allocate little, and each heap of its own would keep
+    // its pages and its free blocks apart from the main thread's.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace vk

@@ -7,7 +7,8 @@ namespace vk {
 // Asks the allocator to keep freed memory for reuse instead of returning it
 // to the system at once: reading a large address book or call history again
 // then reuses the pages of the last read instead of faulting in new ones.
-// Called once at start; the process keeps at most what it once used.
+// Called once at start; the process keeps at most what it once used, in one
+// heap that all its threads share.
 void keepFreedMemoryForReuse();
 
 // Asks the processor to start loading the bytes into its caches, for a loop

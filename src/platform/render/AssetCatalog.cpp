@@ -52,21 +52,56 @@ std::string AssetCatalog::directory() const {
 void AssetCatalog::setDirectory(const std::string& path) {
     std::lock_guard lock(mutex_);
     directory_ = path.empty() ? defaultDirectory() : path;
-    cache_.clear();
+    entries_.clear();
+    kept_.clear();
+    keptBytes_ = 0;
 }
 
 void AssetCatalog::clearCache() {
     std::lock_guard lock(mutex_);
-    cache_.clear();
+    entries_.clear();
+    kept_.clear();
+    keptBytes_ = 0;
+}
+
+std::size_t AssetCatalog::keptBytes() const {
+    std::lock_guard lock(mutex_);
+    return keptBytes_;
 }
 
 std::shared_ptr<Image> AssetCatalog::image(const std::string& name) {
     std::lock_guard lock(mutex_);
-    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-    auto image = validName(name) ? load(name) : nullptr;
-    if (!image) log::warning("no image asset named \"" + name + "\" in " + directory_);
-    cache_.emplace(name, image);
+    Entry& entry = entries_[name];
+    if (entry.missing) return nullptr;
+    auto image = entry.image.lock();
+    if (!image) {
+        image = validName(name) ? load(name) : nullptr;
+        if (!image) {
+            log::warning("no image asset named \"" + name + "\" in " + directory_);
+            entry.missing = true;
+            return nullptr;
+        }
+        entry.image = image;
+    }
+    keep(name, image);
     return image;
+}
+
+void AssetCatalog::keep(const std::string& name, const std::shared_ptr<Image>& image) {
+    auto bytesOf = [](const Image& i) { return std::size_t(i.pixelWidth()) * std::size_t(i.pixelHeight()) * 4; };
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first != name) continue;
+        kept_.splice(kept_.begin(), kept_, it);  // the newest again
+        return;
+    }
+    const std::size_t bytes = bytesOf(*image);
+    if (bytes > kKeptBytes / 4) return;
+    kept_.emplace_front(name, image);
+    keptBytes_ += bytes;
+    while (keptBytes_ > kKeptBytes && !kept_.empty()) {
+        keptBytes_ -= bytesOf(*kept_.back().second);
+        kept_.pop_back();
+    }
 }
 
 std::optional<std::filesystem::path> AssetCatalog::resource(const std::string& name, const std::string& type) const {

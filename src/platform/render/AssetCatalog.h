@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,8 +16,11 @@ class Image;
 // The app's image assets: PNG files in one folder, "name@2x.png" (scale 2)
 // preferred over "name.png" (scale 1). The folder is the build's generated
 // asset folder unless the environment variable VELKOR_ASSET_DIR or
-// setDirectory() names another. Images are decoded once and kept; a missing
-// asset gives nullptr and one line in the system log. Thread-safe.
+// setDirectory() names another. A decoded image is shared by everyone who
+// asks for it while one of them holds it; once nobody does, only the images
+// used last whose pixels fit the catalog's byte bound stay decoded (small
+// icons), so a screen's large pictures go with the screen. A missing asset
+// gives nullptr and one line in the system log, once. Thread-safe.
 class AssetCatalog {
 public:
     static AssetCatalog& shared();
@@ -35,13 +40,27 @@ public:
 
     void clearCache();
 
+    // The bytes of pixels kept decoded for images nobody holds; an image
+    // larger than a quarter of it is not kept once nobody holds it.
+    static constexpr std::size_t kKeptBytes = 2 << 20;
+    // The bytes of pixels of the images kept now for nobody.
+    std::size_t keptBytes() const;
+
 private:
     AssetCatalog();
     std::shared_ptr<Image> load(const std::string& name) const;
+    void keep(const std::string& name, const std::shared_ptr<Image>& image);
 
+    struct Entry {
+        std::weak_ptr<Image> image;
+        bool missing = false;
+    };
     mutable std::mutex mutex_;
     std::string directory_;
-    std::map<std::string, std::shared_ptr<Image>> cache_;  // nullptr: known missing
+    std::map<std::string, Entry> entries_;
+    // The images used last, newest first, with their bytes of pixels.
+    std::list<std::pair<std::string, std::shared_ptr<Image>>> kept_;
+    std::size_t keptBytes_ = 0;
 };
 
 } // namespace vk

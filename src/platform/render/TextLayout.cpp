@@ -317,16 +317,23 @@ public:
     std::shared_ptr<const PangoTextLayout> get(Key key) {
         std::lock_guard lock(mutex_);
         if (auto it = map_.find(key); it != map_.end()) {
-            order_.splice(order_.begin(), order_, it->second.second);
-            return it->second.first;
+            order_.splice(order_.begin(), order_, it->second.order);
+            return it->second.layout;
         }
         auto layout = std::make_shared<const PangoTextLayout>(key.text, key.style, key.width);
         if (capacity_ == 0) return layout;
-        auto [it, inserted] = map_.emplace(std::move(key), Value{layout, {}});
+        const size_t bytes = estimatedBytes(key);
+        auto [it, inserted] = map_.emplace(std::move(key), Value{layout, {}, bytes});
         order_.push_front(&it->first);
-        it->second.second = order_.begin();
+        it->second.order = order_.begin();
+        bytes_ += bytes;
         trim();
         return layout;
+    }
+
+    size_t bytes() const {
+        std::lock_guard lock(mutex_);
+        return bytes_;
     }
 
     size_t capacity() const {
@@ -346,23 +353,36 @@ public:
         std::lock_guard lock(mutex_);
         map_.clear();
         order_.clear();
+        bytes_ = 0;
     }
 
 private:
     // Oldest last. Keys live in the map; pointers to them stay valid.
     using Order = std::list<const Key*>;
-    using Value = std::pair<std::shared_ptr<const PangoTextLayout>, Order::iterator>;
+    struct Value {
+        std::shared_ptr<const PangoTextLayout> layout;
+        Order::iterator order;
+        size_t bytes;
+    };
+
+    // What a layout and its key take on the heap, about: pango's layout,
+    // lines and glyphs of a one-line label take some 2.7 kB for 35 bytes
+    // of text.
+    static size_t estimatedBytes(const Key& key) { return 1536 + 40 * key.text.text.size(); }
 
     void trim() {
-        while (map_.size() > capacity_) {
+        while (!order_.empty() && (map_.size() > capacity_ || bytes_ > TextLayout::kCacheBytes)) {
             const Key* oldest = order_.back();
             order_.pop_back();
-            map_.erase(*oldest);
+            auto it = map_.find(*oldest);
+            bytes_ -= it->second.bytes;
+            map_.erase(it);
         }
     }
 
     mutable std::mutex mutex_;
     size_t capacity_ = 4096;
+    size_t bytes_ = 0;
     std::unordered_map<Key, Value, KeyHash> map_;
     Order order_;
 };
@@ -418,6 +438,7 @@ double TextLayout::wrappedHeight(const std::string& text, const Font& font, doub
 }
 
 size_t TextLayout::cacheCapacity() { return cache().capacity(); }
+size_t TextLayout::cacheBytes() { return cache().bytes(); }
 void TextLayout::setCacheCapacity(size_t entries) { cache().setCapacity(entries); }
 size_t TextLayout::cacheSize() { return cache().size(); }
 void TextLayout::clearCache() { cache().clear(); }

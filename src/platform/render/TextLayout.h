@@ -28,7 +28,8 @@ struct TextStyle {
 
 // A laid-out piece of text (pango underneath). Layouts are cached by
 // (text, runs, style, width), so a label that does not change is not laid out
-// again: the process keeps the most recently used few thousand.
+// again: the process keeps the most recently used, within a count and a
+// byte bound.
 //
 // The text is set in "WenQuanYi Micro Hei" (falling back to the system sans
 // family), sizes in points. Wrapping: WordWrap and TruncateTail break between
@@ -69,6 +70,10 @@ public:
     static size_t cacheCapacity();
     static void setCacheCapacity(size_t entries);
     static size_t cacheSize();
+    // The heap the cached layouts take (an estimate from their text), which
+    // stays within kCacheBytes: the layouts used longest ago go first.
+    static constexpr size_t kCacheBytes = 4 << 20;
+    static size_t cacheBytes();
     static void clearCache();
 
     // The one pango context every text of the app is laid out in (for code

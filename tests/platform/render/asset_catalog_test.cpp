@@ -158,6 +158,46 @@ TEST_F(AssetCatalogTest, PrefersTheDoubleScaleFileInTheChosenFolder) {
     EXPECT_EQ(Image::named("logo"), nullptr);
 }
 
+TEST_F(AssetCatalogTest, ALargePictureGoesWithItsLastHolderAndSmallIconsStayDecoded) {
+    // A full-screen background (640 x 1136 pixels) and a small icon.
+    writePng("backdrop@2x.png", Color::rgba(0.2f, 0.4f, 0.8f), 640, 1136);
+    writePng("icon@2x.png", Color::redColor(), 44, 44);
+    AssetCatalog::shared().setDirectory(dataRoot.string());
+
+    auto backdrop = Image::named("backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    // Shared while someone holds it.
+    EXPECT_EQ(Image::named("backdrop").get(), backdrop.get());
+    std::weak_ptr<Image> watched = backdrop;
+    backdrop.reset();
+    EXPECT_TRUE(watched.expired()) << "the catalog keeps a full-screen picture nobody holds";
+    auto again = Image::named("backdrop");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixelWidth(), 640);
+    EXPECT_EQ(test::pixelBytes(*again, 10, 10), test::pixelBytes(*Image::solid(Color::rgba(0.2f, 0.4f, 0.8f), {1, 1}, 1), 0, 0));
+    again.reset();
+
+    const Image* icon = Image::named("icon").get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Image::named("icon").get(), icon) << "a small icon is decoded again";
+    EXPECT_GT(AssetCatalog::shared().keptBytes(), 0u);
+    EXPECT_LE(AssetCatalog::shared().keptBytes(), AssetCatalog::kKeptBytes);
+}
+
+TEST_F(AssetCatalogTest, TheIconsKeptForNobodyStayWithinTheByteBound) {
+    // Icons of 200 x 200 pixels (160 000 bytes each): more than the bound holds.
+    const int count = int(AssetCatalog::kKeptBytes / (200 * 200 * 4)) + 4;
+    for (int i = 0; i < count; ++i) writePng("tile" + std::to_string(i) + "@2x.png", Color::black(), 200, 200);
+    AssetCatalog::shared().setDirectory(dataRoot.string());
+    for (int i = 0; i < count; ++i) {
+        ASSERT_NE(Image::named("tile" + std::to_string(i)), nullptr);
+        EXPECT_LE(AssetCatalog::shared().keptBytes(), AssetCatalog::kKeptBytes);
+    }
+    // The ones used last are those still kept.
+    std::weak_ptr<Image> last = Image::named("tile" + std::to_string(count - 1));
+    EXPECT_FALSE(last.expired());
+}
+
 TEST_F(AssetCatalogTest, TheEnvironmentNamesTheDefaultFolder) {
     writePng("only_here.png", Color::black(), 2, 2);
     setenv("VELKOR_ASSET_DIR", dataRoot.string().c_str(), 1);

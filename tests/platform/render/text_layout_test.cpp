@@ -1,9 +1,11 @@
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "platform/render/TextLayout.h"
+#include "support/PeakMemory.h"
 
 namespace vk {
 namespace {
@@ -124,6 +126,37 @@ TEST_F(TextLayoutTest, CacheForgetsTheLeastRecentlyUsed) {
     EXPECT_LE(TextLayout::cacheSize(), 3u);
     // A layout still held elsewhere stays usable after it left the cache.
     EXPECT_GT(b->size().width, 0);
+}
+
+TEST_F(TextLayoutTest, CacheStaysWithinItsByteBoundWhateverTheCount) {
+    // Paragraphs of sixteen lines, each its own layout: some 20 kB each, so
+    // a few hundred are more than the bound though far fewer than the count
+    // the cache allows.
+    TextStyle style = styleOf(Font::system(12), 0, LineBreak::WordWrap);
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += "点击图片，获得更多赏金。";
+    const int count = 300;
+    ASSERT_LT(size_t(count), TextLayout::cacheCapacity());
+    auto make = [&](int i) { return TextLayout::make(std::to_string(i) + paragraph, style, 300); };
+    // Pango's own caches of the font fill once, whatever the cache keeps.
+    for (int i = 0; i < count; ++i) make(-1 - i);
+    TextLayout::clearCache();
+
+    const size_t heapBefore = mallinfo2().uordblks;
+    std::shared_ptr<const TextLayout> last;
+    for (int i = 0; i < count; ++i) {
+        last = make(i);
+        ASSERT_LE(TextLayout::cacheBytes(), TextLayout::kCacheBytes) << "after " << i + 1 << " layouts";
+    }
+    EXPECT_LT(TextLayout::cacheSize(), size_t(count));
+    EXPECT_GT(TextLayout::cacheBytes(), TextLayout::kCacheBytes / 2);
+    // The estimate is near what the layouts really take on the heap.
+    const double heapGrowth = double(mallinfo2().uordblks) - double(heapBefore);
+    if (!test::kAddressSanitizerBuild) EXPECT_LT(heapGrowth, 1.5 * double(TextLayout::kCacheBytes));
+    // The newest is still the one handed out; the oldest went.
+    EXPECT_EQ(make(count - 1).get(), last.get());
+    TextLayout::clearCache();
+    EXPECT_EQ(TextLayout::cacheBytes(), 0u);
 }
 
 TEST_F(TextLayoutTest, MaxLinesLimitsTheLinesInEveryBreakMode) {
