@@ -404,7 +404,7 @@ TEST_F(LoginScreenTest, LoginThroughTheServiceStoresTheUserAndPostsOnce) {
 }
 
 TEST_F(LoginScreenTest, ATransportFailureShowsItsMessageAndKeepsTheForm) {
-    service.reply("Login", ScriptedReply{"", 200, "application/json", 0, true});
+    service.reply("Login", ScriptedReply{.body = "", .dropConnection = true});
     auto held = presentLogin();
     ASSERT_TRUE(held);
     LogInViewController& screen = *held;
