@@ -446,7 +446,7 @@ TEST_F(LoginScreenTest, WithEveryDiagnosticOnTheStandardErrorNoSecretShows) {
         typeInto(held->pwdTextField(), password);
         ASSERT_TRUE(ui.tap("登 录"));
         waitForRequests("Login");
-        runUntil([&] { return !hasSpinner(*held->view()); });
+        EXPECT_TRUE(runUntil([&] { return !hasSpinner(*held->view()); })) << "the spinner stayed";
         settle();
         UserModuleData::requestAccountInfo();
         settle();

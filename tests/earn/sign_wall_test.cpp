@@ -50,7 +50,8 @@ protected:
 
     std::shared_ptr<SignWallViewController> open() {
         auto wall = show(ViewController::make<SignWallViewController>());
-        runUntil([&] { return !wall->adView().dataSource().empty() || !message().empty(); });
+        EXPECT_TRUE(runUntil([&] { return !wall->adView().dataSource().empty() || !message().empty(); }))
+            << "the wall showed neither ads nor a message";
         return wall;
     }
 
