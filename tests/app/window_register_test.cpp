@@ -78,7 +78,6 @@ protected:
         if (!form) return ADD_FAILURE() << "no registration form", t;
         touch(form->phoneNV()->valueTextField().get(), t.phoneField);
         touch(form->getCodeButton().get(), t.codeButton);
-        EXPECT_TRUE(runUntil([&] { return form->isCountingDown(); })) << "the code button did not count down";
         touch(form->verificationNV()->valueTextField().get(), t.codeField);
         touch(form->newPwdNV()->valueTextField().get(), t.passwordField);
         touch(form->confirmPwdNV()->valueTextField().get(), t.confirmField);

@@ -47,11 +47,11 @@ struct ScriptedReply {
     std::string body;
     int status = 200;
     std::string mimeType = "application/json";
+    bool dropConnection = false;
     // The name of a gate this reply waits behind until the test opens it
     // (release()); "" answers at once. A test holds a reply so that what
     // happens while it is on its way is looked at before it arrives.
     std::string heldBy = {};
-    bool dropConnection = false;
 
     static ScriptedReply json(const nlohmann::json& j, int status = 200) { return {j.dump(), status}; }
 };
