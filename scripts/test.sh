@@ -21,14 +21,12 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# The window test needs a display and the credential-store test a session
-# bus with a keyring: give both when the machine has none.
+# The credential-store test needs a session bus with a keyring: give one
+# when the machine has none. The tests that open windows start a virtual
+# display each (tests/support/own_display.sh), and run side by side.
 tests="ctest --test-dir '$build' --output-on-failure --no-tests=error -j $jobs"
 cmd=(bash -c "$tests")
 if command -v dbus-run-session >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
   cmd=(dbus-run-session -- bash -c "echo -n velkor | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; $tests")
-fi
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  cmd=(xvfb-run -a -s "-screen 0 1024x1280x24" "${cmd[@]}")
 fi
 "${cmd[@]}"

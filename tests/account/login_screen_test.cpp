@@ -404,7 +404,7 @@ TEST_F(LoginScreenTest, LoginThroughTheServiceStoresTheUserAndPostsOnce) {
 }
 
 TEST_F(LoginScreenTest, ATransportFailureShowsItsMessageAndKeepsTheForm) {
-    service.reply("Login", ScriptedReply{"", 200, "application/json", 0, true});
+    service.reply("Login", ScriptedReply{.body = "", .dropConnection = true});
     auto held = presentLogin();
     ASSERT_TRUE(held);
     LogInViewController& screen = *held;
@@ -446,7 +446,7 @@ TEST_F(LoginScreenTest, WithEveryDiagnosticOnTheStandardErrorNoSecretShows) {
         typeInto(held->pwdTextField(), password);
         ASSERT_TRUE(ui.tap("登 录"));
         waitForRequests("Login");
-        runUntil([&] { return !hasSpinner(*held->view()); });
+        EXPECT_TRUE(runUntil([&] { return !hasSpinner(*held->view()); })) << "the spinner stayed";
         settle();
         UserModuleData::requestAccountInfo();
         settle();

@@ -388,7 +388,7 @@ TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
     // Mid request: a slow registration answers after the form has gone.
     {
         ScriptedReply slow = ScriptedReply::json({{"result", 1}, {"tip", "注册成功"}});
-        slow.delaySeconds = 0.4;
+        slow.heldBy = "registration";
         service.reply("Registry", slow);
         service.reply("Login", loginReply({account(7, 22, "商家", "cred")}));
         UserPwdViewController& form = open(UserPwdForm::kRegistration);
@@ -399,7 +399,8 @@ TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
         held.reset();
         settle();
         EXPECT_TRUE(gone.expired()) << "the pending reply does not keep the form";
-        waitForRequests("Registry");
+        ASSERT_TRUE(service.waitUntilHeld("registration")) << "no Registry arrived";
+        service.release("registration");
         waitForQuiet();
         settle();
         EXPECT_TRUE(service.requestsFor("Login").empty()) << "nobody is there to log in";

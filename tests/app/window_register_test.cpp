@@ -78,7 +78,6 @@ protected:
         if (!form) return ADD_FAILURE() << "no registration form", t;
         touch(form->phoneNV()->valueTextField().get(), t.phoneField);
         touch(form->getCodeButton().get(), t.codeButton);
-        runUntil([&] { return form->isCountingDown(); });
         touch(form->verificationNV()->valueTextField().get(), t.codeField);
         touch(form->newPwdNV()->valueTextField().get(), t.passwordField);
         touch(form->confirmPwdNV()->valueTextField().get(), t.confirmField);

@@ -355,12 +355,10 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
 
 TEST_F(AddressBookScreenTest, TappingAContactCallsItThroughTheOverlay) {
     vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
-    // The reply comes late, so the overlay is still dialling when it is looked at.
-    service.handle("Call", [](const vk::test::RecordedRequest&) {
-        auto reply = vk::test::ScriptedReply::json({{"result", 1}, {"tip", ""}});
-        reply.delaySeconds = 1;
-        return reply;
-    });
+    // The reply is held, so the overlay is still dialling when it is looked at.
+    auto reply = vk::test::ScriptedReply::json({{"result", 1}, {"tip", ""}});
+    reply.heldBy = "call";
+    service.reply("Call", reply);
     open();
     ASSERT_TRUE(ui.tap("13700000001"));
     auto calls = waitForRequests("Call");
@@ -372,6 +370,7 @@ TEST_F(AddressBookScreenTest, TappingAContactCallsItThroughTheOverlay) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].CallNoName, "李四");
     EXPECT_EQ(stored[0].CallNo, "13700000001");
+    service.release("call");
 }
 
 TEST_F(AddressBookScreenTest, AContactWithoutANumberPlacesNoCall) {

@@ -131,8 +131,8 @@ protected:
         return reply;
     }
 
-    // Serves `command` from `lists` (by the value of `key`), each reply
-    // after the delay that `delayFor(page)` gives (real seconds).
+    // Serves `command` from `lists` (by the value of `key`), the reply for a
+    // page in `gates` held by that gate.
     void servePages(const std::string& command, const std::string& key,
                     std::map<std::string, std::vector<std::string>> lists, bool tasks) {
         auto shared = std::make_shared<std::map<std::string, std::vector<std::string>>>(std::move(lists));
@@ -141,8 +141,8 @@ protected:
             const std::int64_t page = std::stoll(request.value("CurrentPage"));
             ScriptedReply reply = ScriptedReply::json(
                 pageReply(it == shared->end() ? std::vector<std::string>{} : it->second, page, tasks));
-            std::lock_guard lock(delayMutex);
-            if (auto delay = delays.find(page); delay != delays.end()) reply.delaySeconds = delay->second;
+            std::lock_guard lock(gateMutex);
+            if (auto gate = gates.find(page); gate != gates.end()) reply.heldBy = gate->second;
             return reply;
         });
     }
@@ -157,8 +157,8 @@ protected:
         return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size()))};
     }
 
-    std::mutex delayMutex;
-    std::map<std::int64_t, double> delays;  // page -> real seconds before the reply
+    std::mutex gateMutex;
+    std::map<std::int64_t, std::string> gates;  // page -> the gate its reply waits behind
 
     NavigationBar::Appearance savedBars;
     std::shared_ptr<BaseNavigationController> navigation;

@@ -187,29 +187,31 @@ TEST_F(BillListTest, OverlappingPullDownAndPullUpEndWithTheServersRowsInOrder) {
     struct Case {
         const char* name;
         bool pullUpFirst;
-        double pageOneDelay, pageThreeDelay;
+        bool pullUpAnsweredLast;  // page 3 after page 1
     };
     const Case cases[] = {
-        {"pull-down while a pull-up is pending, pull-up answered last", true, 0, 0.6},
-        {"pull-down while a pull-up is pending, pull-down answered last", true, 0.6, 0},
-        {"pull-up while a pull-down is pending, pull-down answered last", false, 0.6, 0},
-        {"pull-up while a pull-down is pending, pull-up answered last", false, 0, 0.6},
+        {"pull-down while a pull-up is pending, pull-up answered last", true, true},
+        {"pull-down while a pull-up is pending, pull-down answered last", true, false},
+        {"pull-up while a pull-down is pending, pull-down answered last", false, false},
+        {"pull-up while a pull-down is pending, pull-up answered last", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            std::lock_guard lock(delayMutex);
-            delays.clear();
+            std::lock_guard lock(gateMutex);
+            gates.clear();
         }
         auto screen = open();
         DetailedListView& page = screen->page(0);
         pullUp(page);
         ASSERT_TRUE(settled(page));
         ASSERT_EQ(page.lines().size(), 40u);
+        // Both replies are held, then let go one after the other.
+        const std::string pageOne = std::string(c.name) + ": page 1", pageThree = std::string(c.name) + ": page 3";
         {
-            std::lock_guard lock(delayMutex);
-            delays[1] = c.pageOneDelay;
-            delays[3] = c.pageThreeDelay;
+            std::lock_guard lock(gateMutex);
+            gates[1] = pageOne;
+            gates[3] = pageThree;
         }
         service.clearRequests();
         // The first pull by a finger; the spinner then covers the list, so
@@ -225,7 +227,15 @@ TEST_F(BillListTest, OverlappingPullDownAndPullUpEndWithTheServersRowsInOrder) {
         ASSERT_EQ(asked.size(), 2u);
         std::set<std::string> pages{asked[0].value("CurrentPage"), asked[1].value("CurrentPage")};
         EXPECT_EQ(pages, (std::set<std::string>{"1", "3"}));
+        const std::string& first = c.pullUpAnsweredLast ? pageOne : pageThree;
+        const std::string& last = c.pullUpAnsweredLast ? pageThree : pageOne;
+        ASSERT_TRUE(service.waitUntilHeld(first));
+        service.release(first);
+        ASSERT_TRUE(service.waitUntilAnswered(first));
+        settle();
         EXPECT_TRUE(hasSpinner(page)) << "the spinner stays while a request is left";
+        ASSERT_TRUE(service.waitUntilHeld(last));
+        service.release(last);
         ASSERT_TRUE(settled(page));
         settle();
         const auto shown = shownNames(page);

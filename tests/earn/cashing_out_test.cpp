@@ -30,7 +30,7 @@ protected:
     std::shared_ptr<CashingOutViewController> open() {
         auto screen = show(ViewController::make<CashingOutViewController>());
         waitForRequests("RuleList");
-        runUntil([&] { return !screen->roleLabel().text().empty(); }, 3);
+        EXPECT_TRUE(runUntil([&] { return !screen->roleLabel().text().empty(); })) << "the rule did not show";
         return screen;
     }
 
@@ -170,13 +170,18 @@ TEST_F(CashingOutTest, EveryReplyEndsTheSpinner) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        service.reply("Withdraw", c.reply);
+        // Held until the spinner has been seen.
+        ScriptedReply reply = c.reply;
+        reply.heldBy = c.name;
+        service.reply("Withdraw", reply);
         auto screen = open();
         logins = 0;
         fill(*screen, "张三", "13800138000", "20");
         ASSERT_TRUE(ui.tap("确  定"));
+        ASSERT_TRUE(service.waitUntilHeld(c.name)) << "no Withdraw arrived";
+        settle();
         EXPECT_TRUE(keyWindowSpins());
-        waitForRequests("Withdraw");
+        service.release(c.name);
         ASSERT_TRUE(runUntil([&] { return !keyWindowSpins(); })) << "the spinner goes";
         settle();
         if (c.shown) {
@@ -232,7 +237,9 @@ TEST_F(CashingOutTest, AnAmountInAMessageStaysWithItsUnit) {
 }
 
 TEST_F(CashingOutTest, LeavingMidRequestChangesNothing) {
-    service.reply("Withdraw", ScriptedReply{R"({"result":1,"tip":"提现申请已提交"})", 200, "application/json", 0.4});
+    ScriptedReply late{R"({"result":1,"tip":"提现申请已提交"})"};
+    late.heldBy = "withdrawal";
+    service.reply("Withdraw", late);
     std::weak_ptr<CashingOutViewController> weak;
     {
         auto screen = open();
@@ -242,6 +249,9 @@ TEST_F(CashingOutTest, LeavingMidRequestChangesNothing) {
         navigation->pop(false);
         settle();
     }
+    ASSERT_TRUE(service.waitUntilHeld("withdrawal")) << "no Withdraw arrived";
+    EXPECT_TRUE(keyWindowSpins()) << "the spinner stays while the request is out";
+    service.release("withdrawal");
     ASSERT_TRUE(runUntil([&] { return !keyWindowSpins(); }));
     settle();
     EXPECT_TRUE(weak.expired());

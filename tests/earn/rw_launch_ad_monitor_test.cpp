@@ -118,12 +118,16 @@ protected:
         auto monitor = RWLaunchAdMonitor::defaultMonitor();
         const double start = clock->now();
         processAt9_9.reset();
+        processAt10.reset();
         Queue::main().async([this, monitor] {
             RunLoop::main().runUntil([&] { return monitor->process() != RWLaunchAdMonitor::kLoading; }, 1.0);
             if (monitor->process() != RWLaunchAdMonitor::kLoading) return;
             advance(9.9);
             processAt9_9 = monitor->process();
-            Queue::main().async([this] { advance(0.1); });
+            Queue::main().async([this, monitor] {
+                advance(0.1);
+                processAt10 = monitor->process();
+            });
         });
         RWLaunchAdMonitor::showAdAtPath(path, *window, 3.0, kDetails);
         return clock->now() - start;
@@ -132,7 +136,7 @@ protected:
     std::shared_ptr<Window> window;
     std::shared_ptr<Button> underneath;
     int underneathTaps = 0;
-    std::optional<std::int64_t> processAt9_9;
+    std::optional<std::int64_t> processAt9_9, processAt10;
 };
 
 TEST(LaunchAdPaths, OnlyAddressesAreShown) {
@@ -251,15 +255,14 @@ TEST_F(LaunchAdTest, AFailedLoadShowsNothingAndTheWaitEndsByTenSeconds) {
         showAndFinish(pictureUrl());
         ASSERT_EQ(monitor->process(), RWLaunchAdMonitor::kDone);
 
-        const auto realStart = std::chrono::steady_clock::now();
         const double waited = showWhileTheClockRuns(c.path);
-        const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
 
         EXPECT_NEAR(waited, c.endsAt, 1e-6);
         if (c.endsAt > 0) {
             EXPECT_EQ(processAt9_9, std::optional<std::int64_t>(RWLaunchAdMonitor::kLoading));
+            EXPECT_EQ(processAt10, std::optional<std::int64_t>(RWLaunchAdMonitor::kFailed))
+                << "the wait follows the clock: it ends as the clock reaches its limit";
         }
-        EXPECT_LT(realSeconds, 5.0) << "the wait follows the clock";
         EXPECT_EQ(monitor->process(), RWLaunchAdMonitor::kFailed);
         EXPECT_EQ(monitor->adView(), nullptr);
         EXPECT_TRUE(monitor->imgData().empty());

@@ -32,7 +32,8 @@ protected:
             nlohmann::json rows = nlohmann::json::array();
             for (int i = 0; i < perPage; ++i) rows.push_back(ad(sn * 10 + i, sn));
             ScriptedReply reply = ScriptedReply::json({{"result", 1}, {"tip", ""}, {"rows", rows}});
-            reply.delaySeconds = delay;
+            std::lock_guard lock(gateMutex);
+            reply.heldBy = gate;
             return reply;
         });
     }
@@ -49,7 +50,8 @@ protected:
 
     std::shared_ptr<SignWallViewController> open() {
         auto wall = show(ViewController::make<SignWallViewController>());
-        runUntil([&] { return !wall->adView().dataSource().empty() || !message().empty(); });
+        EXPECT_TRUE(runUntil([&] { return !wall->adView().dataSource().empty() || !message().empty(); }))
+            << "the wall showed neither ads nor a message";
         return wall;
     }
 
@@ -81,7 +83,11 @@ protected:
 
     long long ads = 3;
     int perPage = 1;
-    double delay = 0;
+    void holdRepliesBy(const std::string& name) {
+        std::lock_guard lock(gateMutex);
+        gate = name;
+    }
+    std::string gate;  // the gate the next replies wait behind ("": none)
 };
 
 TEST_F(SignWallTest, TheFirstPageShowsItsFirstPictureWithoutFloatingText) {
@@ -160,18 +166,19 @@ TEST_F(SignWallTest, LeavingMidRequestOrMidFloatChangesNothing) {
     {
         auto wall = open();
         weak = wall;
-        delay = 0.3;
+        holdRepliesBy("leaving");
         ASSERT_TRUE(tapBanner(*wall));
         navigation->pop(false);
         settle();
     }
     EXPECT_TRUE(weak.expired()) << "the pending reply does not keep the wall";
-    waitForRequests("PicAdvertList", 2);
-    runUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(service.waitUntilHeld("leaving"));
+    service.release("leaving");
+    ASSERT_TRUE(service.waitUntilAnswered("leaving"));
     settle();
     EXPECT_EQ(message(), "");
 
-    delay = 0;
+    holdRepliesBy("");
     {
         auto wall = open();
         weak = wall;

@@ -154,12 +154,18 @@ TEST_F(TaskListTest, APullUpAnsweredAfterAPullDownFollowsTheNewFirstPage) {
     auto screen = open();
     DetailedListView& page = screen->page(0);
     {
-        std::lock_guard lock(delayMutex);
-        delays[2] = 0.6;
+        std::lock_guard lock(gateMutex);
+        gates[1] = "page 1";
+        gates[2] = "page 2";
     }
     pull(page, false);
     page.tableView().headerBeginRefreshing();  // the spinner covers the list
     waitForRequests("TaskAdvertList", 5);
+    ASSERT_TRUE(service.waitUntilHeld("page 1"));
+    service.release("page 1");
+    ASSERT_TRUE(service.waitUntilAnswered("page 1"));
+    ASSERT_TRUE(service.waitUntilHeld("page 2"));
+    service.release("page 2");
     ASSERT_TRUE(settled(page));
     settle();
     EXPECT_EQ(shownNames(page), firstNames(review, 40));

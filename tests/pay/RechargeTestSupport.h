@@ -82,7 +82,7 @@ protected:
         navigation->push(screen, true);
         ui.advance(0.4);
         waitForRequests("ProductList", productRequests);
-        runUntil([&] { return !spinning(); });
+        EXPECT_TRUE(runUntil([&] { return !spinning(); })) << "the products' spinner stayed";
         settle();
         ui.advance(0.5);  // the spinner fades out
         return screen;

@@ -52,7 +52,8 @@ protected:
     }
     void settleRecords(const std::shared_ptr<PayRecordViewController>& records, size_t asked) {
         waitForRequests("PayList", asked);
-        runUntil([&] { return !Hud::topHud(*records->view()) || Hud::topHud(*records->view())->isHidden(); });
+        EXPECT_TRUE(runUntil([&] { return !Hud::topHud(*records->view()) || Hud::topHud(*records->view())->isHidden(); }))
+            << "the spinner stayed";
         settle();
         ui.advance(0.5);
     }

@@ -167,7 +167,15 @@ TEST_F(RechargeScreenTest, ConfirmSendsByPageWayAndProduct) {
             settle();
             EXPECT_EQ(message(), c.warning);
         }
-        runUntil([&] { return !spinning(); });
+        if (c.command && std::string(c.command) == "QueryOrder") {
+            // The Alipay app holds the payment: the spinner stays until it returns.
+            ASSERT_TRUE(runUntil([] { return !AlipayClient::shared().payments().empty(); }))
+                << "the order did not reach the Alipay app";
+            EXPECT_FALSE(AlipayClient::shared().payments()[0].result) << "nobody paid yet";
+            EXPECT_TRUE(spinning()) << "the spinner went while the payment is out";
+        } else {
+            ASSERT_TRUE(runUntil([&] { return !spinning(); })) << "the spinner stayed";
+        }
         settle();
         for (const char* other : {"MoneyPay", "CardPay", "QueryOrder"})
             if (!c.command || std::string(other) != c.command) { EXPECT_TRUE(service.requestsFor(other).empty()) << other; }
@@ -231,7 +239,7 @@ TEST_F(RechargeScreenTest, ASecondCardIsSentAsTypedAfterASuccess) {
     typeCard("1111");
     confirm();
     waitForRequests("CardPay");
-    runUntil([&] { return !resultAlert().empty(); });
+    ASSERT_TRUE(runUntil([&] { return !resultAlert().empty(); }));
     closeAlert();
     typeCard("2222");
     confirm();
@@ -445,15 +453,16 @@ TEST_F(AlipayRechargeTest, AClosedScreenNoLongerHearsPaymentsOrReturns) {
 
 TEST_F(AlipayRechargeTest, ChangingTheWayWhileTheOrderIsOnItsWayEndsTheSpinner) {
     ScriptedReply slow = ScriptedReply::json(orderReply("VK3", 30));
-    slow.delaySeconds = 0.5;
+    slow.heldBy = "order";
     service.reply("QueryOrder", slow);
     open();
     ASSERT_TRUE(ui.tap("支付宝充值"));
     confirm();
+    ASSERT_TRUE(service.waitUntilHeld("order")) << "no QueryOrder arrived";
     EXPECT_TRUE(spinning());
     // The spinner covers the screen's view; the way is changed underneath.
     screen->selectPayWayView().didSelectRow(*screen->selectPayWayView().mainTableView(), IndexPath::forRow(0, 0));
-    waitForRequests("QueryOrder");
+    service.release("order");
     ASSERT_TRUE(runUntil([&] { return !spinning(); }));
     EXPECT_TRUE(AlipayClient::shared().payments().empty()) << "no payment starts";
 }
@@ -546,7 +555,7 @@ TEST_F(RechargeScreenTest, NoProductAtTheSelectedPlaceSendsNothing) {
         if (c.tapped) { ASSERT_TRUE(ui.tap(c.tapped)); }
         service.reply("ProductList", productsReply(c.second));
         screen->requestProductList();
-        runUntil([&] { return !spinning(); });
+        ASSERT_TRUE(runUntil([&] { return !spinning(); }));
         settle();
         for (const char* way : {"赏金充值", "支付宝充值"}) {
             service.clearRequests();

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/net/LoopbackServer.h"
 #include "pay/WXUtil.h"
 #include "pay/XMLHelper.h"
@@ -43,8 +46,13 @@ protected:
         Settings::install(settings);
         handler.init("wxtest", "1230000109");
         handler.setKey(kApiKey);
+        log::setListener([this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            logged.push_back(line);
+        });
     }
     void TearDown() override {
+        log::setListener(nullptr);
         server.stop();
         TestEnvironment::TearDown();
     }
@@ -60,8 +68,19 @@ protected:
         return xml + "</xml>";
     }
 
+    // The diagnostic lines since the last call.
+    std::vector<std::string> takeLogged() {
+        std::lock_guard lock(mutex);
+        return std::exchange(logged, {});
+    }
+    static bool anyHolds(const std::vector<std::string>& lines, const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
     LoopbackServer server;
     std::mutex mutex;
+    std::vector<std::string> logged;
     std::vector<std::string> bodies, contentTypes;
     std::string reply;
     payRequsestHandler handler;
@@ -207,9 +226,11 @@ TEST_F(WechatOrderTest, RepliesThatFailEndInNothingWithTheReason) {
         fresh.setKey(kApiKey);
         reply = c.reply;
         const size_t before = bodies.size();
-        auto started = std::chrono::steady_clock::now();
+        takeLogged();
         EXPECT_EQ(fresh.sendPrepay({{"appid", "wxtest"}, {"body", "x"}}), c.prepayId);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        // The client stops a reply past its size limit as it comes, never
+        // by waiting for its time-out.
+        EXPECT_FALSE(anyHolds(takeLogged(), "timed out")) << "the reply ended by the time-out";
         EXPECT_EQ(fresh.getLasterrCode(), c.errcode);
         const std::string debug = fresh.getDebugifo();
         EXPECT_NE(debug.find(c.debugHolds), std::string::npos) << debug.substr(0, 300);
@@ -221,9 +242,11 @@ TEST_F(WechatOrderTest, RepliesThatFailEndInNothingWithTheReason) {
 
 TEST_F(WechatOrderTest, NoReplyEndsInNothing) {
     server.stop();
-    auto started = std::chrono::steady_clock::now();
+    takeLogged();
     EXPECT_EQ(handler.sendPrepay({{"appid", "wxtest"}}), std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(7));
+    const auto lines = takeLogged();
+    EXPECT_TRUE(anyHolds(lines, "HTTP POST")) << "the failed request is told";
+    EXPECT_FALSE(anyHolds(lines, "timed out")) << "a refused connection ends at once, not by the time-out";
     EXPECT_EQ(handler.getLasterrCode(), payRequsestHandler::kNotSuccess);
     EXPECT_NE(handler.getDebugifo().find("服务器无应答"), std::string::npos);
 }

@@ -199,12 +199,14 @@ TEST_F(RequestRoadTest, EveryReplyReachesExactlyOneBlock) {
 
 TEST_F(RequestRoadTest, ACancelledRequestReportsNothing) {
     ScriptedReply slow = ScriptedReply::json({{"result", 1}});
-    slow.delaySeconds = 0.3;
+    slow.heldBy = "slow";
     service.reply("Slow", slow);
     Outcome<Items> outcome;
     auto task = send("Slow", RequestParams(), oneItem(), outcome);
     ASSERT_TRUE(task);
+    ASSERT_TRUE(service.waitUntilHeld("slow")) << "the request did not arrive";
     task->cancel();
+    service.release("slow");
     settle();
     EXPECT_EQ(outcome.successes + outcome.failures, 0);
 }

@@ -88,6 +88,11 @@ std::vector<std::pair<std::string, std::string>> ServiceDouble::decodeForm(const
     return form;
 }
 
+namespace {
+// Names, in a reply, the gate that held it.
+constexpr const char* kGateHeader = "X-Held-By";
+} // namespace
+
 ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Server>()) {
     // A kept-alive connection holds a server thread, and stop() waits for it.
     server_->set_keep_alive_max_count(1);
@@ -98,8 +103,10 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
     });
     auto answer = [this](const RecordedRequest& request, httplib::Response& res) {
         ScriptedReply r = replyFor(request);
-        if (r.delaySeconds > 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(r.delaySeconds));
+        if (!r.heldBy.empty()) {
+            passGate(r.heldBy);
+            res.set_header(kGateHeader, r.heldBy);  // counted once written
+        }
         res.status = r.status;
         if (r.dropConnection) {
             res.set_content_provider(
@@ -125,6 +132,15 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
             answer(r, res);
         };
     };
+    // Called once a reply has been written.
+    server_->set_logger([this](const httplib::Request&, const httplib::Response& res) {
+        if (!res.has_header(kGateHeader)) return;
+        {
+            std::lock_guard lock(mutex_);
+            ++answered_[res.get_header_value(kGateHeader)];
+        }
+        gates_.notify_all();
+    });
     const std::string commandPath = R"(/Api/([A-Za-z0-9_]+)\.aspx)";
     server_->Post(commandPath, command("POST"));
     server_->Put(commandPath, command("PUT"));
@@ -160,8 +176,51 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
 }
 
 ServiceDouble::~ServiceDouble() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    gates_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+void ServiceDouble::passGate(const std::string& gate) {
+    std::unique_lock lock(mutex_);
+    ++waiting_[gate];
+    gates_.notify_all();
+    gates_.wait(lock, [&] { return closing_ || opened_.count(gate) > 0; });
+    --waiting_[gate];
+}
+
+void ServiceDouble::release(const std::string& gate) {
+    {
+        std::lock_guard lock(mutex_);
+        opened_.insert(gate);
+    }
+    gates_.notify_all();
+}
+
+size_t ServiceDouble::heldAt(const std::string& gate) const {
+    std::lock_guard lock(mutex_);
+    auto it = waiting_.find(gate);
+    return it == waiting_.end() ? 0 : it->second;
+}
+
+bool ServiceDouble::waitUntilHeld(const std::string& gate, size_t count, double limit) const {
+    std::unique_lock lock(mutex_);
+    return gates_.wait_for(lock, std::chrono::duration<double>(limit), [&] {
+        auto it = waiting_.find(gate);
+        return it != waiting_.end() && it->second >= count;
+    });
+}
+
+bool ServiceDouble::waitUntilAnswered(const std::string& gate, size_t count, double limit) const {
+    std::unique_lock lock(mutex_);
+    return gates_.wait_for(lock, std::chrono::duration<double>(limit), [&] {
+        auto it = answered_.find(gate);
+        return it != answered_.end() && it->second >= count;
+    });
 }
 
 void ServiceDouble::reply(const std::string& command, ScriptedReply reply) {

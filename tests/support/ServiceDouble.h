@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,8 +47,11 @@ struct ScriptedReply {
     std::string body;
     int status = 200;
     std::string mimeType = "application/json";
-    double delaySeconds = 0;  // real time, before answering
     bool dropConnection = false;
+    // The name of a gate this reply waits behind until the test opens it
+    // (release()); "" answers at once. A test holds a reply so that what
+    // happens while it is on its way is looked at before it arrives.
+    std::string heldBy = {};
 
     static ScriptedReply json(const nlohmann::json& j, int status = 200) { return {j.dump(), status}; }
 };
@@ -84,6 +89,18 @@ public:
     // Answers the commands that have no reply and no handler; by default a
     // refusal (result 0) naming the command.
     void handleOthers(Handler handler);
+    // Opens the gate: the replies held by it go, and so do later ones it
+    // holds. The double opens every gate when it goes.
+    void release(const std::string& gate);
+    // How many replies wait behind the gate now.
+    size_t heldAt(const std::string& gate) const;
+    // Waits (real time, up to `limit` seconds) until `count` replies wait
+    // behind the gate; whether they do.
+    bool waitUntilHeld(const std::string& gate, size_t count = 1, double limit = 10) const;
+    // Waits (real time, up to `limit` seconds) until `count` replies held by
+    // the gate have been written to their connections; whether they have.
+    bool waitUntilAnswered(const std::string& gate, size_t count = 1, double limit = 10) const;
+
     // Whether requests are recorded (on by default); a long-running service
     // turns it off.
     void setRecording(bool recording);
@@ -112,10 +129,17 @@ private:
     ScriptedReply replyFor(const RecordedRequest& request);
     std::shared_ptr<Served> servedAt(const std::string& path) const;
 
+    // Waits until the gate is open (or the double goes).
+    void passGate(const std::string& gate);
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
+    mutable std::condition_variable gates_;
+    std::set<std::string> opened_;
+    std::map<std::string, size_t> waiting_, answered_;
+    bool closing_ = false;
     bool recording_ = true;
     std::map<std::string, Handler> standing_;
     Handler others_;

@@ -103,9 +103,10 @@ protected:
     }
 
     // Waits (real time) until the double has received `count` requests of
-    // the command.
+    // the command; fails the test when they do not come.
     std::vector<RecordedRequest> waitForRequests(const std::string& command, size_t count = 1) {
-        runUntil([&] { return service.requestsFor(command).size() >= count; });
+        EXPECT_TRUE(runUntil([&] { return service.requestsFor(command).size() >= count; }))
+            << "fewer than " << count << " " << command << " requests arrived";
         return service.requestsFor(command);
     }
 

@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "support/ServiceDouble.h"
 
 using vk::test::ScriptedReply;
@@ -104,4 +108,54 @@ TEST(ServiceDoubleTest, PacksOnlyRepliesLargeEnoughToGain) {
         EXPECT_EQ(res->has_header("Content-Encoding"), c.packed);
         EXPECT_EQ(res->body, c.body);  // unpacked by the client when packed
     }
+}
+
+TEST(ServiceDoubleTest, AHeldReplyWaitsForItsGateAndOthersGoMeanwhile) {
+    ServiceDouble service;
+    ScriptedReply held{"{\"result\":2}"};
+    held.heldBy = "slow";
+    service.reply("Slow", held);
+    service.reply("Quick", ScriptedReply{"{\"result\":1}"});
+    std::optional<std::string> slowBody;
+    std::thread asker([&] {
+        httplib::Client client(service.host(), service.port());
+        if (auto res = client.Post("/Api/Slow.aspx", "", "application/x-www-form-urlencoded")) slowBody = res->body;
+    });
+    ASSERT_TRUE(service.waitUntilHeld("slow"));
+    EXPECT_EQ(service.heldAt("slow"), 1u);
+    EXPECT_EQ(service.heldAt("other"), 0u);
+    EXPECT_FALSE(service.waitUntilAnswered("slow", 1, 0.05)) << "the held reply went before its gate opened";
+
+    httplib::Client client(service.host(), service.port());
+    auto quick = client.Post("/Api/Quick.aspx", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->body, "{\"result\":1}");
+    EXPECT_EQ(service.heldAt("slow"), 1u) << "a reply held by no gate goes at once";
+
+    service.release("slow");
+    EXPECT_TRUE(service.waitUntilAnswered("slow"));
+    asker.join();
+    EXPECT_EQ(slowBody, "{\"result\":2}");
+    EXPECT_EQ(service.heldAt("slow"), 0u);
+    // An open gate stays open.
+    auto again = client.Post("/Api/Slow.aspx", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, "{\"result\":2}");
+    EXPECT_TRUE(service.waitUntilAnswered("slow", 2));
+}
+
+TEST(ServiceDoubleTest, ADoubleThatGoesLetsItsHeldRepliesGo) {
+    std::thread asker;
+    {
+        ServiceDouble service;
+        ScriptedReply held{"{\"result\":2}"};
+        held.heldBy = "never";
+        service.reply("Slow", held);
+        asker = std::thread([port = service.port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.Post("/Api/Slow.aspx", "", "application/x-www-form-urlencoded");
+        });
+        EXPECT_TRUE(service.waitUntilHeld("never"));
+    }  // the double's end does not wait for a gate nobody opens
+    asker.join();
 }

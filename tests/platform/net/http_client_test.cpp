@@ -151,7 +151,7 @@ TEST_F(HttpClientTest, ASlowServerEndsInTimedOutOnce) {
     Replies replies;
     auto started = std::chrono::steady_clock::now();
     HttpClient::shared().get(server.url("/slow"), 0.3, replies.sink());
-    ASSERT_TRUE(waitFor(replies, 1, 5));
+    ASSERT_TRUE(waitFor(replies, 1, 40));
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     HttpResponse r = replies.at(0);
@@ -160,7 +160,7 @@ TEST_F(HttpClientTest, ASlowServerEndsInTimedOutOnce) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.body.empty());
     EXPECT_GE(took, 0.25);
-    EXPECT_LT(took, 3.0);
+    EXPECT_LT(took, 30.0) << "the request's own time-out, not the minute a request has by default";
     server.release();
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(replies.count(), 1u);

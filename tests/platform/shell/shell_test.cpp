@@ -252,10 +252,12 @@ TEST_F(SdlShellTest, BlockPostedFromAnotherThreadWakesTheWindow) {
     bool ran = false;
     std::thread poster([&] { Queue::main().async([&] { ran = true; }); });
     poster.join();
+    // Unwoken, the pump would wait the whole minute; woken, it is back at
+    // once, however busy the machine.
     auto start = std::chrono::steady_clock::now();
-    shell.pumpOnce(5.0);
+    shell.pumpOnce(60.0);
     EXPECT_TRUE(ran);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(SdlShellTest, ClosingTheWindowEndsTheShell) {
@@ -282,10 +284,13 @@ TEST_F(SdlShellTest, WithASnapshotFolderTheWindowWritesTheLaunchAndPeriodicPictu
     const auto shots = dataRoot / "shots";
     const auto start = std::chrono::steady_clock::now();
     // Nothing else happens: the next picture due is what wakes the window.
+    // Unwoken, each pump would wait its whole minute; the pictures come
+    // every tenth of a second, so two of them take far less however busy
+    // the machine.
     while (!std::filesystem::exists(shots / "every-0002.png") &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        ASSERT_TRUE(shell.pumpOnce(5.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(150))
+        ASSERT_TRUE(shell.pumpOnce(60.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     for (const char* name : {"launch.png", "every-0001.png", "every-0002.png"}) {
         SCOPED_TRACE(name);
         auto bytes = readFile(shots / name);

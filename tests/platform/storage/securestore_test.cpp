@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -167,23 +169,25 @@ TEST_F(SecureStoreTest, CallersNeverWaitForASlowStoreOnceItsItemsAreCopied) {
     EXPECT_TRUE(cached.persistent());
     cached.waitIdle();
 
-    // Now the store hangs: every call still answers at once, from the copy.
+    // Now the store hangs: every call still answers, from the copy, while
+    // the store stays shut (it opens only once the calls are over, or when
+    // they have not ended long after).
     auto hanging = std::make_shared<GatedStore>(true);
     CachedSecureStore stuck([hanging] { return hanging; });
-    std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        hanging->open();
+    std::promise<void> called;
+    auto callsOver = called.get_future();
+    std::thread caller([&] {
+        EXPECT_TRUE(stuck.set("enablePassWord", "typed"));
+        EXPECT_TRUE(stuck.set("Password", "one"));
+        EXPECT_TRUE(stuck.set("Password", "two"));
+        EXPECT_TRUE(stuck.remove("enablePassWord"));
+        called.set_value();
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(stuck.set("enablePassWord", "typed"));
-    EXPECT_TRUE(stuck.set("Password", "one"));
-    EXPECT_TRUE(stuck.set("Password", "two"));
-    EXPECT_TRUE(stuck.remove("enablePassWord"));
-    const double setSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(setSeconds, 0.2) << "a write waited for the store";
+    EXPECT_EQ(callsOver.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "a write waited for the store";
     EXPECT_EQ(hanging->writes.load(), 0);
-    late.join();
+    hanging->open();
+    caller.join();
     EXPECT_EQ(stuck.get("Password"), "two");
     EXPECT_EQ(stuck.get("enablePassWord"), std::nullopt);
 

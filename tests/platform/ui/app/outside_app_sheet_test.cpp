@@ -51,7 +51,7 @@ protected:
             std::string answer;
             AlipayClient::shared().processOrderWithPaymentResult(
                 *it, [&](const nlohmann::json& r) { answer = r.value("resultStatus", "") + "|" + r.value("memo", ""); });
-            ui.runUntil([&] { return !answer.empty(); });
+            EXPECT_TRUE(ui.runUntil([&] { return !answer.empty(); })) << "the returned URL got no answer";
             return answer;
         }
         return "";
@@ -129,7 +129,7 @@ TEST_F(OutsideAppSheetTest, EachButtonOfEachSheetDeliversItsOutcomeToTheApp) {
         ASSERT_NE(sheetWindow, app.get()) << "the sheet takes the screen";
         EXPECT_EQ(sheetWindow->level(), Window::LevelAlert);
         ASSERT_TRUE(ui.tap(c.button));
-        ui.runUntil([&] { return !c.delivered().empty(); });
+        EXPECT_TRUE(ui.runUntil([&] { return !c.delivered().empty(); })) << "nothing came back";
         EXPECT_EQ(c.delivered(), c.expected);
         EXPECT_EQ(Application::shared().keyWindow(), app.get()) << "the sheet has gone";
         EXPECT_EQ(ui.find(c.button), nullptr);

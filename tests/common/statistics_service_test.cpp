@@ -332,7 +332,7 @@ TEST_F(StatisticsServiceTest, FailingRepliesCallTheFailureBlockOnce) {
         std::int64_t code;
         const char* warning;  // HUD text, or nullptr
     };
-    ScriptedReply dropped{"", 200, "application/json", 0, true};
+    ScriptedReply dropped{.body = "", .dropConnection = true};
     const Case cases[] = {
         {"refused by the reply test", ScriptedReply::json({{"code", "10001"}, {"desc", "参数错误"}}), "参数错误", 0,
          nullptr},
