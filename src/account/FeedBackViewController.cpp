@@ -2,10 +2,12 @@
 
 #include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PlaceholderTextView.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "service/SystemModuleData.h"
@@ -45,7 +47,7 @@ void FeedBackViewController::createViews() {
     textView_ = View::make<PlaceholderTextView>(Rect{0, 0, W, kTextHeight});
     textView_->setFont(Font::system(17));
     textView_->setPlaceholder(kPlaceholder);
-    textView_->setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
+    textView_->setPlaceholderColor(Theme::lightGrey());
     textView_->setBackgroundColor(Color::whiteColor());
     // The text lines up with the button's edges below it.
     textView_->setTextInsets({kTextInsetTop, kSide, kTextInsetTop, kSide});
@@ -56,17 +58,15 @@ void FeedBackViewController::createViews() {
         Rect{kSide, ViewHelpers::getEndYwith(*textView_, kSubmitGap), W - 2 * kSide, kSubmitHeight});
     submitBtn_->setTitle(kSubmitTitle);
     submitBtn_->setTitleColor(Color::whiteColor());
-    submitBtn_->setBackgroundColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+    submitBtn_->setBackgroundColor(Theme::primary());
     submitBtn_->setCornerRadius(5);
     submitBtn_->setClipsToBounds(true);
     view()->addSubview(submitBtn_);
 }
 
 void FeedBackViewController::createEvents() {
-    auto weak = weakSelfAs<FeedBackViewController>();
-    submitBtn_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->submitBtnClicked();
-    });
+    submitBtn_->addAction(ControlEvent::TouchUpInside,
+                          std::function<void()>(scope().guard([this] { submitBtnClicked(); })));
 }
 
 void FeedBackViewController::submitBtnClicked() {
@@ -81,14 +81,17 @@ void FeedBackViewController::requestFeedback() {
     auto question = questionFor(textView_->text());
     if (!question) return;
     UIViewHelper::showProgressLoading();
-    auto weak = weakSelfAs<FeedBackViewController>();
-    SystemModuleData::requestFeedbackWithText(
-        *question, nullptr,
-        [weak](const auto&) {
-            if (auto self = weak.lock()) self->textView_->setText("");
-            UIViewHelper::showSuccessWithStatus(kSentText);
-        },
-        [](const std::string& message, std::int32_t) { UIViewHelper::showErrorWithStatus(message); });
+    scope().send([&] {
+        SystemModuleData::requestFeedbackWithText(
+            *question, nullptr,
+            scope().guard([this](const auto&) {
+                textView_->setText("");
+                UIViewHelper::showSuccessWithStatus(kSentText);
+            }),
+            // The spinner is the one over the whole app; the error replaces it.
+            scope().guard(
+                [](const std::string& message, std::int32_t) { UIViewHelper::showErrorWithStatus(message); }));
+    });
 }
 
 } // namespace vk

@@ -6,9 +6,10 @@
 
 #include "account/SelectRoleView.h"
 #include "account/UserPwdViewController.h"
-#include "common/ColorHelpers.h"
-#include "common/RealLineView.h"
+#include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
+#include "common/RealLineView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "platform/core/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/GradientView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -27,8 +29,6 @@ namespace vk {
 
 namespace {
 
-constexpr const char* kPrimaryHex = "#28a0ec";
-constexpr const char* kGreyHex = "#666666";
 // The backdrop: white at the top to a pale tone of the primary colour at the
 // bottom, drawn rather than decoded from a full-screen picture.
 constexpr const char* kBackdropTopHex = "#ffffff";
@@ -45,8 +45,6 @@ constexpr double kLineGap = 5;
 constexpr double kLineHeight = 2;
 constexpr double kRowGap = 20;
 constexpr double kButtonHeight = 40;
-
-Color primary() { return ColorHelpers::colorFromHexCode(kPrimaryHex); }
 
 } // namespace
 
@@ -93,12 +91,12 @@ void LogInViewController::createViews() {
         field->setFont(Font::system(16));
         field->setClearButtonMode(TextField::ViewMode::Always);
         field->setPlaceholder(placeholder);
-        field->setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
+        field->setPlaceholderColor(Theme::lightGrey());
         field->setSecureTextEntry(secure);
         root.addSubview(field);
 
         Rect lineFrame{kSide, ViewHelpers::getEndYwith(*field, kLineGap), W - 2 * kSide, kLineHeight};
-        auto line = View::make<RealLineView>(lineFrame, primary());
+        auto line = View::make<RealLineView>(lineFrame, Theme::primary());
         root.addSubview(line);
         return line;
     };
@@ -111,8 +109,8 @@ void LogInViewController::createViews() {
         View::make<Button>(Rect{W - kSide - 60, ViewHelpers::getEndYwith(*passwordLine, 10), 60, 25});
     findPasswordButton_->setTitle("找回密码");
     findPasswordButton_->setFont(Font::bold(15));
-    findPasswordButton_->setTitleColor(primary());
-    findPasswordButton_->setTitleColor(ColorHelpers::colorFromHexCode(kGreyHex), ControlState::Highlighted);
+    findPasswordButton_->setTitleColor(Theme::primary());
+    findPasswordButton_->setTitleColor(Theme::darkGrey(), ControlState::Highlighted);
     findPasswordButton_->setTag(kFindPasswordTag);
     root.addSubview(findPasswordButton_);
 
@@ -122,15 +120,15 @@ void LogInViewController::createViews() {
     logInButton_->setTitleColor(Color::whiteColor());
     logInButton_->setCornerRadius(5);
     logInButton_->setClipsToBounds(true);
-    logInButton_->setBackgroundImage(ImageHelpers::imageWithColor(primary()));
+    logInButton_->setBackgroundImage(ImageHelpers::imageWithColor(Theme::primary()));
     root.addSubview(logInButton_);
 
     registerButton_ = View::make<Button>(
         Rect{kSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kSide, kButtonHeight});
     registerButton_->setTitle("注 册");
-    registerButton_->setTitleColor(primary());
+    registerButton_->setTitleColor(Theme::primary());
     registerButton_->setCornerRadius(5);
-    registerButton_->setBorder(1, primary());
+    registerButton_->setBorder(1, Theme::primary());
     registerButton_->setTag(kRegisterTag);
     root.addSubview(registerButton_);
 
@@ -144,15 +142,12 @@ void LogInViewController::createViews() {
 }
 
 void LogInViewController::createEvents() {
-    auto weak = weakSelfAs<LogInViewController>();
-    auto toForm = [weak](Control& sender) {
-        if (auto self = weak.lock()) self->navigationToUserPwdViewController(static_cast<Button&>(sender));
-    };
+    const Control::Action toForm = scope().guard(
+        [this](Control& sender) { navigationToUserPwdViewController(static_cast<Button&>(sender)); });
     findPasswordButton_->addAction(ControlEvent::TouchUpInside, toForm);
     registerButton_->addAction(ControlEvent::TouchUpInside, toForm);
-    logInButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->requestLogIn();
-    });
+    logInButton_->addAction(ControlEvent::TouchUpInside,
+                            std::function<void()>(scope().guard([this] { requestLogIn(); })));
 }
 
 void LogInViewController::setShowBackItem(bool show) {
@@ -166,10 +161,8 @@ Button& LogInViewController::backItem() {
         backItem_ = View::make<Button>(Rect{10, 20, 40, 40});
         backItem_->setImage(Image::named("back_button_icon"));
         backItem_->setHidden(!showBackItem_);
-        auto weak = weakSelfAs<LogInViewController>();
-        backItem_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = weak.lock()) self->dismissViewController();
-        });
+        backItem_->addAction(ControlEvent::TouchUpInside,
+                             std::function<void()>(scope().guard([this] { dismissViewController(); })));
         root.addSubview(backItem_);
     }
     return *backItem_;
@@ -213,39 +206,31 @@ void LogInViewController::requestLogIn() {
     }
     UIViewHelper::showProgressLoadingInView(*view());
 
-    auto weak = weakSelfAs<LogInViewController>();
-    UserModuleData::requestLogIn(
-        phone, Session::passwordHash(typed), nullptr,
-        [weak, typed](const std::vector<UserModel>& accounts) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (accounts.empty()) {  // the request road reports no rows as a failure; never stay spinning
-                UIViewHelper::hideProgressHudInView(*self->view());
-                return;
-            }
-            if (accounts.size() == 1) {
-                UserModel user = accounts.front();
-                user.enablePassWord = typed;
-                self->setUser(std::move(user));
-                return;
-            }
-            SelectRoleView::create()->showSelectRoleViewWithRoles(
-                accounts, [weak, accounts](std::int64_t row) {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    if (row < 0 || size_t(row) >= accounts.size()) {
-                        UIViewHelper::hideProgressHudInView(*self->view());
-                        return;
-                    }
-                    self->setUser(accounts[size_t(row)]);
-                });
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestLogIn(
+            phone, Session::passwordHash(typed), nullptr,
+            scope().guard([this, typed](const std::vector<UserModel>& accounts) {
+                if (accounts.empty()) {  // the request road reports no rows as a failure; never stay spinning
+                    UIViewHelper::hideProgressHudInView(*view());
+                    return;
+                }
+                if (accounts.size() == 1) {
+                    UserModel user = accounts.front();
+                    user.enablePassWord = typed;
+                    setUser(std::move(user));
+                    return;
+                }
+                SelectRoleView::create()->showSelectRoleViewWithRoles(
+                    accounts, scope().guard([this, accounts](std::int64_t row) {
+                        if (row < 0 || size_t(row) >= accounts.size()) {
+                            UIViewHelper::hideProgressHudInView(*view());
+                            return;
+                        }
+                        setUser(accounts[size_t(row)]);
+                    }));
+            }),
+            commandFailure(*this));
+    });
 }
 
 void LogInViewController::navigationToUserPwdViewController(const Button& sender) {

@@ -1,16 +1,10 @@
 #include "account/PersonalCenterRows.h"
 
-#include <cstdio>
+#include "common/Theme.h"
 
 namespace vk {
 
 namespace {
-
-std::string yuan(double amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f元", amount);
-    return text;
-}
 
 SettingModel row(const char* title, std::string value, PersonalCenterRows::Action action) {
     return SettingModel("", title, std::move(value), SettingModel::kStyleDisclosure, action);
@@ -24,7 +18,7 @@ std::vector<std::vector<SettingModel>> PersonalCenterRows::make(const UserModel*
 
     std::vector<SettingModel> balances;
     balances.push_back(row("话费余额", value(&UserModel::SMinute), kTalkTime));
-    if (!testUser) balances.push_back(row("赏金余额", yuan(user ? user->Money : 0), kRewardBalance));
+    if (!testUser) balances.push_back(row("赏金余额", Theme::yuan(user ? user->Money : 0), kRewardBalance));
     balances.push_back(row("等级", value(&UserModel::SelfGrade), kLevel));
     if (!testUser) balances.push_back(row("我的任务", "", kMyTasks));
 

@@ -7,16 +7,20 @@
 #include "account/SettingRowCell.h"
 #include "account/SettingViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/BaseWebViewController.h"
 #include "common/AnalyticsHelper.h"
+#include "common/BaseWebViewController.h"
+#include "common/CommandFailure.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "earn/DetailedBillViewController.h"
 #include "earn/MyTaskViewController.h"
 #include "model/UserGlobal.h"
 #include "pay/PrepayViewController.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "service/ServiceNames.h"
@@ -25,37 +29,26 @@
 
 namespace vk {
 
-namespace {
-
-// The status and navigation bars above the list.
-constexpr double kBarsHeight = 64;
-
-} // namespace
-
 PersonalCenterViewController::PersonalCenterViewController() = default;
 PersonalCenterViewController::~PersonalCenterViewController() = default;
 
 void PersonalCenterViewController::viewDidLoad() {
     setTitle(kTitle);
     AnalyticsHelper::event("PersonalCenter");
-    auto weak = weakSelfAs<PersonalCenterViewController>();
-    auto refresh = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->updateUIByUserInfoChanged();
-    };
-    auto& center = NotificationCenter::defaultCenter();
     // The logout too: a user who is gone is not shown.
     for (const char* name : {notification::login, notification::userInfoChanged, notification::logout})
-        observers_.push_back(center.addObserver(name, nullptr, refresh));
+        scope().observe(name, [this](const Notification&) { updateUIByUserInfoChanged(); });
     BaseViewController::viewDidLoad();
 }
 
 void PersonalCenterViewController::createViews() {
     const Rect screen = Screen::main().bounds();
-    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - kBarsHeight}, TableView::Style::Grouped);
+    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - Theme::kBarsHeight},
+                                       TableView::Style::Grouped);
     tableView_->setRowHeight(SettingRowCell::kRowHeight);
     auto self = weakSelfAs<PersonalCenterViewController>();
-    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self.lock()));
-    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self.lock()));
+    tableView_->setDataSource(self);
+    tableView_->setDelegate(self);
     view()->addSubview(tableView_);
 }
 
@@ -124,17 +117,14 @@ void PersonalCenterViewController::perform(PersonalCenterRows::Action action) {
         requestLogIn();
         return;
     case PersonalCenterRows::kChangePassword: {
-        auto weak = weakSelfAs<PersonalCenterViewController>();
-        UIViewHelper::needLoginFunctionWithAction(
-            [weak] {
-                auto self = weak.lock();
-                NavigationController* navigation = self ? self->navigationController() : nullptr;
-                if (!navigation) return;
-                auto form = ViewController::make<UserPwdViewController>();
-                form->setVcType(UserPwdForm::kChangePassword);
-                navigation->push(std::move(form), true);
-            },
-            nullptr);
+        auto openForm = scope().guard([this] {
+            NavigationController* navigation = navigationController();
+            if (!navigation) return;
+            auto form = ViewController::make<UserPwdViewController>();
+            form->setVcType(UserPwdForm::kChangePassword);
+            navigation->push(std::move(form), true);
+        });
+        UIViewHelper::needLoginFunctionWithAction(openForm, nullptr);
         return;
     }
     case PersonalCenterRows::kSettings:
@@ -151,31 +141,20 @@ void PersonalCenterViewController::requestLogIn() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<PersonalCenterViewController>();
-    UserModuleData::requestLogIn(
-        user->ConsumerNo, user->Password, nullptr,
-        [weak](const std::vector<UserModel>& accounts) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (accounts.empty()) {  // the request road reports no rows as a failure
-                UIViewHelper::hideProgressHudInView(*self->view());
-                return;
-            }
-            SelectRoleView::pickAccount(
-                accounts,
-                [weak](const UserModel& account) {
-                    if (auto self = weak.lock()) self->setUser(account);
-                },
-                [weak] {
-                    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
-                });
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestLogIn(
+            user->ConsumerNo, user->Password, nullptr,
+            scope().guard([this](const std::vector<UserModel>& accounts) {
+                if (accounts.empty()) {  // the request road reports no rows as a failure
+                    UIViewHelper::hideProgressHudInView(*view());
+                    return;
+                }
+                SelectRoleView::pickAccount(
+                    accounts, scope().guard([this](const UserModel& account) { setUser(account); }),
+                    scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); }));
+            }),
+            commandFailure(*this));
+    });
 }
 
 void PersonalCenterViewController::setUser(UserModel user) {

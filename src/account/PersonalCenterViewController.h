@@ -8,7 +8,6 @@
 #include "common/BaseViewController.h"
 #include "model/SettingModel.h"
 #include "model/UserModel.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -67,7 +66,6 @@ private:
     std::vector<std::vector<SettingModel>> dataSource_;
     bool built_ = false;
     std::shared_ptr<TableView> tableView_;
-    std::vector<NotificationCenter::Token> observers_;
 };
 
 } // namespace vk

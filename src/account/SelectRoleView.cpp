@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/ColorHelpers.h"
-#include "common/RealLineView.h"
 #include "common/ImageHelpers.h"
+#include "common/RealLineView.h"
+#include "common/Theme.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/render/Image.h"
@@ -22,8 +22,6 @@ namespace {
 
 constexpr double kMarkSize = 30;
 constexpr double kMarkRightGap = 15;
-
-Color primaryColor() { return ColorHelpers::colorFromHexCode("#28a0ec"); }
 
 // A default row with a 30 x 30 mark at its right end.
 class SelectRoleCell : public TableViewCell {
@@ -80,7 +78,7 @@ SelectRoleView::SelectRoleView() : Button(Screen::main().bounds()) {
 
     titleLabel_ = View::make<Label>();
     titleLabel_->setBackgroundColor(Color::whiteColor());
-    titleLabel_->setTextColor(primaryColor());
+    titleLabel_->setTextColor(Theme::primary());
     titleLabel_->setText(kTitle);
     containerView_->addSubview(titleLabel_);
 
@@ -115,7 +113,7 @@ void SelectRoleView::layoutBox() {
                               listHeight + kHeaderHeight + kLineHeight});
     titleLabel_->setFrame({0, 0, width, kHeaderHeight});
     if (line_) line_->removeFromSuperview();
-    line_ = View::make<RealLineView>(Rect{0, kHeaderHeight, width, kLineHeight}, primaryColor());
+    line_ = View::make<RealLineView>(Rect{0, kHeaderHeight, width, kLineHeight}, Theme::primary());
     containerView_->addSubview(line_);
     mainTableView_->setFrame({0, kHeaderHeight + kLineHeight, width, listHeight});
 }
@@ -123,6 +121,8 @@ void SelectRoleView::layoutBox() {
 void SelectRoleView::clickedSelf() { finish(kNoChoice); }
 
 void SelectRoleView::didTouchUpInside(const Touch& touch) {
+    // The touch names the view it began in weakly; only a tap on the dimmed
+    // backdrop itself closes the picker.
     if (touch.view.lock().get() != this) return;
     Button::didTouchUpInside(touch);
 }

@@ -9,23 +9,21 @@
 #include "common/AnalyticsHelper.h"
 #include "common/AppInfo.h"
 #include "common/BaseAlertView.h"
+#include "common/CommandFailure.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/UpgradePrompt.h"
 #include "model/UpdateVersionModel.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "service/ReplyReader.h"
 #include "service/SystemModuleData.h"
 
 namespace vk {
-
-namespace {
-// The status and navigation bars above the list.
-constexpr double kBarsHeight = 64;
-} // namespace
 
 SettingViewController::SettingViewController() = default;
 SettingViewController::~SettingViewController() = default;
@@ -38,11 +36,12 @@ void SettingViewController::viewDidLoad() {
 
 void SettingViewController::createViews() {
     const Rect screen = Screen::main().bounds();
-    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - kBarsHeight}, TableView::Style::Grouped);
+    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - Theme::kBarsHeight},
+                                       TableView::Style::Grouped);
     tableView_->setRowHeight(SettingRowCell::kRowHeight);
-    auto self = weakSelfAs<SettingViewController>().lock();
-    tableView_->setDataSource(std::weak_ptr<TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<TableViewDelegate>(self));
+    auto self = weakSelfAs<SettingViewController>();
+    tableView_->setDataSource(self);
+    tableView_->setDelegate(self);
     view()->addSubview(tableView_);
 }
 
@@ -84,26 +83,20 @@ void SettingViewController::didSelectRow(TableView& tableView, const IndexPath& 
 
 void SettingViewController::checkUpgrade() {
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<SettingViewController>();
-    SystemModuleData::requestCheckUpgradeWithVersion(
-        AppInfo::appVersion(), nullptr,
-        [weak](const std::optional<UpdateVersionModel>& update) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            // An offer without a text to show is no offer a person can read.
-            if (!update || StringHelpers::isNullOrEmpty(update->tip)) {
-                UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
-                return;
-            }
-            self->upgradePrompt_ = UpgradePrompt::show(*update, UpgradePrompt::Force::ignored);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        SystemModuleData::requestCheckUpgradeWithVersion(
+            AppInfo::appVersion(), nullptr,
+            scope().guard([this](const std::optional<UpdateVersionModel>& update) {
+                UIViewHelper::hideProgressHudInView(*view());
+                // An offer without a text to show is no offer a person can read.
+                if (!update || StringHelpers::isNullOrEmpty(update->tip)) {
+                    UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
+                    return;
+                }
+                upgradePrompt_ = UpgradePrompt::show(*update, UpgradePrompt::Force::ignored);
+            }),
+            commandFailure(*this));
+    });
 }
 
 } // namespace vk

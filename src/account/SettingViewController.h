@@ -50,6 +50,7 @@ private:
     std::vector<SettingModel> dataSource_;
     bool built_ = false;
     std::shared_ptr<TableView> tableView_;
+    // The prompt lives while it shows on the window; the screen only looks at it.
     std::weak_ptr<BaseAlertView> upgradePrompt_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "service/ServiceNames.h"
@@ -58,19 +59,10 @@ UserInfoMinuteView::UserInfoMinuteView(const Rect& frame) : View(frame) {
 UserInfoMinuteView::~UserInfoMinuteView() = default;
 
 void UserInfoMinuteView::registerForNotifications() {
-    auto weak = weakSelfAs<UserInfoMinuteView>();
-    auto refresh = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->updateUI();
-    };
-    auto& center = NotificationCenter::defaultCenter();
-    // A new token replaces (and so removes) any earlier registration.
-    loginToken_ = center.addObserver(notification::login, nullptr, refresh);
-    logoutToken_ = center.addObserver(notification::logout, nullptr, refresh);
-    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, refresh);
-
-    leftLabel_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->leftLabelClicked();
-    });
+    for (const char* name : {notification::login, notification::logout, notification::userInfoChanged})
+        scope().observe(name, [this](const Notification&) { updateUI(); });
+    leftLabel_->addAction(ControlEvent::TouchUpInside,
+                          std::function<void()>(scope().guard([this] { leftLabelClicked(); })));
 }
 
 void UserInfoMinuteView::updateUI() {

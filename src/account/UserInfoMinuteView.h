@@ -50,9 +50,6 @@ private:
     std::shared_ptr<View> bar_;
     std::shared_ptr<Label> tipLabel_;
     std::shared_ptr<Button> leftLabel_;
-    NotificationCenter::Token loginToken_;
-    NotificationCenter::Token logoutToken_;
-    NotificationCenter::Token userInfoToken_;
 };
 
 } // namespace vk

@@ -6,8 +6,9 @@
 #include "account/LogInViewController.h"
 #include "account/SelectRoleView.h"
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
+#include "common/CommandFailure.h"
 #include "common/QVImageValueView.h"
+#include "common/Theme.h"
 #include "common/UIAlertViewBlock.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -45,24 +47,16 @@ constexpr double kHelpButtonSize = 50;
 constexpr double kSubmitGap = 70;
 constexpr double kSide = 10;
 
-Color primary() { return ColorHelpers::colorFromHexCode(UserPwdViewController::kPrimaryHex); }
-
 const std::string& fieldText(const std::shared_ptr<QVImageValueView>& row) {
     static const std::string none;
     return row ? row->valueTextField()->text() : none;
-}
-
-void hideSpinner(const std::weak_ptr<UserPwdViewController>& weak) {
-    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
 }
 
 } // namespace
 
 UserPwdViewController::UserPwdViewController() = default;
 
-UserPwdViewController::~UserPwdViewController() {
-    if (durationTimer_) durationTimer_->invalidate();
-}
+UserPwdViewController::~UserPwdViewController() = default;
 
 void UserPwdViewController::viewDidLoad() {
     codeFrom_ = UserPwdForm::codeFrom(vcType_);
@@ -84,7 +78,7 @@ void UserPwdViewController::createViews() {
         TextField& field = *row->valueTextField();
         field.setPlaceholder(placeholder);
         field.setFont(Font::system(16));
-        field.setPlaceholderColor(ColorHelpers::colorFromHexCode("#999999"));
+        field.setPlaceholderColor(Theme::lightGrey());
         field.setMaxLength(maxLength);
         scrollView_->addSubview(row);
         top = row->frame().maxY() - kRowOverlap;
@@ -113,7 +107,7 @@ void UserPwdViewController::createViews() {
 
         getCodeButton_ = View::make<Button>(Rect{buttonX, verificationNV_->frame().y + kCodeButtonTop,
                                                  kCodeButtonWidth, kCodeButtonHeight});
-        getCodeButton_->setBackgroundColor(primary());
+        getCodeButton_->setBackgroundColor(Theme::primary());
         getCodeButton_->setCornerRadius(4);
         getCodeButton_->setClipsToBounds(true);
         getCodeButton_->setTitle(kCodeButtonTitle);
@@ -142,7 +136,7 @@ void UserPwdViewController::createViews() {
     submitBtn_ = View::make<Button>(Rect{kSide, confirmBottom + kSubmitGap, W - 2 * kSide, kRowHeight});
     submitBtn_->setTitle(kSubmitTitle);
     submitBtn_->setTitleColor(Color::whiteColor());
-    submitBtn_->setBackgroundColor(primary());
+    submitBtn_->setBackgroundColor(Theme::primary());
     submitBtn_->setCornerRadius(4);
     submitBtn_->setClipsToBounds(true);
     scrollView_->addSubview(submitBtn_);
@@ -152,20 +146,12 @@ void UserPwdViewController::createViews() {
 }
 
 void UserPwdViewController::createEvents() {
-    auto weak = weakSelfAs<UserPwdViewController>();
-    if (getCodeButton_) {
-        getCodeButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = weak.lock()) self->getVerificationCode();
-        });
-    }
-    if (inviteHelpButton_) {
-        inviteHelpButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = weak.lock()) self->codeBtnClicked();
-        });
-    }
-    submitBtn_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->submitBtnClicked();
-    });
+    using Tap = std::function<void()>;
+    if (getCodeButton_)
+        getCodeButton_->addAction(ControlEvent::TouchUpInside, Tap(scope().guard([this] { getVerificationCode(); })));
+    if (inviteHelpButton_)
+        inviteHelpButton_->addAction(ControlEvent::TouchUpInside, Tap(scope().guard([this] { codeBtnClicked(); })));
+    submitBtn_->addAction(ControlEvent::TouchUpInside, Tap(scope().guard([this] { submitBtnClicked(); })));
 }
 
 UserPwdForm::Input UserPwdViewController::input() const {
@@ -189,36 +175,21 @@ void UserPwdViewController::getVerificationCode() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<UserPwdViewController>();
-    UserModuleData::requestGetRandomCode(
-        phone, codeFrom_, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->startDurationTimer();
-            UIViewHelper::showSuccessWithStatus(kCodeSentText);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestGetRandomCode(phone, codeFrom_, nullptr,
+                                             scope().guard([this](const std::optional<RootModel>&) {
+                                                 UIViewHelper::hideProgressHudInView(*view());
+                                                 startDurationTimer();
+                                                 UIViewHelper::showSuccessWithStatus(kCodeSentText);
+                                             }),
+                                             commandFailure(*this));
+    });
 }
 
 void UserPwdViewController::startDurationTimer() {
     if (durationTimer_) return;  // one count-down at a time
     updateCodeButtonForCountBackwards();
-    auto weak = weakSelfAs<UserPwdViewController>();
-    durationTimer_ = Timer::scheduled(1.0, true, [weak](Timer& timer) {
-        auto self = weak.lock();
-        if (!self) {
-            timer.invalidate();
-            return;
-        }
-        self->countBackwards();
-    });
+    durationTimer_ = Timer::scheduled(1.0, true, scope().guard([this](Timer&) { countBackwards(); }));
 }
 
 void UserPwdViewController::countBackwards() { updateCodeButtonForCountBackwards(); }
@@ -237,7 +208,6 @@ void UserPwdViewController::updateCodeButtonForCountBackwards() {
 }
 
 void UserPwdViewController::stopDurationTimer() {
-    if (durationTimer_) durationTimer_->invalidate();
     durationTimer_.reset();
 }
 
@@ -245,7 +215,7 @@ void UserPwdViewController::updateCodeButtonForNormal() {
     timerMaxSeconds_ = kCountDownSeconds;
     if (!getCodeButton_) return;
     getCodeButton_->setEnabled(true);
-    getCodeButton_->setBackgroundColor(primary());
+    getCodeButton_->setBackgroundColor(Theme::primary());
 }
 
 // ---- submission ----------------------------------------------------------------
@@ -265,53 +235,41 @@ void UserPwdViewController::submitBtnClicked() {
 }
 
 void UserPwdViewController::requestRegistry(const UserPwdForm::Input& in) {
-    auto weak = weakSelfAs<UserPwdViewController>();
-    UserModuleData::requestNewAccountWithPhoneNo(
-        in.phone, in.newPassword, in.code, in.inviteCode, nullptr,
-        [weak, phone = in.phone, password = in.newPassword](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showSuccessWithStatus(kRegisteredText);
-            UIViewHelper::showProgressLoadingInView(*self->view());
-            self->autoLogIn(phone, password);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            hideSpinner(weak);
-            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestNewAccountWithPhoneNo(
+            in.phone, in.newPassword, in.code, in.inviteCode, nullptr,
+            scope().guard([this, phone = in.phone, password = in.newPassword](const std::optional<RootModel>&) {
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showSuccessWithStatus(kRegisteredText);
+                UIViewHelper::showProgressLoadingInView(*view());
+                autoLogIn(phone, password);
+            }),
+            commandFailure(*this));
+    });
 }
 
 void UserPwdViewController::autoLogIn(const std::string& phone, const std::string& password) {
-    auto weak = weakSelfAs<UserPwdViewController>();
-    UserModuleData::requestLogIn(
-        phone, crypto::md5Hex(password), nullptr,
-        [weak, password](const std::vector<UserModel>& accounts) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            if (accounts.empty()) return;  // the request road reports no rows as a failure
-            UIViewHelper::showSuccessWithStatus(kLoggedInText);
-            if (accounts.size() == 1) {
-                UserModel user = accounts.front();
-                user.enablePassWord = password;
-                self->storeThroughLoginScreen(std::move(user));
-                return;
-            }
-            SelectRoleView::pickAccount(
-                accounts,
-                [weak](const UserModel& account) {
-                    if (auto self = weak.lock()) self->storeThroughLoginScreen(account);
-                },
-                [weak] { hideSpinner(weak); });
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-            if (NavigationController* navigation = self->navigationController()) navigation->pop(true);
-        });
+    scope().send([&] {
+        UserModuleData::requestLogIn(
+            phone, crypto::md5Hex(password), nullptr,
+            scope().guard([this, password](const std::vector<UserModel>& accounts) {
+                UIViewHelper::hideProgressHudInView(*view());
+                if (accounts.empty()) return;  // the request road reports no rows as a failure
+                UIViewHelper::showSuccessWithStatus(kLoggedInText);
+                if (accounts.size() == 1) {
+                    UserModel user = accounts.front();
+                    user.enablePassWord = password;
+                    storeThroughLoginScreen(std::move(user));
+                    return;
+                }
+                SelectRoleView::pickAccount(
+                    accounts, scope().guard([this](const UserModel& account) { storeThroughLoginScreen(account); }),
+                    scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); }));
+            }),
+            commandFailure(*this, [this] {
+                if (NavigationController* navigation = navigationController()) navigation->pop(true);
+            }));
+    });
 }
 
 void UserPwdViewController::storeThroughLoginScreen(UserModel user) {
@@ -328,19 +286,14 @@ void UserPwdViewController::storeThroughLoginScreen(UserModel user) {
 
 void UserPwdViewController::requestChangePassword(const UserPwdForm::Input& in) {
     AnalyticsHelper::event("AlterPwd");
-    auto weak = weakSelfAs<UserPwdViewController>();
-    UserModuleData::requestChangePassword(
-        in.oldPassword, in.newPassword, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->logOutAfterPasswordChange();
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            hideSpinner(weak);
-            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestChangePassword(in.oldPassword, in.newPassword, nullptr,
+                                              scope().guard([this](const std::optional<RootModel>&) {
+                                                  UIViewHelper::hideProgressHudInView(*view());
+                                                  logOutAfterPasswordChange();
+                                              }),
+                                              commandFailure(*this));
+    });
 }
 
 void UserPwdViewController::logOutAfterPasswordChange() {
@@ -365,45 +318,41 @@ void UserPwdViewController::logOutAfterPasswordChange() {
 }
 
 void UserPwdViewController::requestResetPassword(const UserPwdForm::Input& in) {
-    auto weak = weakSelfAs<UserPwdViewController>();
-    UserModuleData::requestResetpasswordWithPhoneNo(
-        in.phone, in.newPassword, in.code, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showSuccessWithStatus(kPasswordResetText);
-            if (NavigationController* navigation = self->navigationController()) navigation->pop(true);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            hideSpinner(weak);
-            if (weak.lock()) UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestResetpasswordWithPhoneNo(
+            in.phone, in.newPassword, in.code, nullptr,
+            scope().guard([this](const std::optional<RootModel>&) {
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showSuccessWithStatus(kPasswordResetText);
+                if (NavigationController* navigation = navigationController()) navigation->pop(true);
+            }),
+            commandFailure(*this));
+    });
 }
 
 // ---- invite-code help ------------------------------------------------------------
 
 void UserPwdViewController::codeBtnClicked() {
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<UserPwdViewController>();
-    ADShareModuleData::requestRuleWithAdvertPosID(
-        AdvertPosInviteCodeHelp, nullptr,
-        [weak](const std::optional<RootModel>& rule) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            if (!rule) {
-                UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
-                return;
-            }
-            auto alert = View::make<UIAlertViewBlock>(kInviteHelpTitle, rule->tip.value_or(""), kInviteHelpButton,
-                                                      nullptr);
-            alert->show();
-        },
-        [weak](const std::string& message, std::int32_t) {
-            hideSpinner(weak);
-            if (weak.lock()) UIViewHelper::showErrorWithStatus(message);
-        });
+    scope().send([&] {
+        ADShareModuleData::requestRuleWithAdvertPosID(
+            AdvertPosInviteCodeHelp, nullptr,
+            scope().guard([this](const std::optional<RootModel>& rule) {
+                UIViewHelper::hideProgressHudInView(*view());
+                if (!rule) {
+                    UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
+                    return;
+                }
+                auto alert = View::make<UIAlertViewBlock>(kInviteHelpTitle, rule->tip.value_or(""),
+                                                          kInviteHelpButton, nullptr);
+                alert->show();
+            }),
+            // The rule's failure reads as an error, not as a command's failure.
+            scope().guard([this](const std::string& message, std::int32_t) {
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showErrorWithStatus(message);
+            }));
+    });
 }
 
 } // namespace vk

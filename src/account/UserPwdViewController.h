@@ -8,6 +8,7 @@
 #include "account/UserPwdForm.h"
 #include "common/BaseViewController.h"
 #include "model/UserModel.h"
+#include "platform/core/TimerHandle.h"
 #include "platform/render/Color.h"
 
 namespace vk {
@@ -16,7 +17,6 @@ class Button;
 class QVImageValueView;
 class ScrollView;
 class TextField;
-class Timer;
 
 // One form for three purposes, chosen before it shows: registration with a
 // verification code and an invite code (logged in at once afterwards), the
@@ -30,7 +30,6 @@ class UserPwdViewController : public BaseViewController {
 public:
     static constexpr int kCountDownSeconds = 60;
     static constexpr double kRowHeight = 50;
-    static constexpr const char* kPrimaryHex = "#28a0ec";
     static constexpr Color kCountingColor = Color::rgba(230.f / 255, 230.f / 255, 230.f / 255);
     static constexpr const char* kCodeButtonTitle = "获得验证码";
     static constexpr const char* kSubmitTitle = "确  定";
@@ -52,7 +51,7 @@ public:
     const std::string& phoneNumber() const { return phoneNumber_; }
     std::uint64_t codeFrom() const { return codeFrom_; }
     int timerMaxSeconds() const { return timerMaxSeconds_; }
-    bool isCountingDown() const { return durationTimer_ != nullptr; }
+    bool isCountingDown() const { return static_cast<bool>(durationTimer_); }
 
     void viewDidLoad() override;
 
@@ -102,7 +101,7 @@ private:
     std::string phoneNumber_;
     std::uint64_t codeFrom_ = 0;
     int timerMaxSeconds_ = kCountDownSeconds;
-    std::shared_ptr<Timer> durationTimer_;
+    TimerHandle durationTimer_;
 
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<QVImageValueView> phoneNV_;

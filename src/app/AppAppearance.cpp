@@ -1,7 +1,7 @@
 #include "app/AppAppearance.h"
 
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 
@@ -9,7 +9,7 @@ namespace vk {
 
 void AppAppearance::apply() {
     NavigationBar::Appearance bars = NavigationBar::appearance();
-    bars.backgroundImage = ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode(kNavigationBarColor));
+    bars.backgroundImage = ImageHelpers::imageWithColor(Theme::primary());
     bars.shadowHidden = true;
     bars.tintColor = Color::whiteColor();
     bars.titleColor = Color::whiteColor();

@@ -7,8 +7,6 @@ namespace vk {
 // light status bar.
 class AppAppearance {
 public:
-    static constexpr const char* kNavigationBarColor = "#28a0ec";
-
     // Sets the bars' appearance for every screen shown from now on.
     static void apply();
 };

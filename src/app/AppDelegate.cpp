@@ -207,11 +207,8 @@ void AppDelegate::registerScreens() {
 }
 
 void AppDelegate::startLaunchAd(const std::string& address) {
-    adDetailObserver_ = NotificationCenter::defaultCenter().addObserver(
-        RWLaunchAdMonitor::RWShowLaunchAdDetailNotification, nullptr,
-        [weak = weak_from_this()](const Notification& notification) {
-            if (auto self = weak.lock()) self->showAdDetail(notification.userInfo);
-        });
+    scope_.observe(RWLaunchAdMonitor::RWShowLaunchAdDetailNotification,
+                   [this](const Notification& notification) { showAdDetail(notification.userInfo); });
     const nlohmann::json detail = {{"carId", 99999}, {"name", "广告"}};
     RWLaunchAdMonitor::showAdAtPath(address, *window_, kLaunchAdSeconds, detail);
 }
@@ -224,10 +221,10 @@ void AppDelegate::startClients(const nlohmann::json& options) {
 
     PushClient& push = PushClient::shared();
     push.start(settings->text(setting::pushAppKey), options);
-    push.setRegistrationHandler([weak = weak_from_this()](Result<std::string> token) {
+    push.setRegistrationHandler(scope_.guard([this](Result<std::string> token) {
         if (!token) return;  // nothing happens when registration fails
-        if (auto self = weak.lock()) self->didRegisterForRemoteNotifications(token.value());
-    });
+        didRegisterForRemoteNotifications(token.value());
+    }));
     push.registerForRemoteNotifications();
     push.setLogEnabled(true);
 }

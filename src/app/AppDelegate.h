@@ -9,6 +9,7 @@
 #include "app/MainTabBarViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
@@ -90,7 +91,9 @@ private:
 
     std::shared_ptr<Window> window_;
     std::shared_ptr<MainTabBarViewController> tabBar_;
-    NotificationCenter::Token adDetailObserver_;
+    // What the delegate hears and is answered ends with it: the launch ad's
+    // detail notification, the push registration's answer.
+    Scope scope_;
 };
 
 } // namespace vk

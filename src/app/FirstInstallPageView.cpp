@@ -16,6 +16,7 @@
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/SettingKeys.h"
 
@@ -171,9 +172,8 @@ std::shared_ptr<CollectionViewCell> FirstInstallPageView::cellForItem(Collection
                                               height - 40 - spacingForEnterBtn_, kEnterButtonWidth,
                                               kEnterButtonHeight});
         button->setTag(kEnterButtonTag);
-        button->setAction([weak = weakSelfAs<FirstInstallPageView>()] {
-            if (auto guide = weak.lock()) guide->enterBtnClicked();
-        });
+        button->addAction(ControlEvent::TouchUpInside,
+                          std::function<void()>(scope().guard([this] { enterBtnClicked(); })));
         cell->contentView()->addSubview(button);
     } else if (enter) {
         enter->setHidden(!last);
@@ -199,10 +199,7 @@ void FirstInstallPageView::enterBtnClicked() { dismissView(); }
 
 void FirstInstallPageView::dismissView() {
     auto self = shared_from_this();
-    View::animate(0.3, [self] { self->setAlpha(0.3); },
-                  [weak = weakSelf()](bool) {
-                      if (auto view = weak.lock()) view->removeFromSuperview();
-                  });
+    View::animate(0.3, [self] { self->setAlpha(0.3); }, scope().guard([this](bool) { removeFromSuperview(); }));
 }
 
 void FirstInstallPageView::updateUI() {

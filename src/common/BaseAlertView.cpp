@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -179,9 +180,7 @@ void BaseAlertView::dismiss() {
     down.y = overlay->frame().height;
     View::animate(
         kDismissDuration, [this, down] { setFrame(down); },
-        [w = weakSelfAs<BaseAlertView>(), generation = gShowGeneration](bool) {
-            if (auto self = w.lock()) self->finishDismiss(generation);
-        });
+        scope().guard([this, generation = gShowGeneration](bool) { finishDismiss(generation); }));
 }
 
 void BaseAlertView::finishDismiss(unsigned long generation) {

@@ -95,6 +95,7 @@ private:
     double startY_ = 0;
     bool manualDisMiss_ = false;
     bool dismissing_ = false;
+    // The window that was key before the alert; weak: the application owns it.
     std::weak_ptr<Window> keyWindow_;
 };
 

@@ -52,6 +52,7 @@ public:
     using Success = std::function<void(const nlohmann::json& reply)>;
     using Failure = std::function<void(const std::string& message, std::int64_t code)>;
     using Block = std::function<void()>;
+    // Weak: the delegate is the screen that started the request.
     using Delegate = std::weak_ptr<RequestDelegate>;
     using Bytes = std::vector<std::uint8_t>;
 

@@ -51,6 +51,7 @@ public:
 private:
     template <class T>
     static Block targetBlock(std::weak_ptr<T> target, void (T::*action)()) {
+        // Weak: the target usually owns the table, which holds this block.
         return [target = std::move(target), action] {
             if (auto strong = target.lock()) ((*strong).*action)();
         };

@@ -4,6 +4,7 @@
 
 #include "common/AppInfo.h"
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/web/WebPageLoader.h"
 #include "platform/web/WebView.h"
@@ -108,9 +110,8 @@ const std::shared_ptr<Button>& BaseWebViewController::backButton() {
         backButton_->setTitle("返回");
         backButton_->setTitleColor(Color::whiteColor());
         backButton_->setFont(Font::system(kItemFontSize));
-        backButton_->addAction(ControlEvent::TouchUpInside, [w = weakSelfAs<BaseWebViewController>()](Control&) {
-            if (auto self = w.lock()) self->webViewBackAction();
-        });
+        backButton_->addAction(ControlEvent::TouchUpInside,
+                               std::function<void()>(scope().guard([this] { webViewBackAction(); })));
     }
     return backButton_;
 }
@@ -121,9 +122,8 @@ const std::shared_ptr<Button>& BaseWebViewController::closeButton() {
         closeButton_->setTitle("关闭");
         closeButton_->setTitleColor(Color::whiteColor());
         closeButton_->setFont(Font::system(kItemFontSize));
-        closeButton_->addAction(ControlEvent::TouchUpInside, [w = weakSelfAs<BaseWebViewController>()](Control&) {
-            if (auto self = w.lock()) self->webViewCloseAction();
-        });
+        closeButton_->addAction(ControlEvent::TouchUpInside,
+                                std::function<void()>(scope().guard([this] { webViewCloseAction(); })));
     }
     return closeButton_;
 }
@@ -161,9 +161,7 @@ void BaseWebViewController::initRefreshRightNavigationButton() {
     refresh->setTitle("刷新");
     refresh->setFont(Font::system(kItemFontSize));
     // A tap reloads the page, as a tap on the failure placeholder does.
-    refresh->addAction(ControlEvent::TouchUpInside, [w = weakSelfAs<BaseWebViewController>()](Control&) {
-        if (auto self = w.lock()) self->reFreshWebview();
-    });
+    refresh->addAction(ControlEvent::TouchUpInside, std::function<void()>(scope().guard([this] { reFreshWebview(); })));
     navigationItem().setRightBarButtonItems(
         {BarButtonItem::fixedSpace(kEdgeSpace), BarButtonItem::withCustomView(refresh)});
 }
@@ -230,17 +228,14 @@ void BaseWebViewController::webViewDidFailLoad(WebView&, const HttpError& error)
     log::warning("web page " + WebPageLoader::addressForLog(lastUrl_) + " did not load: " + error.description);
     setTitle(kFailedTitle);
     UIViewHelper::showRefreshViewInView(*view(), kRefreshIcon, kRefreshText,
-                                        [w = weakSelfAs<BaseWebViewController>()] {
-                                            if (auto self = w.lock()) self->reFreshWebview();
-                                        });
+                                        scope().guard([this] { reFreshWebview(); }));
 }
 
 Size BaseWebViewController::pageSizeUnderBars() {
-    constexpr double kBarsHeight = 64;
     constexpr int kBarsExcludedSinceMajor = 8;
     const Rect screen = Screen::main().bounds();
     const int major = std::atoi(AppInfo::sysVersion().c_str());
-    return {screen.width, major >= kBarsExcludedSinceMajor ? screen.height - kBarsHeight : screen.height};
+    return {screen.width, major >= kBarsExcludedSinceMajor ? screen.height - Theme::kBarsHeight : screen.height};
 }
 
 } // namespace vk

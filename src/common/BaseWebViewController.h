@@ -146,6 +146,7 @@ private:
     bool saveCookie_ = false;
     bool notNeedEnCodeUrl_ = false;
     std::string convertUrl_;
+    // Weak: the delegate is usually the screen under this one, which holds it.
     std::weak_ptr<BaseWebViewControllerDelegate> delegate_;
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Button> closeButton_;

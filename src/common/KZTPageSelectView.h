@@ -108,6 +108,7 @@ private:
     Color indicatorColor_ = Color::clear();
     std::optional<Color> selectedTitleColor_;
     std::optional<Color> normalTitleColor_;
+    // Weak: the delegate is the screen that owns this view.
     std::weak_ptr<KZTPageSelectViewDelegate> delegate_;
     int selectIndex_ = 0;
     std::vector<int> indicatorIndexs_;

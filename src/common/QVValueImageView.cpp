@@ -24,6 +24,8 @@ QVValueImageView::QVValueImageView(const Rect& frame, const std::string& iconNam
 
     iconBtn_ = View::make<Button>(Rect{width - kButtonRightGap - height, 0, height, height});
     iconBtn_->setImage(AssetCatalog::shared().image(iconName), ControlState::Normal);
+    // Weak: the block may hold the screen that owns this view, and the view
+    // cannot use its scope before it is made.
     iconBtn_->addAction(ControlEvent::TouchUpInside, [weak = std::weak_ptr<const Block>(callBack_)](Control&) {
         auto block = weak.lock();
         if (block && *block) (*block)();

@@ -121,6 +121,7 @@ void ViewHelpers::showWithTime(View& view, double duration, Completion completio
 void ViewHelpers::show(View& view) { showWithTime(view, kShowDuration, nullptr); }
 
 void ViewHelpers::hideWithTime(View& view, double duration, FinishedCompletion completion) {
+    // Weak: the fade must not keep the view; one that is gone by then is not removed.
     std::weak_ptr<View> weak = view.weakSelf();
     View::animate(duration, [&view] { view.setAlpha(kHiddenAlpha); },
                   [weak, completion = std::move(completion)](bool finished) {

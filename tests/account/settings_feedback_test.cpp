@@ -12,6 +12,7 @@
 #include "common/BaseNavigationController.h"
 #include "common/BaseWebViewController.h"
 #include "platform/clients/AnalyticsClient.h"
+#include "platform/core/LogVerbosity.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -192,6 +193,57 @@ TEST_F(SettingsTest, TheUpgradeCheckOffersBothButtonsAndOpensOnlyWebAddresses) {
         advance(3);
         service.clearRequests();
     }
+}
+
+// Settings closed while their upgrade check is on the way: the reply is not
+// read (nothing logged for it, no message, no prompt), while a later check on
+// the same road, answered after it, still completes.
+TEST_F(SettingsTest, TheUpgradeReplyOfClosedSettingsIsNotRead) {
+    const std::string lateText = "当前已是最新版本";
+    const std::string laterText = "已是最新版本";
+    ScriptedReply late = ScriptedReply::json({{"result", 0}, {"tip", lateText}});
+    late.delaySeconds = 0.3;
+    ScriptedReply later = ScriptedReply::json({{"result", 0}, {"tip", laterText}});
+    later.delaySeconds = 0.6;  // answered after the closed screen's reply
+    service.replyOnce("CheckUpgrade", late);
+    service.reply("CheckUpgrade", later);
+    logIn(sampleUser());
+
+    log::setVerbose(true);
+    struct QuietAgain {
+        ~QuietAgain() { log::setVerbose(false); }
+    } quietAgain;
+    testing::internal::CaptureStderr();
+
+    openSettings();
+    ASSERT_TRUE(ui.tap("当前版本"));
+    waitForRequests("CheckUpgrade");
+    EXPECT_TRUE(hasSpinner(*screen->view()));
+    std::weak_ptr<SettingViewController> closed = screen;
+    navigation->popToRoot(false);
+    screen.reset();
+    advance(ViewController::kTransitionDuration + 0.1);
+    ASSERT_TRUE(closed.expired()) << "the closed settings screen is gone";
+
+    SettingViewController& again = openSettings();
+    ASSERT_TRUE(ui.tap("当前版本"));
+    bool sawLate = false;
+    ASSERT_TRUE(runUntil([&] {
+        if (keyWindowMessage() == lateText) sawLate = true;
+        return keyWindowMessage() == laterText;
+    }));
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(sawLate) << "the closed screen's failure ran";
+    EXPECT_EQ(again.upgradePrompt(), nullptr);
+    EXPECT_FALSE(hasSpinner(*again.view()));
+    EXPECT_EQ(service.requestsFor("CheckUpgrade").size(), 2u);
+    // Only the later reply was read: one refusal of the road in the log.
+    size_t refusals = 0;
+    for (size_t at = log.find("CheckUpgrade failed"); at != std::string::npos;
+         at = log.find("CheckUpgrade failed", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << log;
 }
 
 TEST_F(SettingsTest, FeedbackIsTrimmedRefusedWhenEmptyAndEmptiedWhenSent) {

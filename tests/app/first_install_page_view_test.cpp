@@ -312,7 +312,7 @@ TEST_F(FirstInstallGuideView, ThreePagesSideBySideWithTheEnterButtonOnTheLast) {
     EXPECT_TRUE(firstEnter == nullptr || firstEnter->isHidden());
 
     // Enter fades the guide to 0.3 in 0.3 s and removes it.
-    enter->runAction();
+    enter->sendActions(ControlEvent::TouchUpInside);
     EXPECT_EQ(guide->alpha(), 0.3);
     advance(0.29);
     EXPECT_EQ(guide->superview(), root.get());
