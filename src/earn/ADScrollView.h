@@ -7,6 +7,7 @@
 
 #include "earn/ADViewModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TimerHandle.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
 
@@ -56,7 +57,7 @@ public:
     std::int64_t currentPageIndex() const { return currentPageIndex_; }
 
     const std::shared_ptr<CollectionView>& collectionView() const { return collectionView_; }
-    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_; }
+    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_.get(); }
     double animationDuration() const { return animationDuration_; }
 
     // With the title on, every page carries a dark band along its bottom
@@ -120,7 +121,7 @@ private:
 
     std::vector<ADViewModel> dataSource_;
     std::shared_ptr<CollectionView> collectionView_;
-    std::shared_ptr<Timer> animationTimer_;
+    TimerHandle animationTimer_;
     double animationDuration_ = 0;
     std::int64_t currentPageIndex_ = 0;
     TapAction tapAction_;

@@ -5,6 +5,7 @@
 #include "common/QVRefreshTableView.h"
 #include "common/UIViewHelper.h"
 #include "earn/DetailedBillCell.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
@@ -37,15 +38,10 @@ void DetailedListView::loadMore() { requestPage(rows_.nextPage()); }
 void DetailedListView::requestPage(std::int64_t page) {
     UIViewHelper::showProgressLoadingInView(*this);
     ++pending_;
-    auto weak = weakSelfAs<DetailedListView>();
-    send(
-        page,
-        [weak, page](std::optional<Page> reply) {
-            if (auto self = weak.lock()) self->took(page, reply);
-        },
-        [weak](const std::string& message, std::int32_t) {
-            if (auto self = weak.lock()) self->failed(message);
-        });
+    scope().send([&] {
+        send(page, scope().guard([this, page](std::optional<Page> reply) { took(page, reply); }),
+             scope().guard([this](const std::string& message, std::int32_t) { failed(message); }));
+    });
 }
 
 void DetailedListView::replied() {
