@@ -25,7 +25,7 @@ class Timer;
 // the finger lifts, and keeps enclosing tables still meanwhile. A tap
 // reports the index, in the owner's list, of the item shown.
 //
-// The timer holds the banner weakly and stops when the banner goes away.
+// The timer stops when the banner goes away.
 // A banner of width 0 or without items shows nothing and never moves.
 // Main thread only. Make it with ADScrollView::make.
 class ADScrollView : public View, public CollectionViewDataSource, public CollectionViewDelegate {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/ColorHelpers.h"
 #include "common/DateHelpers.h"
 #include "common/RealLineView.h"
 #include "common/Theme.h"
@@ -143,13 +142,13 @@ void CalendarView::moveKnob(bool on) {
 }
 
 void CalendarView::switchBtnClicked() {
-    UIViewHelper::needLoginFunctionWithAction(scope().guard([this] {
-                                                  const bool on = !isRemindBtnSelected();
-                                                  moveKnob(on);
-                                                  // The delegate (the screen) owns this view: held weakly.
-                                                  if (auto delegate = delegate_.lock()) delegate->remindBtnClicked(*this, on);
-                                              }),
-                                              nullptr);
+    auto remind = scope().guard([this] {
+        const bool on = !isRemindBtnSelected();
+        moveKnob(on);
+        // The delegate (the screen) owns this view: held weakly.
+        if (auto delegate = delegate_.lock()) delegate->remindBtnClicked(*this, on);
+    });
+    UIViewHelper::needLoginFunctionWithAction(std::move(remind), nullptr);
 }
 
 void CalendarView::setRemindBtnSelected(bool selected) {

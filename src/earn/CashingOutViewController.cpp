@@ -4,7 +4,6 @@
 
 #include "common/AnalyticsHelper.h"
 #include "common/BaseHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/QVImageValueView.h"
 #include "common/RealLineView.h"

@@ -1,7 +1,6 @@
 #include "earn/DepositViewController.h"
 
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"

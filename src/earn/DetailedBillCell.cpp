@@ -1,6 +1,5 @@
 #include "earn/DetailedBillCell.h"
 
-#include "common/ColorHelpers.h"
 #include "common/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"

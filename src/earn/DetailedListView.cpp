@@ -15,6 +15,7 @@ DetailedListView::~DetailedListView() = default;
 
 void DetailedListView::start() {
     tableView_ = View::make<QVRefreshTableView>(bounds(), TableView::Style::Plain);
+    // The table's data source and delegate: held weakly, as every table holds them.
     auto weak = weakSelfAs<DetailedListView>();
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
@@ -25,8 +26,8 @@ void DetailedListView::start() {
     auto footer = View::make(Rect{0, 0, bounds().width, 0});
     footer->setBackgroundColor(Color::whiteColor());
     tableView_->setTableFooterView(footer);
-    tableView_->initDownPullRefreshWithTarget(weak, &DetailedListView::refresh);
-    tableView_->initUpPullRefreshWithTarget(weak, &DetailedListView::loadMore);
+    tableView_->initDownPullRefreshWithBlock(scope().guard([this] { refresh(); }));
+    tableView_->initUpPullRefreshWithBlock(scope().guard([this] { loadMore(); }));
     addSubview(tableView_);
     requestPage(1);
 }

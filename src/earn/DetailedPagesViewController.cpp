@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/ColorHelpers.h"
 #include "common/KZTPageSelectView.h"
 #include "common/Theme.h"
 #include "earn/DetailedListView.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/ColorHelpers.h"
 #include "common/Theme.h"
 #include "model/AppModel.h"
 #include "platform/render/Image.h"

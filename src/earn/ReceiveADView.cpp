@@ -1,6 +1,5 @@
 #include "earn/ReceiveADView.h"
 
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/Theme.h"
 #include "model/UserGlobal.h"
@@ -57,7 +56,8 @@ void ReceiveADView::show() {
     Window* window = Application::shared().keyWindow();
     if (!window) return;
     // The window holds the pop-up; its button's action keeps it while the action runs.
-    getBtn_->addAction(ControlEvent::TouchUpInside, Control::Action(scope().guard([this](Control&) { btnClicked(); })));
+    getBtn_->addAction(ControlEvent::TouchUpInside,
+                       Control::Action(scope().guard([this](Control&) { btnClicked(); })));
     window->addSubview(shared_from_this());
     setAlpha(0);
     View::animate(kFadeSeconds, [this] { setAlpha(1); });

@@ -18,11 +18,11 @@ void RewardAdViewController::offerReward(const PicAdvertModel& ad, const std::st
         auto popup = View::make<ReceiveADView>();
         popup->setGetActionBlock(scope().guard([this, ad] {
             rewardButtonTapped();
-            UIViewHelper::needLoginFunctionWithAction(scope().guard([this, ad] {
-                                                          requestViewPicWithPicID(ad.PicID);
-                                                          EarnPages::open(navigationController(), EarnPages::adPage(ad));
-                                                      }),
-                                                      nullptr);
+            auto take = scope().guard([this, ad] {
+                requestViewPicWithPicID(ad.PicID);
+                EarnPages::open(navigationController(), EarnPages::adPage(ad));
+            });
+            UIViewHelper::needLoginFunctionWithAction(std::move(take), nullptr);
         }));
         popup->setContent(content);
         popup->setImage(image);

@@ -1,7 +1,6 @@
 #include "earn/ShakeViewController.h"
 
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/device/SystemSound.h"
@@ -43,7 +42,7 @@ void ShakeViewController::viewDidLoad() {
 
     auto hint = View::make<Label>(Rect{(W - 180) / 2, picture->frame().maxY(), 180, 50});
     hint->setNumberOfLines(0);
-    hint->setTextColor(ColorHelpers::colorFromHexCode("#666666"));
+    hint->setTextColor(Theme::darkGrey());
     hint->setAlignment(TextAlignment::Center);
     hint->setText(kHint);
     view()->addSubview(hint);

@@ -2,7 +2,6 @@
 
 #include "common/AnalyticsHelper.h"
 #include "common/BaseHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/RealLineView.h"
@@ -116,11 +115,12 @@ void SigninViewController::viewDidLoad() {
 void SigninViewController::requestSignInList() {
     UIViewHelper::showProgressLoadingInView(*view());
     scope().send([&] {
-        UserModuleData::requestSignInList(nullptr, scope().guard([this](const SignInModel& model) {
-                                              UIViewHelper::hideProgressHudInView(*view());
-                                              showSignIn(model);
-                                          }),
-                                          commandFailure(*this));
+        UserModuleData::requestSignInList(
+            nullptr, scope().guard([this](const SignInModel& model) {
+                UIViewHelper::hideProgressHudInView(*view());
+                showSignIn(model);
+            }),
+            commandFailure(*this));
     });
 }
 
@@ -145,14 +145,14 @@ void SigninViewController::signinBtnClicked() {
         scope().guard([this] {
             UIViewHelper::showProgressLoadingInView(*view());
             scope().send([&] {
-                UserModuleData::requestSignIn(nullptr, scope().guard([this](const std::optional<RootModel>&) {
-                                                  signinBtn_->setEnabled(false);
-                                                  requestPicAdvertList();
-                                                  // Read again later, while the screen is still there.
-                                                  scope().after(kReloadSeconds, [this] { requestSignInList(); },
-                                                                Timer::Modes::Default);
-                                              }),
-                                              commandFailure(*this));
+                UserModuleData::requestSignIn(
+                    nullptr, scope().guard([this](const std::optional<RootModel>&) {
+                        signinBtn_->setEnabled(false);
+                        requestPicAdvertList();
+                        // Read again later, while the screen is still there.
+                        scope().after(kReloadSeconds, [this] { requestSignInList(); }, Timer::Modes::Default);
+                    }),
+                    commandFailure(*this));
             });
         }),
         nullptr);

@@ -1,6 +1,5 @@
 #include "pay/PaySelectMoneyView.h"
 
-#include "common/ColorHelpers.h"
 #include "common/Theme.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/KZTPageSelectView.h"
@@ -179,12 +178,13 @@ void PrepayViewController::hideLoading() {
 void PrepayViewController::requestProductList() {
     UIViewHelper::showProgressLoadingInView(*view());
     scope().send([&] {
-        PayModuleData::requestProductListStart(nullptr, scope().guard([this](const std::vector<ProductModel>& products) {
-                                                   hideLoading();
-                                                   productList_ = products;
-                                                   selectMoneyView_->reloadDataWithData(productList_);
-                                               }),
-                                               commandFailure(*this));
+        PayModuleData::requestProductListStart(
+            nullptr, scope().guard([this](const std::vector<ProductModel>& products) {
+                hideLoading();
+                productList_ = products;
+                selectMoneyView_->reloadDataWithData(productList_);
+            }),
+            commandFailure(*this));
     });
 }
 
