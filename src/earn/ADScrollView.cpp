@@ -8,6 +8,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
@@ -40,7 +41,7 @@ ADScrollView::ADScrollView(const Rect& frame, double animationDuration) : View(f
     if (animationDuration > 0) animationDuration_ = animationDuration;
 }
 
-ADScrollView::~ADScrollView() { stopTimer(); }
+ADScrollView::~ADScrollView() = default;
 
 void ADScrollView::attach(std::vector<ADViewModel> list) {
     auto self = std::static_pointer_cast<ADScrollView>(shared_from_this());
@@ -50,18 +51,9 @@ void ADScrollView::attach(std::vector<ADViewModel> list) {
     reloadCollectionViewWithNewList(std::move(list));
 
     if (animationDuration_ > 0) {
-        std::weak_ptr<ADScrollView> weak = self;
-        animationTimer_ = Timer::scheduled(
-            animationDuration_, true,
-            [weak](Timer& timer) {
-                auto banner = weak.lock();
-                if (!banner) {
-                    timer.invalidate();
-                    return;
-                }
-                banner->animationTimerDidFired();
-            },
-            Timer::Modes::Common);
+        animationTimer_ = Timer::scheduled(animationDuration_, true,
+                                           scope().guard([this](Timer&) { animationTimerDidFired(); }),
+                                           Timer::Modes::Common);
     }
 }
 
@@ -138,7 +130,6 @@ void ADScrollView::startTimer() {
 }
 
 void ADScrollView::stopTimer() {
-    if (animationTimer_) animationTimer_->invalidate();
     animationTimer_.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "earn/ADViewModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TimerHandle.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
 
@@ -24,7 +25,7 @@ class Timer;
 // the finger lifts, and keeps enclosing tables still meanwhile. A tap
 // reports the index, in the owner's list, of the item shown.
 //
-// The timer holds the banner weakly and stops when the banner goes away.
+// The timer stops when the banner goes away.
 // A banner of width 0 or without items shows nothing and never moves.
 // Main thread only. Make it with ADScrollView::make.
 class ADScrollView : public View, public CollectionViewDataSource, public CollectionViewDelegate {
@@ -56,7 +57,7 @@ public:
     std::int64_t currentPageIndex() const { return currentPageIndex_; }
 
     const std::shared_ptr<CollectionView>& collectionView() const { return collectionView_; }
-    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_; }
+    const std::shared_ptr<Timer>& animationTimer() const { return animationTimer_.get(); }
     double animationDuration() const { return animationDuration_; }
 
     // With the title on, every page carries a dark band along its bottom
@@ -120,7 +121,7 @@ private:
 
     std::vector<ADViewModel> dataSource_;
     std::shared_ptr<CollectionView> collectionView_;
-    std::shared_ptr<Timer> animationTimer_;
+    TimerHandle animationTimer_;
     double animationDuration_ = 0;
     std::int64_t currentPageIndex_ = 0;
     TapAction tapAction_;

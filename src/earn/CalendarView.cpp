@@ -4,21 +4,22 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/ColorHelpers.h"
 #include "common/DateHelpers.h"
 #include "common/RealLineView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/Clock.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 
 namespace vk {
 
 namespace {
 
-const Color kBlue = ColorHelpers::colorFromHexCode("#28a0ec");
+const Color kBlue = Theme::primary();
 const Color kTrackOff = Color::white(0.868f);
 const Color kLineColor = Color::rgba(0.245f, 0.604f, 1.0f);
 const Color kGrey = Color::gray();
@@ -75,7 +76,7 @@ void CalendarView::build(double date) {
     switchBtn_->setImage(Image::named("vlk_clock_off"), ControlState::Normal);
     switchBtn_->setImage(Image::named("vlk_clock_on"), ControlState::Selected);
     // The knob is this view's own subview: it never outlives the calendar.
-    switchBtn_->setAction([this] { switchBtnClicked(); });
+    switchBtn_->addAction(ControlEvent::TouchUpInside, [this] { switchBtnClicked(); });
     track_->addSubview(switchBtn_);
 
     addSubview(std::make_shared<RealLineView>(Rect{10, 40, width - 20, 3}, kLineColor));
@@ -141,16 +142,13 @@ void CalendarView::moveKnob(bool on) {
 }
 
 void CalendarView::switchBtnClicked() {
-    auto weak = weakSelfAs<CalendarView>();
-    UIViewHelper::needLoginFunctionWithAction(
-        [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            const bool on = !self->isRemindBtnSelected();
-            self->moveKnob(on);
-            if (auto delegate = self->delegate_.lock()) delegate->remindBtnClicked(*self, on);
-        },
-        nullptr);
+    auto remind = scope().guard([this] {
+        const bool on = !isRemindBtnSelected();
+        moveKnob(on);
+        // The delegate (the screen) owns this view: held weakly.
+        if (auto delegate = delegate_.lock()) delegate->remindBtnClicked(*this, on);
+    });
+    UIViewHelper::needLoginFunctionWithAction(std::move(remind), nullptr);
 }
 
 void CalendarView::setRemindBtnSelected(bool selected) {

@@ -4,16 +4,17 @@
 
 #include "common/AnalyticsHelper.h"
 #include "common/BaseHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/QVImageValueView.h"
 #include "common/RealLineView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "earn/WithdrawForm.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -25,7 +26,6 @@ namespace vk {
 namespace {
 
 constexpr double kRowHeight = 44;
-constexpr const char* kGreyHex = "#666666";
 
 std::shared_ptr<Button> makeChoice(const Rect& frame, const char* title) {
     auto button = View::make<Button>(frame);
@@ -90,12 +90,12 @@ void CashingOutViewController::createViews() {
     submitButton_ = View::make<Button>(Rect{10, ViewHelpers::getEndYwith(*numberView_, 40), W - 20, 50});
     submitButton_->setTitle("确  定");
     submitButton_->setTitleColor(Color::whiteColor());
-    submitButton_->setBackgroundColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+    submitButton_->setBackgroundColor(Theme::primary());
     submitButton_->setCornerRadius(5);
     submitButton_->setClipsToBounds(true);
     root.addSubview(submitButton_);
 
-    const Color grey = ColorHelpers::colorFromHexCode(kGreyHex);
+    const Color grey = Theme::darkGrey();
     root.addSubview(View::make<RealLineView>(Rect{0, ViewHelpers::getEndYwith(*submitButton_, 30), W, 1}, grey));
     auto ruleTitle = View::make<Label>(Rect{(W - 100) / 2, ViewHelpers::getEndYwith(*submitButton_, 20), 100, 20});
     ruleTitle->setBackgroundColor(root.backgroundColor());
@@ -116,15 +116,10 @@ void CashingOutViewController::createViews() {
 }
 
 void CashingOutViewController::createEvents() {
-    auto weak = weakSelfAs<CashingOutViewController>();
-    auto choose = [weak](Control& sender) {
-        if (auto self = weak.lock()) self->typeBtnClicked(static_cast<Button&>(sender));
-    };
+    auto choose = [this](Control& sender) { typeBtnClicked(static_cast<Button&>(sender)); };
     leftBtn_->addAction(ControlEvent::TouchUpInside, choose);
     rightBtn_->addAction(ControlEvent::TouchUpInside, choose);
-    submitButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->submitBtnClicked();
-    });
+    submitButton_->addAction(ControlEvent::TouchUpInside, [this] { submitBtnClicked(); });
 }
 
 void CashingOutViewController::typeBtnClicked(Button& sender) {
@@ -145,17 +140,19 @@ void CashingOutViewController::requestWithdraw() {
     UIViewHelper::showProgressLoading();
     AnalyticsHelper::event("BalanceCashWithdrawal");
     const WithdrawForm::Request& request = form.value();
-    auto weak = weakSelfAs<CashingOutViewController>();
+    // The withdrawal is not the screen's: once sent it goes through, and its reply ends the spinner
+    // over the whole window and shows its message also after the user has left the screen. Only
+    // emptying the form belongs to the screen.
+    auto emptyForm = scope().guard([this] {
+        for (const auto& row : {nameView_, accountView_, numberView_}) row->valueTextField()->setText("");
+    });
     UserModuleData::requestWithdraw(
         request.minute, request.accountType, request.accountNo, request.accountName, nullptr,
-        [weak](const std::optional<RootModel>& reply) {
+        [emptyForm](const std::optional<RootModel>& reply) {
             // The message (or, without one, nothing) takes the spinner's place.
             UIViewHelper::hideProgressHud();
             if (reply && reply->tip && !reply->tip->empty()) UIViewHelper::showWarningWithStatus(*reply->tip);
-            auto self = weak.lock();
-            if (!self) return;
-            for (const auto& row : {self->nameView_, self->accountView_, self->numberView_})
-                row->valueTextField()->setText("");
+            emptyForm();
         },
         [](const std::string& message, std::int32_t) {
             UIViewHelper::hideProgressHud();
@@ -164,20 +161,21 @@ void CashingOutViewController::requestWithdraw() {
 }
 
 void CashingOutViewController::requestRule() {
-    auto weak = weakSelfAs<CashingOutViewController>();
-    ADShareModuleData::requestRuleWithAdvertPosID(
-        AdvertPosWithdrawRule, nullptr,
-        [weak](const std::optional<RootModel>& reply) {
-            auto self = weak.lock();
-            if (!self || !reply) return;
-            Label& label = *self->roleLabel_;
-            const std::string text = reply->tip.value_or("");
-            label.setText(text);
-            const double width = label.frame().width;
-            ViewHelpers::setFrameHeight(label, BaseHelper::getSizeWithString(text, label.font(), width, 0).height);
-            self->scrollView().setContentSize({Screen::main().bounds().width, ViewHelpers::getEndYwith(label, 70)});
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestRuleWithAdvertPosID(
+            AdvertPosWithdrawRule, nullptr,
+            scope().guard([this](const std::optional<RootModel>& reply) {
+                if (!reply) return;
+                Label& label = *roleLabel_;
+                const std::string text = reply->tip.value_or("");
+                label.setText(text);
+                const double width = label.frame().width;
+                ViewHelpers::setFrameHeight(label,
+                                            BaseHelper::getSizeWithString(text, label.font(), width, 0).height);
+                scrollView().setContentSize({Screen::main().bounds().width, ViewHelpers::getEndYwith(label, 70)});
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 } // namespace vk

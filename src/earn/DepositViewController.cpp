@@ -1,11 +1,9 @@
 #include "earn/DepositViewController.h"
 
-#include <cstdio>
-
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIButtonVertical.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
@@ -19,6 +17,7 @@
 #include "platform/core/Timer.h"
 #include "platform/render/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
@@ -53,24 +52,16 @@ const Color kGroupedBackground = Color::rgba(0.937f, 0.937f, 0.957f);
 
 DepositViewController::DepositViewController() { setTitle(kTitle); }
 
-DepositViewController::~DepositViewController() {
-    if (timer_) timer_->invalidate();
-}
-
+DepositViewController::~DepositViewController() = default;
 
 void DepositViewController::viewDidLoad() {
     NaviRootViewController::viewDidLoad();
     const Rect screen = Screen::main().bounds();
     const double W = screen.width;
     const double H = screen.height;
-    auto weak = weakSelfAs<DepositViewController>();
 
-    auto& center = NotificationCenter::defaultCenter();
-    for (const char* name : {notification::login, notification::userInfoChanged}) {
-        observers_.push_back(center.addObserver(name, nullptr, [weak](const Notification&) {
-            if (auto self = weak.lock()) self->updateUIByUserInfoChanged();
-        }));
-    }
+    for (const char* name : {notification::login, notification::userInfoChanged})
+        scope().observe(name, [this](const Notification&) { updateUIByUserInfoChanged(); });
 
     setTitle(kTitle);
     view()->setBackgroundColor(kGroupedBackground);
@@ -89,14 +80,12 @@ void DepositViewController::viewDidLoad() {
         button->imageView()->setContentMode(ImageView::ContentMode::AspectFit);
         button->setTag(static_cast<int>(i));
         button->setFont(Font::system(14));
-        button->setTitleColor(ColorHelpers::colorFromHexCode("#666666"));
+        button->setTitleColor(Theme::darkGrey());
         button->setImage(Image::named(items[i].image));
         button->setTitle(items[i].title);
         button->setPad(4);
         Button* raw = button.get();
-        button->setAction([weak, raw] {
-            if (auto self = weak.lock()) self->menuBtnClicked(*raw);
-        });
+        button->addAction(ControlEvent::TouchUpInside, [this, raw] { menuBtnClicked(*raw); });
         menuBar_->addSubview(button);
         menuButtons_.push_back(button);
     }
@@ -104,23 +93,14 @@ void DepositViewController::viewDidLoad() {
     // The header.
     double panelTop = 0;
     if (auto header = userInfoView()) {
-        header->setAction([weak] {
-            if (auto self = weak.lock()) self->userInfoViewClicked();
-        });
+        header->addAction(ControlEvent::TouchUpInside, [this] { userInfoViewClicked(); });
         view()->addSubview(header);
         panelTop = ViewHelpers::getEndYwith(*header, 5);
     }
 
     page_ = 1;
     if (!testUser) {
-        timer_ = Timer::scheduled(kRotationSeconds, true, [weak](Timer& timer) {
-            auto self = weak.lock();
-            if (!self) {
-                timer.invalidate();
-                return;
-            }
-            self->timerTask();
-        });
+        timer_ = Timer::scheduled(kRotationSeconds, true, scope().guard([this](Timer&) { timerTask(); }));
     }
 
     // The two-slot panel between the header and the menu.
@@ -150,33 +130,32 @@ void DepositViewController::updateUIByUserInfoChanged() {
 }
 
 void DepositViewController::requestPicAdvertList() {
-    auto weak = weakSelfAs<DepositViewController>();
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosEarnGrid, ADShareModuleData::kFirstList, nullptr,
-        [weak](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->ADArray_ = ads;
-            if (self->collectionView_) self->collectionView_->reloadData();
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+            AdvertPosEarnGrid, ADShareModuleData::kFirstList, nullptr,
+            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+                ADArray_ = ads;
+                if (collectionView_) collectionView_->reloadData();
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void DepositViewController::timerTask() {
-    auto weak = weakSelfAs<DepositViewController>();
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosEarnGrid, page_, nullptr,
-        [weak](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self || ads.empty()) return;
-            if (!self->ADArray_.empty()) {
-                self->ADArray_.erase(self->ADArray_.begin());
-                self->ADArray_.push_back(ads.front());
-            }
-            ++self->page_;
-            if (self->collectionView_) self->collectionView_->reloadData();
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+            AdvertPosEarnGrid, page_, nullptr,
+            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+                if (ads.empty()) return;
+                if (!ADArray_.empty()) {
+                    ADArray_.erase(ADArray_.begin());
+                    ADArray_.push_back(ads.front());
+                }
+                ++page_;
+                if (collectionView_) collectionView_->reloadData();
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void DepositViewController::requestViewPicWithIndex(size_t row) {
@@ -184,14 +163,14 @@ void DepositViewController::requestViewPicWithIndex(size_t row) {
     const PicAdvertModel& ad = ADArray_[row];
     if (!ad.ViewTime.empty()) return;
     const double reward = ad.Minute;
-    ADShareModuleData::requestViewPicWithPicID(
-        ad.PicID, nullptr,
-        [reward](const std::optional<RootModel>&) {
-            char text[96];
-            std::snprintf(text, sizeof text, kRewardFormat, reward);
-            UIViewHelper::showGetMoneySuccessWithStatus(text);
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestViewPicWithPicID(
+            ad.PicID, nullptr,
+            scope().guard([reward](const std::optional<RootModel>&) {
+                UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(reward) + "赏金");
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void DepositViewController::userInfoViewClicked() {

@@ -9,6 +9,7 @@
 #include "common/NaviRootViewController.h"
 #include "model/PicAdvertModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TimerHandle.h"
 #include "platform/ui/CollectionView.h"
 
 namespace vk {
@@ -22,7 +23,7 @@ class UserInfoDetailedView;
 // (not for a test user), and the menu of earning ways. A tap on an ad
 // credits a not-yet-viewed ad (logged in) and opens the ad's page. The
 // panel reloads its first list at view load, at login and when the account
-// values change. The rotation timer holds the hub weakly and ends with it.
+// values change. The rotation timer ends with the hub.
 class DepositViewController : public NaviRootViewController,
                               public CollectionViewDataSource,
                               public CollectionViewDelegate {
@@ -31,7 +32,6 @@ public:
     static constexpr const char* kCellIdentifier = "SettingCenterCell";
     static constexpr int kImageTag = 999;
     static constexpr double kRotationSeconds = 3.0;
-    static constexpr const char* kRewardFormat = "恭喜，获得%.2f元赏金";
 
     // The menu's titles, in the order a tap is matched against them.
     static constexpr const char* kTaskTitle = "任务赚";
@@ -61,7 +61,7 @@ public:
     std::int64_t page() const { return page_; }
     const std::vector<std::shared_ptr<Button>>& menuButtons() const { return menuButtons_; }
     const std::shared_ptr<View>& menuBar() const { return menuBar_; }
-    const std::shared_ptr<Timer>& rotationTimer() const { return timer_; }
+    const std::shared_ptr<Timer>& rotationTimer() const { return timer_.get(); }
 
     // CollectionViewDataSource
     int numberOfItems(CollectionView& collectionView, int section) override;
@@ -87,8 +87,7 @@ private:
     std::vector<std::shared_ptr<Button>> menuButtons_;
     std::vector<PicAdvertModel> ADArray_;
     std::int64_t page_ = 1;
-    std::shared_ptr<Timer> timer_;
-    std::vector<NotificationCenter::Token> observers_;
+    TimerHandle timer_;
 };
 
 } // namespace vk

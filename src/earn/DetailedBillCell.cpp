@@ -1,8 +1,6 @@
 #include "earn/DetailedBillCell.h"
 
-#include <cstdio>
-
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
@@ -19,7 +17,7 @@ DetailedBillCell::DetailedBillCell() : TableViewCell(Style::Default, kReuseIdent
 
     minutesLabel_ = View::make<Label>(Rect{10, 40, 100, 20});
     minutesLabel_->setFont(Font::system(15));
-    minutesLabel_->setTextColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+    minutesLabel_->setTextColor(Theme::primary());
     content.addSubview(minutesLabel_);
 
     timeLabel_ = View::make<Label>(Rect{110, 40, W - 10 - 110, 20});
@@ -36,10 +34,7 @@ void DetailedBillCell::setRow(const std::string& name, double amount, const std:
 }
 
 std::string DetailedBillCell::amountText(double amount) {
-    // Wide enough for any double in %.2f (up to 309 digits before the point).
-    char text[400];
-    std::snprintf(text, sizeof text, "%.2f元", amount);
-    return text;
+    return Theme::yuan(amount);
 }
 
 } // namespace vk

@@ -1,8 +1,7 @@
 #include "earn/DetailedBillViewController.h"
 
-#include <cstdio>
-
 #include "common/AnalyticsHelper.h"
+#include "common/Theme.h"
 #include "common/ViewHelpers.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DetailedBillTableView.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceNames.h"
 
@@ -21,7 +21,6 @@ namespace {
 constexpr double kCircleSize = 120;
 constexpr double kStripY = 200;
 constexpr double kStripHeight = 44;
-constexpr double kBarsHeight = 64;
 
 std::shared_ptr<Label> makeCircle(const Rect& frame) {
     auto label = View::make<Label>(frame);
@@ -40,9 +39,7 @@ std::shared_ptr<Label> makeCircle(const Rect& frame) {
 DetailedBillViewController::DetailedBillViewController() { setTitle("我的余额"); }
 
 std::string DetailedBillViewController::moneyText(double money) {
-    char text[400];
-    std::snprintf(text, sizeof text, "赏金\n%.2f元", money);
-    return text;
+    return "赏金\n" + Theme::yuan(money);
 }
 
 std::string DetailedBillViewController::minuteText(const std::string& minute) { return "话费\n" + minute; }
@@ -73,28 +70,20 @@ void DetailedBillViewController::createViews() {
     root.addSubview(cashingOutButton_);
 
     addPages({0, kStripY, root.frame().width, kStripHeight}, {"自己赚", "粉丝赚", "提现明细"},
-             {0, kStripY + kStripHeight, W, H - kBarsHeight - kStripY - kStripHeight},
+             {0, kStripY + kStripHeight, W, H - Theme::kBarsHeight - kStripY - kStripHeight},
              [](size_t index, const Rect& frame) -> std::shared_ptr<DetailedListView> {
                  return DetailedBillTableView::create(frame, BillTypeSelfEarned + index);
              });
 }
 
 void DetailedBillViewController::createEvents() {
-    auto weak = weakSelfAs<DetailedBillViewController>();
-    cashingOutButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->cashingOutBtnClicked();
-    });
-    auto& center = NotificationCenter::defaultCenter();
+    cashingOutButton_->addAction(ControlEvent::TouchUpInside, [this] { cashingOutBtnClicked(); });
     // A withdrawal went through: the balances and the withdrawals changed.
-    loginToken_ = center.addObserver(notification::login, nullptr, [weak](const Notification&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->requestAccountInfo();
-        self->billPage(BillTypeWithdrawals - 1).refresh();
+    scope().observe(notification::login, [this](const Notification&) {
+        requestAccountInfo();
+        billPage(BillTypeWithdrawals - 1).refresh();
     });
-    changedToken_ = center.addObserver(notification::userInfoChanged, nullptr, [weak](const Notification&) {
-        if (auto self = weak.lock()) self->showBalances();
-    });
+    scope().observe(notification::userInfoChanged, [this](const Notification&) { showBalances(); });
 }
 
 void DetailedBillViewController::showBalances() {

@@ -48,8 +48,6 @@ private:
     std::shared_ptr<Label> moneyLabel_;
     std::shared_ptr<Label> minuteLabel_;
     std::shared_ptr<Button> cashingOutButton_;
-    NotificationCenter::Token loginToken_;
-    NotificationCenter::Token changedToken_;
 };
 
 } // namespace vk

@@ -5,6 +5,7 @@
 #include "common/QVRefreshTableView.h"
 #include "common/UIViewHelper.h"
 #include "earn/DetailedBillCell.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
@@ -14,6 +15,7 @@ DetailedListView::~DetailedListView() = default;
 
 void DetailedListView::start() {
     tableView_ = View::make<QVRefreshTableView>(bounds(), TableView::Style::Plain);
+    // The table's data source and delegate: held weakly, as every table holds them.
     auto weak = weakSelfAs<DetailedListView>();
     tableView_->setDataSource(weak);
     tableView_->setDelegate(weak);
@@ -24,8 +26,8 @@ void DetailedListView::start() {
     auto footer = View::make(Rect{0, 0, bounds().width, 0});
     footer->setBackgroundColor(Color::whiteColor());
     tableView_->setTableFooterView(footer);
-    tableView_->initDownPullRefreshWithTarget(weak, &DetailedListView::refresh);
-    tableView_->initUpPullRefreshWithTarget(weak, &DetailedListView::loadMore);
+    tableView_->initDownPullRefreshWithBlock(scope().guard([this] { refresh(); }));
+    tableView_->initUpPullRefreshWithBlock(scope().guard([this] { loadMore(); }));
     addSubview(tableView_);
     requestPage(1);
 }
@@ -37,15 +39,10 @@ void DetailedListView::loadMore() { requestPage(rows_.nextPage()); }
 void DetailedListView::requestPage(std::int64_t page) {
     UIViewHelper::showProgressLoadingInView(*this);
     ++pending_;
-    auto weak = weakSelfAs<DetailedListView>();
-    send(
-        page,
-        [weak, page](std::optional<Page> reply) {
-            if (auto self = weak.lock()) self->took(page, reply);
-        },
-        [weak](const std::string& message, std::int32_t) {
-            if (auto self = weak.lock()) self->failed(message);
-        });
+    scope().send([&] {
+        send(page, scope().guard([this, page](std::optional<Page> reply) { took(page, reply); }),
+             scope().guard([this](const std::string& message, std::int32_t) { failed(message); }));
+    });
 }
 
 void DetailedListView::replied() {

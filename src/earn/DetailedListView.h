@@ -25,7 +25,7 @@ class QVRefreshTableView;
 // state), a readable one goes into the rows by its own page number (see
 // PagedRows) and puts the footer into "已经全部加载完毕" when it was the
 // last page; a failure keeps the rows and shows its message. Main thread;
-// pending replies hold the view weakly.
+// pending requests end with the view, their replies unread.
 class DetailedListView : public View, public TableViewDataSource, public TableViewDelegate {
 public:
     struct Line {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/ColorHelpers.h"
 #include "common/KZTPageSelectView.h"
+#include "common/Theme.h"
 #include "earn/DetailedListView.h"
 
 namespace vk {
@@ -12,7 +12,7 @@ namespace vk {
 void DetailedPagesViewController::addStrip(const Rect& frame, const std::array<std::string, 3>& titles) {
     pageSelectView_ = View::make<KZTPageSelectView>(frame);
     pageSelectView_->setBackgroundColor(Color::whiteColor());
-    const Color accent = ColorHelpers::colorFromHexCode("#28a0ec");
+    const Color accent = Theme::primary();
     pageSelectView_->setIndicatorColor(accent);
     pageSelectView_->setSelectedTitleColor(accent);
     pageSelectView_->setNormalTitleColor(Color::black());

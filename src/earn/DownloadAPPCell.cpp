@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "model/AppModel.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
@@ -19,7 +19,6 @@ constexpr const char* kIconAsset = "vlk_icon";
 constexpr const char* kAppName = "推荐应用";
 
 std::string format(const char* pattern, double value) {
-    // Wide enough for any double in %.2f (up to 309 digits before the point).
     char text[400];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -54,7 +53,7 @@ DownloadAPPCell::DownloadAPPCell(Style style, std::string reuseIdentifier)
     content.addSubview(minuteLabel_);
 
     downloadButton_ = View::make<Button>(Rect{W - 70, 20, 60, 30});
-    downloadButton_->setBackgroundColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+    downloadButton_->setBackgroundColor(Theme::primary());
     downloadButton_->setTitle("下载");
     downloadButton_->setTitleColor(Color::whiteColor());
     downloadButton_->setFont(Font::system(15));
@@ -65,7 +64,7 @@ DownloadAPPCell::DownloadAPPCell(Style style, std::string reuseIdentifier)
 
 void DownloadAPPCell::setValueModel(const AppModel& model) {
     sizeLabel_->setText(format("大小：%.1fM", model.Size));
-    minuteLabel_->setText(format("赠送赏金：%.2f", model.Minute));
+    minuteLabel_->setText("赠送赏金：" + Theme::amount(model.Minute));
 }
 
 } // namespace vk

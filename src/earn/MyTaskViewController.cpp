@@ -1,6 +1,7 @@
 #include "earn/MyTaskViewController.h"
 
 #include "common/AnalyticsHelper.h"
+#include "common/Theme.h"
 #include "earn/DetailedTaskTableView.h"
 #include "platform/ui/Screen.h"
 
@@ -8,7 +9,6 @@ namespace vk {
 
 namespace {
 constexpr double kStripHeight = 44;
-constexpr double kBarsHeight = 64;
 } // namespace
 
 MyTaskViewController::MyTaskViewController() { setTitle("我的任务"); }
@@ -17,7 +17,7 @@ void MyTaskViewController::createViews() {
     AnalyticsHelper::event("MyTask");
     const Rect screen = Screen::main().bounds();
     addPages({0, 0, screen.width, kStripHeight}, {"审核中", "已通过", "不通过"},
-             {0, kStripHeight, screen.width, screen.height - kBarsHeight - kStripHeight},
+             {0, kStripHeight, screen.width, screen.height - Theme::kBarsHeight - kStripHeight},
              [](size_t index, const Rect& frame) -> std::shared_ptr<DetailedListView> {
                  return DetailedTaskTableView::create(frame, TaskStateUnderReview + index);
              });

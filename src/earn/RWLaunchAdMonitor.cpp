@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
@@ -82,6 +83,8 @@ void RWLaunchAdMonitor::loadImageAtPath(const std::string& path) {
         return;
     }
     const std::uint64_t load = ++load_;
+    // The monitor is no screen or view and has no scope: its load's answers hold it weakly, and
+    // endLoad cancels the task and stops the time-out.
     std::weak_ptr<RWLaunchAdMonitor> weak = weak_from_this();
 
     HttpRequest request;
@@ -184,9 +187,8 @@ void RWLaunchAdMonitor::showImageOnView(View& view, double seconds) {
     detail->setFont(Font::system(13));
     detail->setBorder(1, Color::whiteColor());
     detail->setCornerRadius(3);
-    detail->setAction([weak = std::weak_ptr<Button>(detail)] {
-        if (auto button = weak.lock()) showAdDetail(*button);
-    });
+    detail->addAction(ControlEvent::TouchUpInside,
+                      [](Control& sender) { showAdDetail(static_cast<Button&>(sender)); });
 
     auto label = View::make<Label>(Rect{w - 70, 30, 60, 30});
     label->setBackgroundColor(Color::black().withAlpha(0.4f));
@@ -200,30 +202,26 @@ void RWLaunchAdMonitor::showImageOnView(View& view, double seconds) {
     // "3s", "2s", "1s": the first tick at the next pass, then one a second.
     auto counter = std::make_shared<long>(kCountdownStart);
     monitor->countdown_ = TimerHelpers::scheduledTimerWithCount(
-        1.0, kCountdownStart, [weakLabel = std::weak_ptr<Label>(label), counter] {
-            if (auto shown = weakLabel.lock()) shown->setText(std::to_string(*counter) + "s");
+        1.0, kCountdownStart, label->scope().guard([shown = label.get(), counter] {
+            shown->setText(std::to_string(*counter) + "s");
             --*counter;
-        });
+        }));
     TimerHelpers::fireTimer(*monitor->countdown_);
 
-    Queue::main().after(seconds, [weakAd = std::weak_ptr<View>(adView)] {
-        if (auto ad = weakAd.lock()) dismiss(ad);
-    });
+    adView->scope().after(seconds, [ad = adView.get()] { dismiss(ad->shared_from_this()); });
 }
 
 void RWLaunchAdMonitor::dismiss(const std::shared_ptr<View>& adView) {
     adView->setUserInteractionEnabled(false);
     View::animate(kFadeDuration, [adView] { adView->setAlpha(0); },
-                  [weakAd = std::weak_ptr<View>(adView)](bool) {
-                      auto ad = weakAd.lock();
-                      if (!ad) return;
+                  adView->scope().guard([ad = adView.get()](bool) {
                       ad->removeFromSuperview();
                       auto monitor = defaultMonitor();
-                      if (monitor->adView_.lock() == ad) {
+                      if (monitor->adView_.lock().get() == ad) {
                           monitor->countdown_.reset();
                           monitor->adView_.reset();
                       }
-                  });
+                  }));
 }
 
 void RWLaunchAdMonitor::showAdDetail(Button& sender) {

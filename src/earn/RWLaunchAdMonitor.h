@@ -101,7 +101,7 @@ private:
     std::uint64_t load_ = 0;            // number of the load running now
     TimerHandle timeout_;    // the load's time-out on the clock
     TimerHandle countdown_;  // the countdown of the advertisement showing
-    std::weak_ptr<View> adView_;
+    std::weak_ptr<View> adView_;  // held by the view it covers; the monitor only looks at it
 };
 
 } // namespace vk

@@ -1,13 +1,14 @@
 #include "earn/ReceiveADView.h"
 
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -32,7 +33,7 @@ ReceiveADView::ReceiveADView() : View(Screen::main().bounds()) {
     addSubview(contentLabel_);
 
     getBtn_ = View::make<Button>(Rect{40, contentLabel_->frame().maxY(), width - 80, 45});
-    getBtn_->setBackgroundColor(ColorHelpers::colorFromHexCode("#28a0ec"));
+    getBtn_->setBackgroundColor(Theme::primary());
     getBtn_->setTitleColor(Color::whiteColor());
     getBtn_->setFont(Font::bold(20));
     getBtn_->setCornerRadius(22.5);
@@ -54,10 +55,9 @@ void ReceiveADView::setImage(std::shared_ptr<Image> image) { adView_->setImage(s
 void ReceiveADView::show() {
     Window* window = Application::shared().keyWindow();
     if (!window) return;
-    // The button's action reaches the pop-up weakly: the window holds it.
-    getBtn_->setAction([weak = weakSelfAs<ReceiveADView>()] {
-        if (auto self = weak.lock()) self->btnClicked();
-    });
+    // The window holds the pop-up; its button's action keeps it while the action runs.
+    getBtn_->addAction(ControlEvent::TouchUpInside,
+                       Control::Action(scope().guard([this](Control&) { btnClicked(); })));
     window->addSubview(shared_from_this());
     setAlpha(0);
     View::animate(kFadeSeconds, [this] { setAlpha(1); });

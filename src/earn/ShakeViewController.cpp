@@ -1,9 +1,7 @@
 #include "earn/ShakeViewController.h"
 
-#include <cstdio>
-
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/device/SystemSound.h"
 #include "platform/render/AssetCatalog.h"
@@ -14,16 +12,6 @@
 #include "service/ADShareModuleData.h"
 
 namespace vk {
-
-namespace {
-
-std::string format(const char* pattern, double value) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-} // namespace
 
 ShakeViewController::ShakeViewController() = default;
 
@@ -49,12 +37,12 @@ void ShakeViewController::viewDidLoad() {
 
     auto picture = View::make<ImageView>(Image::named("vlk_shake shake"));
     picture->setContentMode(ImageView::ContentMode::AspectFit);
-    picture->setFrame(Rect{(W - 180) / 2, (H - 64 - 230) / 2, 180, 180});
+    picture->setFrame(Rect{(W - 180) / 2, (H - Theme::kBarsHeight - 230) / 2, 180, 180});
     view()->addSubview(picture);
 
     auto hint = View::make<Label>(Rect{(W - 180) / 2, picture->frame().maxY(), 180, 50});
     hint->setNumberOfLines(0);
-    hint->setTextColor(ColorHelpers::colorFromHexCode("#666666"));
+    hint->setTextColor(Theme::darkGrey());
     hint->setAlignment(TextAlignment::Center);
     hint->setText(kHint);
     view()->addSubview(hint);
@@ -87,7 +75,7 @@ void ShakeViewController::requestPicAdvertList() {
 }
 
 void ShakeViewController::downloadImage(const PicAdvertModel& ad) {
-    offerReward(ad, format("恭喜您即将获得%.2f元奖励", ad.Minute));
+    offerReward(ad, "恭喜您即将获得" + Theme::yuan(ad.Minute) + "奖励");
 }
 
 bool ShakeViewController::willOfferReward() {

@@ -1,13 +1,14 @@
 #include "earn/SignWallViewController.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "earn/ADScrollView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
 
@@ -22,20 +23,16 @@ constexpr double kFloatDistance = 50;
 SignWallViewController::SignWallViewController() { setTitle("签到墙"); }
 
 std::string SignWallViewController::rewardText(double minute) {
-    char text[400];
-    std::snprintf(text, sizeof text, "+%.2f元赏金", minute);
-    return text;
+    return Theme::rewardEarned(minute);
 }
 
 void SignWallViewController::createViews() {
     const double W = Screen::main().bounds().width;
     adView_ = ADScrollView::make(Rect{0, kBannerTop, W, W * kGoldenRatio}, 0);
-    auto weak = weakSelfAs<SignWallViewController>();
-    adView_->setTapActionBlock([weak](std::int64_t index) {
-        auto self = weak.lock();
-        if (!self || index < 0 || static_cast<size_t>(index) >= self->ADArray_.size()) return;
-        self->requestPicAdvertListWithOldModel(self->ADArray_[static_cast<size_t>(index)]);
-    });
+    adView_->setTapActionBlock(scope().guard([this](std::int64_t index) {
+        if (index < 0 || static_cast<size_t>(index) >= ADArray_.size()) return;
+        requestPicAdvertListWithOldModel(ADArray_[static_cast<size_t>(index)]);
+    }));
     view()->addSubview(adView_);
 
     auto hint = View::make<Label>(Rect{0, ViewHelpers::getEndYwith(*adView_, 0), W, 40});
@@ -50,20 +47,18 @@ void SignWallViewController::createViews() {
 }
 
 void SignWallViewController::requestPicAdvertListWithOldModel(std::optional<PicAdvertModel> old) {
-    auto weak = weakSelfAs<SignWallViewController>();
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosSignWall, page_, nullptr,
-        [weak, old = std::move(old)](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self) return;
-            // The request road reports a reply without ads as a failure.
-            if (ads.empty()) return UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, 0);
-            self->showNext(old, ads);
-        },
-        [weak](const std::string&, std::int32_t code) {
-            if (weak.expired()) return;
-            UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, code);
-        });
+    scope().send([&] {
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+            AdvertPosSignWall, page_, nullptr,
+            scope().guard([this, old = std::move(old)](const std::vector<PicAdvertModel>& ads) {
+                // The request road reports a reply without ads as a failure.
+                if (ads.empty()) return UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, 0);
+                showNext(old, ads);
+            }),
+            scope().guard([](const std::string&, std::int32_t code) {
+                UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, code);
+            }));
+    });
 }
 
 void SignWallViewController::showNext(const std::optional<PicAdvertModel>& old, std::vector<PicAdvertModel> ads) {
@@ -86,12 +81,9 @@ void SignWallViewController::floatReward(double minute) {
     label->setCenter(adView_->center());
     adView_->addSubview(label);
     const Point end{label->center().x + kFloatDistance, label->center().y - kFloatDistance};
-    std::weak_ptr<Label> floating = label;
     View::animate(
         kFloatSeconds, [&] { label->setCenter(end); },
-        [floating](bool) {
-            if (auto text = floating.lock()) text->removeFromSuperview();
-        });
+        scope().guard([label](bool) { label->removeFromSuperview(); }));
 }
 
 } // namespace vk

@@ -17,8 +17,8 @@ class Label;
 // service for the next page of the wall; when the next picture arrives, the
 // tapped ad's reward floats up over the banner as "+%.2f元赏金". Any failure
 // reads "已经没有更多广告了" and leaves the wall as it was. The wall credits
-// nothing itself (no ViewPic). Pending replies and the floating text hold
-// the screen weakly.
+// nothing itself (no ViewPic). Pending requests end with the screen, their
+// replies unread.
 class SignWallViewController : public BaseViewController {
 public:
     static constexpr const char* kNoMoreAdsText = "已经没有更多广告了";

@@ -1,13 +1,12 @@
 #include "earn/SigninViewController.h"
 
-#include <cstdio>
-
 #include "common/AnalyticsHelper.h"
 #include "common/BaseHelper.h"
-#include "common/ColorHelpers.h"
+#include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/RealLineView.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "earn/SignWallViewController.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "service/ADShareModuleData.h"
@@ -29,13 +29,7 @@ namespace {
 
 const Color kGroupedBackground = Color::rgba(0.937f, 0.937f, 0.957f);
 const Color kGrey = Color::gray();
-const Color kRuleColor = ColorHelpers::colorFromHexCode("#666666");
-
-std::string format(const char* pattern, double value) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
+const Color kRuleColor = Theme::darkGrey();
 
 AttributedString highlighted(const std::string& text, const std::string& part) {
     return StringHelpers::attributedTextSourceString(text, part, Font::bold(18), Color::black(), Font::system(14),
@@ -54,14 +48,12 @@ void SigninViewController::viewDidLoad() {
     const Rect screen = Screen::main().bounds();
     const double W = screen.width;
     const double H = screen.height;
-    auto weak = weakSelfAs<SigninViewController>();
-
     setTitle(kTitle);
     view()->setBackgroundColor(kGroupedBackground);
     AnalyticsHelper::event("MakeMoneyBySign");
     ADArray_.clear();
 
-    scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - 64});
+    scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - Theme::kBarsHeight});
     scrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(scrollView_);
 
@@ -79,13 +71,11 @@ void SigninViewController::viewDidLoad() {
     signinBtn_->titleLabel()->setAlignment(TextAlignment::Center);
     signinBtn_->setFont(Font::system(15));
     signinBtn_->setTitleColor(Color::whiteColor());
-    signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(ColorHelpers::colorFromHexCode("#28a0ec")));
+    signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Theme::primary()));
     signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Color::white(0.704f)), ControlState::Disabled);
     signinBtn_->setCornerRadius(4);
     signinBtn_->setClipsToBounds(true);
-    signinBtn_->setAction([weak] {
-        if (auto self = weak.lock()) self->signinBtnClicked();
-    });
+    signinBtn_->addAction(ControlEvent::TouchUpInside, [this] { signinBtnClicked(); });
     top->addSubview(signinBtn_);
 
     calendar_ = View::make<CalendarView>(Point{0, ViewHelpers::getEndYwith(*top, 10)});
@@ -98,9 +88,7 @@ void SigninViewController::viewDidLoad() {
     signWallBtn_->setTitle(kSignWallTitle);
     signWallBtn_->setTitleColor(Color::rgba(0.204f, 0.627f, 0.98f));
     signWallBtn_->setFont(Font::system(15));
-    signWallBtn_->setAction([weak] {
-        if (auto self = weak.lock()) self->signWallBtnClicked();
-    });
+    signWallBtn_->addAction(ControlEvent::TouchUpInside, [this] { signWallBtnClicked(); });
     signWallBtn_->setHidden(UserGlobal::sharedUserGlobal().getIsTestUser());
     scrollView_->addSubview(signWallBtn_);
 
@@ -125,28 +113,21 @@ void SigninViewController::viewDidLoad() {
 }
 
 void SigninViewController::requestSignInList() {
-    auto weak = weakSelfAs<SigninViewController>();
     UIViewHelper::showProgressLoadingInView(*view());
-    UserModuleData::requestSignInList(
-        nullptr,
-        [weak](const SignInModel& model) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->showSignIn(model);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        UserModuleData::requestSignInList(
+            nullptr, scope().guard([this](const SignInModel& model) {
+                UIViewHelper::hideProgressHudInView(*view());
+                showSignIn(model);
+            }),
+            commandFailure(*this));
+    });
 }
 
 void SigninViewController::showSignIn(const SignInModel& model) {
     const std::string days = std::to_string(model.Days);
     daysLabel_->setAttributedText(highlighted("已连续签到: " + days + "天", days));
-    const std::string total = format("%.2f", model.TotalMinute);
+    const std::string total = Theme::amount(model.TotalMinute);
     timeLabel_->setAttributedText(highlighted("本月累计领取: " + total + "元", total));
     signinBtn_->setTitle(model.tip.value_or(""));
     signinBtn_->setEnabled(!model.Today);
@@ -160,31 +141,20 @@ void SigninViewController::showSignIn(const SignInModel& model) {
 }
 
 void SigninViewController::signinBtnClicked() {
-    auto weak = weakSelfAs<SigninViewController>();
     UIViewHelper::needLoginFunctionWithAction(
-        [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::showProgressLoadingInView(*self->view());
-            UserModuleData::requestSignIn(
-                nullptr,
-                [weak](const std::optional<RootModel>&) {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    self->signinBtn_->setEnabled(false);
-                    self->requestPicAdvertList();
-                    // Read again later, while the screen is still there.
-                    Timer::scheduled(kReloadSeconds, false, [weak](Timer&) {
-                        if (auto screen = weak.lock()) screen->requestSignInList();
-                    });
-                },
-                [weak](const std::string& message, std::int32_t code) {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    UIViewHelper::hideProgressHudInView(*self->view());
-                    UIViewHelper::showProgressHudWithFailText(message, code);
-                });
-        },
+        scope().guard([this] {
+            UIViewHelper::showProgressLoadingInView(*view());
+            scope().send([&] {
+                UserModuleData::requestSignIn(
+                    nullptr, scope().guard([this](const std::optional<RootModel>&) {
+                        signinBtn_->setEnabled(false);
+                        requestPicAdvertList();
+                        // Read again later, while the screen is still there.
+                        scope().after(kReloadSeconds, [this] { requestSignInList(); }, Timer::Modes::Default);
+                    }),
+                    commandFailure(*this));
+            });
+        }),
         nullptr);
 }
 
@@ -193,24 +163,23 @@ void SigninViewController::requestPicAdvertList() {
 }
 
 void SigninViewController::downloadImage(const PicAdvertModel& ad) {
-    offerReward(ad, format("获得%.2f元赏金奖励", ad.Minute));
+    offerReward(ad, "获得" + Theme::yuan(ad.Minute) + "赏金奖励");
 }
 
 void SigninViewController::requestRule() {
-    auto weak = weakSelfAs<SigninViewController>();
-    ADShareModuleData::requestRuleWithAdvertPosID(
-        AdvertPosSignIn, nullptr,
-        [weak](const std::optional<RootModel>& rule) {
-            auto self = weak.lock();
-            if (!self || !rule) return;
-            const std::string text = rule->tip.value_or("");
-            Rect frame = self->content_->frame();
-            self->content_->setText(text);
-            frame.height = BaseHelper::getSizeWithString(text, Font::system(15), frame.width, 0).height;
-            self->content_->setFrame(frame);
-            self->scrollView_->setContentSize({self->scrollView_->frame().width, frame.maxY() + 70});
-        },
-        ignoreFailure);
+    scope().send([&] {
+        ADShareModuleData::requestRuleWithAdvertPosID(
+            AdvertPosSignIn, nullptr, scope().guard([this](const std::optional<RootModel>& rule) {
+                if (!rule) return;
+                const std::string text = rule->tip.value_or("");
+                Rect frame = content_->frame();
+                content_->setText(text);
+                frame.height = BaseHelper::getSizeWithString(text, Font::system(15), frame.width, 0).height;
+                content_->setFrame(frame);
+                scrollView_->setContentSize({scrollView_->frame().width, frame.maxY() + 70});
+            }),
+            ignoreFailure);
+    });
 }
 
 void SigninViewController::signWallBtnClicked() {
@@ -219,25 +188,19 @@ void SigninViewController::signWallBtnClicked() {
 }
 
 void SigninViewController::remindBtnClicked(CalendarView& calendar, bool selected) {
-    auto weak = weakSelfAs<SigninViewController>();
-    std::weak_ptr<CalendarView> weakCalendar = calendar.weakSelfAs<CalendarView>();
     UIViewHelper::showProgressLoadingInView(*view());
-    UserModuleData::requestSignInNotify(
-        selected, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showSuccessWithStatus("签到提醒设置成功");
-        },
-        [weak, weakCalendar, selected](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-            // The service kept the old setting: so does the switch.
-            if (auto shown = weakCalendar.lock()) shown->setRemindBtnSelected(!selected);
-        });
+    scope().send([&] {
+        UserModuleData::requestSignInNotify(
+            selected, nullptr, scope().guard([this](const std::optional<RootModel>&) {
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showSuccessWithStatus("签到提醒设置成功");
+            }),
+            // The service kept the old setting: so does the switch (the calendar's own scope
+            // ends the block with the calendar).
+            commandFailure(*this, calendar.scope().guard([&calendar, selected] {
+                calendar.setRemindBtnSelected(!selected);
+            })));
+    });
 }
 
 } // namespace vk

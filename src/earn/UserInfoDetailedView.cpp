@@ -1,14 +1,15 @@
 #include "earn/UserInfoDetailedView.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "service/ServiceNames.h"
 
 namespace vk {
@@ -22,12 +23,6 @@ constexpr double kTextSize = 15;
 // most this many points smaller.
 constexpr double kEdgeMargin = 10;
 constexpr double kMostSmaller = 4;
-
-std::string yuan(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
 
 std::shared_ptr<Label> whiteLabel(const Rect& frame, const std::string& text) {
     auto label = View::make<Label>(frame);
@@ -54,7 +49,7 @@ UserInfoDetailedView::UserInfoDetailedView(const Rect& frame) : Button(frame) {
     loginInBtn_->setBorder(1, kYellow);
     loginInBtn_->setCornerRadius(8);
     // The button is this header's own subview: it never outlives it.
-    loginInBtn_->setAction([this] { loginInBtnClicked(); });
+    loginInBtn_->addAction(ControlEvent::TouchUpInside, [this] { loginInBtnClicked(); });
     leftTopLabel_ = whiteLabel({10, 0, w / 2, h / 2}, "自己赚：0.0元");
     leftBottomLabel_ = whiteLabel({10, h / 2, w / 2, h / 2}, "粉丝总数：0");
     rightTopLabel_ = whiteLabel({w / 2 + 20, 0, w / 2 - 20, h / 2}, "粉丝帮我赚：0.0元");
@@ -69,14 +64,11 @@ UserInfoDetailedView::UserInfoDetailedView(const Rect& frame) : Button(frame) {
 
 void UserInfoDetailedView::didMoveToWindow() {
     Button::didMoveToWindow();
-    if (!observers_.empty()) return;
-    // Subscribed once the header is shared (the observers hold it weakly).
-    auto& center = NotificationCenter::defaultCenter();
-    for (const char* name : {notification::login, notification::logout, notification::userInfoChanged}) {
-        observers_.push_back(center.addObserver(name, nullptr, [weak = weakSelfAs<UserInfoDetailedView>()](const Notification&) {
-            if (auto self = weak.lock()) self->updateUI();
-        }));
-    }
+    if (observing_) return;
+    // Subscribed once the header is shared, for as long as it lives.
+    observing_ = true;
+    for (const char* name : {notification::login, notification::logout, notification::userInfoChanged})
+        scope().observe(name, [this](const Notification&) { updateUI(); });
     updateUI();
 }
 
@@ -88,9 +80,9 @@ void UserInfoDetailedView::updateUI() {
     loginTextLabel_->setHidden(loggedIn);
     loginInBtn_->setHidden(loggedIn);
     if (!user) return;
-    const std::string self = yuan(user->SelfMoney);
+    const std::string self = Theme::amount(user->SelfMoney);
     const std::string fans = std::to_string(user->SubCount);
-    const std::string viaFans = yuan(user->SubMoney);
+    const std::string viaFans = Theme::amount(user->SubMoney);
     setFigure(*leftTopLabel_, "自己赚: " + self + "元", self);
     setFigure(*leftBottomLabel_, "粉丝总数: " + fans, fans);
     setFigure(*rightTopLabel_, "粉丝帮我赚: " + viaFans + "元", viaFans);

@@ -52,7 +52,7 @@ private:
     std::shared_ptr<Label> leftBottomLabel_;
     std::shared_ptr<Label> rightTopLabel_;
     std::shared_ptr<Label> rightBottomLabel_;
-    std::vector<NotificationCenter::Token> observers_;
+    bool observing_ = false;
 };
 
 } // namespace vk

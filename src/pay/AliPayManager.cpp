@@ -123,6 +123,7 @@ std::uint64_t AliPayManager::payWithOrder(const OrderModel& order, PaymentCallba
         }
         return id;
     }
+    // The manager is app-wide, not a screen: the client's answer must not keep it alive.
     AlipayClient::shared().pay(text.value(), returnScheme(),
                                [weak = weak_from_this()](const nlohmann::json& result) {
                                    if (auto self = weak.lock()) self->handleResultDic(result);
@@ -135,6 +136,7 @@ void AliPayManager::dropCallback(std::uint64_t id) {
 }
 
 bool AliPayManager::handleOpenURL(const std::string& url) {
+    // The manager is app-wide, not a screen: the client's answer must not keep it alive.
     AlipayClient::shared().processOrderWithPaymentResult(url, [weak = weak_from_this()](const nlohmann::json& result) {
         if (auto self = weak.lock()) self->handleResultDic(result);
     });

@@ -1,7 +1,6 @@
 #include "pay/PayRecordCell.h"
 
-#include <cstdio>
-
+#include "common/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextLabel.h"
 
@@ -43,9 +42,7 @@ void PayRecordCell::layoutSubviews() {
 std::string PayRecordCell::payWayText(const OrderModel& model) { return "支付方式: " + model.PayType.value_or(""); }
 
 std::string PayRecordCell::moneyText(const OrderModel& model) {
-    char text[64];
-    std::snprintf(text, sizeof text, "金额: %.2f", static_cast<double>(model.Price));
-    return text;
+    return "金额: " + Theme::amount(static_cast<double>(model.Price));
 }
 
 void PayRecordCell::setModel(const OrderModel& model) {

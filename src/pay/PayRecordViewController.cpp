@@ -1,8 +1,10 @@
 #include "pay/PayRecordViewController.h"
 
 #include "common/QVRefreshTableView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "pay/PayRecordCell.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/PayModuleData.h"
 
@@ -21,19 +23,16 @@ void PayRecordViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::whiteColor());
     const Rect screen = Screen::main().bounds();
-    mainTableView_ = View::make<QVRefreshTableView>(Rect{0, 0, screen.width, screen.height - 64});
+    mainTableView_ = View::make<QVRefreshTableView>(Rect{0, 0, screen.width, screen.height - Theme::kBarsHeight});
     mainTableView_->registerCell(PayRecordCell::kReuseIdentifier, [] { return View::make<PayRecordCell>(); });
     auto self = std::dynamic_pointer_cast<PayRecordViewController>(shared_from_this());
     mainTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
     mainTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
-    std::weak_ptr<PayRecordViewController> weak = self;
-    mainTableView_->initDownPullRefreshWithBlock([weak] {
-        if (auto strong = weak.lock()) {
-            strong->currentPage_ = 1;
-            strong->requestPayList();
-        }
-    });
-    mainTableView_->initUpPullRefreshWithTarget(weak, &PayRecordViewController::requestPayList);
+    mainTableView_->initDownPullRefreshWithBlock(scope().guard([this] {
+        currentPage_ = 1;
+        requestPayList();
+    }));
+    mainTableView_->initUpPullRefreshWithBlock(scope().guard([this] { requestPayList(); }));
     view()->addSubview(mainTableView_);
     currentPage_ = 1;
     requestPayList();
@@ -41,36 +40,32 @@ void PayRecordViewController::viewDidLoad() {
 
 void PayRecordViewController::requestPayList() {
     UIViewHelper::showProgressLoadingInView(*view());
-    std::weak_ptr<PayRecordViewController> weak =
-        std::dynamic_pointer_cast<PayRecordViewController>(shared_from_this());
-    PayModuleData::requestPayList(
-        kAllPayTypes, currentPage_, nullptr,
-        [weak](const std::optional<PayRecordModel>& page) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            self->mainTableView_->headerEndRefreshing();
-            self->mainTableView_->footerEndRefreshing();
-            if (page) {
-                self->model_ = *page;
-                if (self->currentPage_ == 1) {
-                    self->dataSource_.clear();
-                    self->mainTableView_->resetNoMoreData();
+    scope().send([&] {
+        PayModuleData::requestPayList(
+            kAllPayTypes, currentPage_, nullptr,
+            scope().guard([this](const std::optional<PayRecordModel>& page) {
+                UIViewHelper::hideProgressHudInView(*view());
+                mainTableView_->headerEndRefreshing();
+                mainTableView_->footerEndRefreshing();
+                if (page) {
+                    model_ = *page;
+                    if (currentPage_ == 1) {
+                        dataSource_.clear();
+                        mainTableView_->resetNoMoreData();
+                    }
+                    ++currentPage_;
+                    if (page->page >= page->total) mainTableView_->noticeNoMoreData();
+                    dataSource_.insert(dataSource_.end(), page->OrderList.begin(), page->OrderList.end());
                 }
-                ++self->currentPage_;
-                if (page->page >= page->total) self->mainTableView_->noticeNoMoreData();
-                self->dataSource_.insert(self->dataSource_.end(), page->OrderList.begin(), page->OrderList.end());
-            }
-            self->mainTableView_->reloadData();
-        },
-        [weak](const std::string& message, std::int32_t) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->mainTableView_->headerEndRefreshing();
-            self->mainTableView_->footerEndRefreshing();
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showErrorWithStatus(message);
-        });
+                mainTableView_->reloadData();
+            }),
+            scope().guard([this](const std::string& message, std::int32_t) {
+                mainTableView_->headerEndRefreshing();
+                mainTableView_->footerEndRefreshing();
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showErrorWithStatus(message);
+            }));
+    });
 }
 
 int PayRecordViewController::numberOfRows(TableView&, int) { return static_cast<int>(dataSource_.size()); }

@@ -1,6 +1,6 @@
 #include "pay/PaySelectMoneyView.h"
 
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/RichTextLabel.h"
@@ -9,7 +9,6 @@ namespace vk {
 
 namespace {
 
-constexpr const char* kPrimaryHex = "#28a0ec";
 constexpr double kCornerRadius = 3;
 
 // One product: a bordered box with the product's name markup centred in it.
@@ -17,7 +16,7 @@ class PaySelectMoneyCell : public CollectionViewCell {
 public:
     PaySelectMoneyCell() {
         box_ = View::make();
-        box_->setBorder(1, ColorHelpers::colorFromHexCode(kPrimaryHex));
+        box_->setBorder(1, Theme::primary());
         box_->setCornerRadius(kCornerRadius);
         box_->setClipsToBounds(true);
         contentView()->addSubview(box_);
@@ -27,8 +26,8 @@ public:
     }
 
     void show(const ProductModel& product, bool selected) {
-        box_->setBackgroundColor(selected ? ColorHelpers::colorFromHexCode(kPrimaryHex) : Color::whiteColor());
-        label_->setTextColor(selected ? Color::whiteColor() : ColorHelpers::colorFromHexCode(kPrimaryHex));
+        box_->setBackgroundColor(selected ? Theme::primary() : Color::whiteColor());
+        label_->setTextColor(selected ? Color::whiteColor() : Theme::primary());
         label_->setText(product.AppName);
         setNeedsLayout();
     }

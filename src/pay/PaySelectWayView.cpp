@@ -1,13 +1,13 @@
 #include "pay/PaySelectWayView.h"
 
-#include <cstdio>
-
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "model/UserGlobal.h"
 #include "service/ServiceNames.h"
 #include "platform/render/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -55,11 +55,8 @@ std::shared_ptr<PaySelectWayView> PaySelectWayView::create(const Rect& frame) {
     view->mainTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(view));
     view->mainTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(view));
     view->mainTableView_->reloadData();
-    // The view holds the token: the observer goes with it.
-    view->userInfoToken_ = NotificationCenter::defaultCenter().addObserver(
-        notification::userInfoChanged, nullptr, [table = view->mainTableView_.get()](const Notification&) {
-            table->reloadData();
-        });
+    view->scope().observe(notification::userInfoChanged,
+                          [table = view->mainTableView_.get()](const Notification&) { table->reloadData(); });
     return view;
 }
 
@@ -81,9 +78,7 @@ void PaySelectWayView::layoutSubviews() {
 std::string PaySelectWayView::balanceText() {
     auto user = UserGlobal::sharedUserGlobal().userModel();
     if (!user) return {};
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f元", user->Money);
-    return text;
+    return Theme::yuan(user->Money);
 }
 
 int PaySelectWayView::numberOfRows(TableView&, int) { return static_cast<int>(dataSource_.size()); }

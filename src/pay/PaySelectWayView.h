@@ -48,7 +48,6 @@ private:
     std::vector<std::string> titleArray_{"payicon_Money", "payicon_alipay"};
     std::shared_ptr<TableView> mainTableView_;
     int selectedIndex_ = kRewardBalance;
-    NotificationCenter::Token userInfoToken_;
 };
 
 } // namespace vk

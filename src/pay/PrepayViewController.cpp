@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
+#include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/KZTPageSelectView.h"
 #include "common/QVValueImageView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "model/UserGlobal.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -34,8 +36,6 @@ namespace vk {
 
 namespace {
 
-constexpr const char* kPrimaryHex = "#28a0ec";
-constexpr double kBarsHeight = 64;
 constexpr double kSelectorHeight = 44;
 constexpr double kRowTop = 10;
 constexpr double kRowHeight = 45;
@@ -46,8 +46,6 @@ constexpr double kButtonGap = 40;
 constexpr double kButtonSide = 10;
 constexpr double kButtonHeight = 50;
 constexpr double kScrollTail = 100;
-
-Color primary() { return ColorHelpers::colorFromHexCode(kPrimaryHex); }
 
 // A read-only row with the logged-in user's phone number.
 std::shared_ptr<QVValueImageView> makePhoneRow(double width) {
@@ -63,7 +61,7 @@ std::shared_ptr<Button> makeConfirmButton(double width, double y, int tag) {
     auto button = View::make<Button>(Rect{kButtonSide, y, width - 2 * kButtonSide, kButtonHeight});
     button->setTitle("确定充值");
     button->setTitleColor(Color::whiteColor());
-    button->setBackgroundImage(ImageHelpers::imageWithColor(primary()));
+    button->setBackgroundImage(ImageHelpers::imageWithColor(Theme::primary()));
     button->setCornerRadius(5);
     button->setClipsToBounds(true);
     button->setTag(tag);
@@ -86,29 +84,24 @@ PrepayViewController::~PrepayViewController() {
 
 void PrepayViewController::createViews() {
     view()->setBackgroundColor(TableView::groupedBackgroundColor());
-    auto weak = weakSelfAs<PrepayViewController>();
-    navigationItem().setRightBarButtonItem(
-        BarButtonItem::withImage(Image::named("payRecord"), BarButtonItem::Style::Plain, [weak] {
-            if (auto self = weak.lock()) self->rightItemClicked();
-        }));
+    navigationItem().setRightBarButtonItem(BarButtonItem::withImage(
+        Image::named("payRecord"), BarButtonItem::Style::Plain, scope().guard([this] { rightItemClicked(); })));
 
     AnalyticsHelper::event("FeeBalance");
 
-    activeObserver_ = NotificationCenter::defaultCenter().addObserver(
-        Application::DidBecomeActiveNotification, nullptr, [weak](const Notification&) {
-            if (auto self = weak.lock()) self->requestCheckOrderState();
-        });
+    scope().observe(Application::DidBecomeActiveNotification,
+                    [this](const Notification&) { requestCheckOrderState(); });
 
     View& root = *view();
     // The screen below the status and navigation bars (pushed, no tab bar).
     const Rect screen = Screen::main().bounds();
     const double W = screen.width;
-    const double H = screen.height - kBarsHeight;
+    const double H = screen.height - Theme::kBarsHeight;
 
     pageSelectView_ = View::make<KZTPageSelectView>(Rect{0, 0, W, kSelectorHeight});
     pageSelectView_->setBackgroundColor(Color::whiteColor());
-    pageSelectView_->setIndicatorColor(primary());
-    pageSelectView_->setSelectedTitleColor(primary());
+    pageSelectView_->setIndicatorColor(Theme::primary());
+    pageSelectView_->setSelectedTitleColor(Theme::primary());
     pageSelectView_->setNormalTitleColor(Color::black());
     pageSelectView_->setTitlesArray({"充值交费", "充值卡支付"});
     pageSelectView_->setDelegate(std::dynamic_pointer_cast<KZTPageSelectViewDelegate>(shared_from_this()));
@@ -151,10 +144,7 @@ void PrepayViewController::createViews() {
 }
 
 void PrepayViewController::createEvents() {
-    auto weak = weakSelfAs<PrepayViewController>();
-    auto confirm = [weak](Control& sender) {
-        if (auto self = weak.lock()) self->confirmBtnClicked(sender.tag());
-    };
+    auto confirm = [this](Control& sender) { confirmBtnClicked(sender.tag()); };
     confirmBtnInThirdPay_->addAction(ControlEvent::TouchUpInside, confirm);
     confirmBtnInCardPay_->addAction(ControlEvent::TouchUpInside, confirm);
 }
@@ -187,22 +177,15 @@ void PrepayViewController::hideLoading() {
 
 void PrepayViewController::requestProductList() {
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<PrepayViewController>();
-    PayModuleData::requestProductListStart(
-        nullptr,
-        [weak](const std::vector<ProductModel>& products) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoading();
-            self->productList_ = products;
-            self->selectMoneyView_->reloadDataWithData(self->productList_);
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoading();
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        PayModuleData::requestProductListStart(
+            nullptr, scope().guard([this](const std::vector<ProductModel>& products) {
+                hideLoading();
+                productList_ = products;
+                selectMoneyView_->reloadDataWithData(productList_);
+            }),
+            commandFailure(*this));
+    });
 }
 
 std::optional<ProductModel> PrepayViewController::selectedProduct() const {
@@ -247,7 +230,9 @@ void PrepayViewController::requestMoneyPay() {
     if (!product) return;
     UIViewHelper::showProgressLoadingInView(*view());
     auto [success, failure] = rechargeAnswers(nullptr);
-    PayModuleData::requestMoneyPay(product->ProductId, nullptr, std::move(success), std::move(failure));
+    scope().send([&] {
+        PayModuleData::requestMoneyPay(product->ProductId, nullptr, std::move(success), std::move(failure));
+    });
 }
 
 void PrepayViewController::requestCardPay() {
@@ -255,70 +240,60 @@ void PrepayViewController::requestCardPay() {
     auto [success, failure] = rechargeAnswers([](PrepayViewController& self) {
         self.cardNumViewInCardPay_->textField()->setText("");
     });
-    PayModuleData::requestCardPay(cardNumViewInCardPay_->textField()->text(), nullptr, std::move(success),
-                                  std::move(failure));
+    scope().send([&] {
+        PayModuleData::requestCardPay(cardNumViewInCardPay_->textField()->text(), nullptr, std::move(success),
+                                      std::move(failure));
+    });
 }
 
 std::pair<BaseModuleData::SuccessBlock<std::optional<RootModel>>, BaseModuleData::FailureBlock> PrepayViewController::rechargeAnswers(
     std::function<void(PrepayViewController&)> paid) {
-    auto weak = weakSelfAs<PrepayViewController>();
-    auto success = [weak, paid = std::move(paid)](const std::optional<RootModel>& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideLoading();
+    auto success = scope().guard([this, paid = std::move(paid)](const std::optional<RootModel>& reply) {
+        hideLoading();
         if (!reply) return;
         if (reply->result == 1) {
-            self->showResult(kRechargeSucceeded);
-            if (paid) paid(*self);
+            showResult(kRechargeSucceeded);
+            if (paid) paid(*this);
             UserModuleData::requestAccountInfo();
         } else {
-            self->showResult(kRechargeFailed);
+            showResult(kRechargeFailed);
         }
-    };
-    auto failure = [weak](const std::string& message, std::int32_t code) {
-        if (auto self = weak.lock()) self->hideLoading();
-        UIViewHelper::showProgressHudWithFailText(message, code);
-    };
-    return {std::move(success), std::move(failure)};
+    });
+    return {std::move(success), commandFailure(*this)};
 }
 
 void PrepayViewController::requestCreateOrder() {
     auto product = selectedProduct();
     if (!product) return;
     UIViewHelper::showProgressLoadingInView(*view());
-    auto weak = weakSelfAs<PrepayViewController>();
-    PayModuleData::requestCreateOrder(
-        product->ProductId, nullptr,
-        [weak](const std::optional<OrderModel>& order) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (!order) {
-                self->hideLoading();
-                return;
-            }
-            if (auto accepted = AliPayManager::checkServiceOrder(*order); !accepted) {
-                // An order that cannot be written truthfully is neither paid
-                // nor held, so no later return to the app asks about it.
-                log::warning("alipay: order refused: " + accepted.error().message);
-                self->hideLoading();
-                UIViewHelper::showErrorWithStatus(AliPayManager::kSigningFailedMessage);
-                return;
-            }
-            self->order_ = *order;
-            if (self->selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
-                // The way changed while the order was on its way: no payment.
-                self->hideLoading();
-                return;
-            }
-            self->paymentCallback_ = AliPayManager::shareAliPayManager().payWithOrder(
-                *order, [weak](int status, const std::optional<std::string>& message) {
-                    if (auto strong = weak.lock()) strong->paymentFinished(status, message);
-                });
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            if (auto self = weak.lock()) self->hideLoading();
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        PayModuleData::requestCreateOrder(
+            product->ProductId, nullptr, scope().guard([this](const std::optional<OrderModel>& order) {
+                if (!order) {
+                    hideLoading();
+                    return;
+                }
+                if (auto accepted = AliPayManager::checkServiceOrder(*order); !accepted) {
+                    // An order that cannot be written truthfully is neither paid
+                    // nor held, so no later return to the app asks about it.
+                    log::warning("alipay: order refused: " + accepted.error().message);
+                    hideLoading();
+                    UIViewHelper::showErrorWithStatus(AliPayManager::kSigningFailedMessage);
+                    return;
+                }
+                order_ = *order;
+                if (selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
+                    // The way changed while the order was on its way: no payment.
+                    hideLoading();
+                    return;
+                }
+                paymentCallback_ = AliPayManager::shareAliPayManager().payWithOrder(
+                    *order, scope().guard([this](int status, const std::optional<std::string>& message) {
+                        paymentFinished(status, message);
+                    }));
+            }),
+            commandFailure(*this));
+    });
 }
 
 void PrepayViewController::paymentFinished(int status, const std::optional<std::string>& message) {
@@ -332,32 +307,28 @@ void PrepayViewController::paymentFinished(int status, const std::optional<std::
 
 void PrepayViewController::requestCheckOrderState() {
     if (!order_) return;
-    auto weak = weakSelfAs<PrepayViewController>();
     const std::string orderNo = order_->OrderNo;
-    PayModuleData::requestCheckOrder(
-        orderNo, [] {},
-        [weak, orderNo](const std::optional<OrderModel>& reply) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoading();
-            // Only the held order's answer counts: a second answer for an
-            // order already reported paid shows nothing again.
-            if (!reply || !self->order_ || self->order_->OrderNo != orderNo) return;
-            // A paid answer counts only when it names the order asked about;
-            // an answer about any other order leaves this one unpaid.
-            if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) {
-                // Paid: let the order go, so later returns ask nothing.
-                self->order_.reset();
-                self->showResult(kRechargeSucceeded);
-                UserModuleData::requestAccountInfo();
-            } else {
-                self->showResult(kOrderUnpaid);
-            }
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            if (auto self = weak.lock()) self->hideLoading();
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        PayModuleData::requestCheckOrder(
+            orderNo, [] {},
+            scope().guard([this, orderNo](const std::optional<OrderModel>& reply) {
+                hideLoading();
+                // Only the held order's answer counts: a second answer for an
+                // order already reported paid shows nothing again.
+                if (!reply || !order_ || order_->OrderNo != orderNo) return;
+                // A paid answer counts only when it names the order asked about;
+                // an answer about any other order leaves this one unpaid.
+                if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) {
+                    // Paid: let the order go, so later returns ask nothing.
+                    order_.reset();
+                    showResult(kRechargeSucceeded);
+                    UserModuleData::requestAccountInfo();
+                } else {
+                    showResult(kOrderUnpaid);
+                }
+            }),
+            commandFailure(*this));
+    });
 }
 
 } // namespace vk

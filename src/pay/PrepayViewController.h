@@ -101,7 +101,6 @@ private:
     std::shared_ptr<PaySelectMoneyView> selectMoneyView_;
     std::shared_ptr<PaySelectWayView> selectPayWayView_;
     std::shared_ptr<Button> confirmBtnInThirdPay_, confirmBtnInCardPay_;
-    NotificationCenter::Token activeObserver_;
     std::optional<std::uint64_t> paymentCallback_;
 };
 

@@ -12,6 +12,7 @@
 #include "common/QVValueImageView.h"
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
+#include "platform/core/LogVerbosity.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationItem.h"
@@ -535,6 +536,47 @@ TEST_F(AlipayRechargeTest, AnOrderWhoseTextsOrPriceCannotBeSignedIsRefused) {
         ui.advance(3);
         screen.reset();
     }
+}
+
+TEST_F(RechargeScreenTest, AProductListAnsweredAfterTheScreenClosedIsNotRead) {
+    // The first list is refused, slowly: read, it would log the failure and
+    // show its message. The second comes later still and is read.
+    service.replyOnce("ProductList", ScriptedReply{R"({"result":0,"tip":"暂无充值产品"})", 200, "application/json", 0.5});
+    service.replyOnce("ProductList",
+                      ScriptedReply{productsReply({product("P10", "10元", 10)}).dump(), 200, "application/json", 0.5});
+    auto root = ViewController::make();
+    navigation = ViewController::make<BaseNavigationController>(root);
+    window = View::make<Window>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    screen = ViewController::make<PrepayViewController>();
+    navigation->push(screen, false);
+    waitForRequests("ProductList", 1);
+    std::weak_ptr<PrepayViewController> closed = screen;
+    ASSERT_TRUE(spinning()) << "the list is on its way";
+
+    log::setVerbose(true);
+    testing::internal::CaptureStderr();
+    navigation->pop(false);
+    screen.reset();
+    settle();
+    const bool gone = closed.expired();
+
+    // The same road again, from a new screen: its reply comes after the
+    // closed screen's would have.
+    screen = ViewController::make<PrepayViewController>();
+    navigation->push(screen, false);
+    waitForRequests("ProductList", 2);
+    const bool answered = runUntil([&] { return !spinning(); });
+    settle();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    log::setVerbose(false);
+
+    EXPECT_TRUE(gone) << "nothing keeps the closed screen";
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(screen->selectMoneyView().mainCollectionView()->numberOfItems(0), 1) << "the later list is read";
+    EXPECT_EQ(message(), "") << "the refusal for the closed screen shows nothing";
+    EXPECT_EQ(logged.find("ProductList"), std::string::npos) << logged;
 }
 
 TEST_F(RechargeScreenTest, NoProductAtTheSelectedPlaceSendsNothing) {
