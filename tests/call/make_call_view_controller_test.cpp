@@ -89,7 +89,7 @@ protected:
         window.reset();
         navigation.reset();
         MakeCallViewController::setContactsReader(nullptr);
-                MakeCallViewController::setPadHiddenByDragHandler(nullptr);
+        MakeCallViewController::setPadHiddenByDragHandler(nullptr);
         Pasteboard::general().clear();
         ServiceTest::TearDown();
     }
