@@ -51,7 +51,8 @@ DialScreenLayout DialScreenLayout::forScreen(Size screen) {
     layout.list = {0, kHeaderHeight, w, h - Theme::kBarsHeight - kHeaderHeight - kDialTabBarHeight};
     layout.raisedList = {0, 0, w, h - Theme::kBarsHeight - kHeaderHeight - kDialTabBarHeight + kHeaderHeight};
     layout.lowPad = {0, h - kLowPadOffset - kDialTabBarHeight - Theme::kBarsHeight, w, CallKeyboardView::kHeight};
-    layout.raisedPad = {0, h - CallKeyboardView::kHeight - kDialTabBarHeight - Theme::kBarsHeight, w, CallKeyboardView::kHeight};
+    layout.raisedPad = {0, h - CallKeyboardView::kHeight - kDialTabBarHeight - Theme::kBarsHeight, w,
+                        CallKeyboardView::kHeight};
     return layout;
 }
 
@@ -159,7 +160,8 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
     scope().send([&] {
         ADShareModuleData::requestViewPicWithPicID(
             ad.PicID, nullptr,
-            scope().guard([reward](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(reward); }),
+            scope().guard(
+                [reward](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(reward); }),
             [](const std::string&, std::int32_t) {});
     });
 }

@@ -26,7 +26,8 @@ void MailAndCallRecordViewController::initNavigation() {
     segment_->setClipsToBounds(true);
     segment_->setBorder(1, Color::whiteColor());
     segment_->setSelectedIndex(0);
-    segment_->addAction(ControlEvent::ValueChanged, std::function<void()>(scope().guard([this] { doSomethingInSegment(); })));
+    segment_->addAction(ControlEvent::ValueChanged,
+                        std::function<void()>(scope().guard([this] { doSomethingInSegment(); })));
     navigationItem().setTitleView(segment_);
 }
 
