@@ -92,13 +92,11 @@ void MakeCallViewController::createViews() {
 }
 
 void MakeCallViewController::createEvents() {
-    auto& center = NotificationCenter::defaultCenter();
-    auto reload = scope().guard([this](const Notification&) { requestPicAdvertListWithAdvertPosID(); });
-    loginToken_ = center.addObserver(notification::login, nullptr, reload);
-    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
+    auto reload = [this](const Notification&) { requestPicAdvertListWithAdvertPosID(); };
+    scope().observe(notification::login, reload);
+    scope().observe(notification::userInfoChanged, reload);
     // Whoever logged the user out closes or presents its own screens first.
-    logoutToken_ = center.addObserver(notification::logout, nullptr,
-                                      scope().guard([this](const Notification&) { showLoginForVisitorNextTurn(); }));
+    scope().observe(notification::logout, [this](const Notification&) { showLoginForVisitorNextTurn(); });
 }
 
 void MakeCallViewController::viewDidAppear(bool animated) {

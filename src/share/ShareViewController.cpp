@@ -57,12 +57,11 @@ void ShareViewController::viewDidLoad() {
     const double H = screen.height;
     setTitle(kTitle);
 
-    auto refresh = scope().guard([this](const Notification&) { setShareUIByUserInfo(); });
-    auto& center = NotificationCenter::defaultCenter();
-    loginToken_ = center.addObserver(notification::login, nullptr, refresh);
-    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, refresh);
+    auto refresh = [this](const Notification&) { setShareUIByUserInfo(); };
+    scope().observe(notification::login, refresh);
+    scope().observe(notification::userInfoChanged, refresh);
     // Also after a logout, so nobody sees the last user's code.
-    logoutToken_ = center.addObserver(notification::logout, nullptr, refresh);
+    scope().observe(notification::logout, refresh);
 
     // Between the navigation bar and the tab bar.
     scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - Theme::kBarsHeight - Theme::kTabBarHeight});
