@@ -35,7 +35,9 @@ std::int64_t leadingDigitsValue(const std::string& number) {
 } // namespace
 
 std::shared_ptr<CallAttempt> CallAttempt::make(StateChanged changed) {
-    return std::make_shared<CallAttempt>(Key{}, std::move(changed));
+    auto attempt = std::make_shared<CallAttempt>(Key{}, std::move(changed));
+    attempt->scope_.bindOwner(attempt);
+    return attempt;
 }
 
 CallAttempt::CallAttempt(Key, StateChanged changed) : changed_(std::move(changed)) {}
@@ -62,15 +64,12 @@ void CallAttempt::start(const std::string& number) {
 
 void CallAttempt::call(const std::string& number) {
     AnalyticsHelper::event(kClickCallEvent);
-    std::weak_ptr<CallAttempt> weak = weak_from_this();
-    CallModuleData::requestCallWithPhoneNo(
-        number, [] {},
-        [weak](const std::optional<RootModel>&) {
-            if (auto self = weak.lock()) self->succeeded();
-        },
-        [weak](const std::string&, std::int32_t) {
-            if (auto self = weak.lock()) self->failed();
-        });
+    // Not the attempt's own request: a call once placed reaches the service
+    // even when the overlay closes at once (the hang-up's CancelCall follows
+    // it); only the reply is the attempt's.
+    CallModuleData::requestCallWithPhoneNo(number, [] {},
+                                           scope_.guard([this](const std::optional<RootModel>&) { succeeded(); }),
+                                           scope_.guard([this](const std::string&, std::int32_t) { failed(); }));
 }
 
 void CallAttempt::succeeded() {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/Scope.h"
+
 namespace vk {
 
 // One call-back call as the calling overlay places it, without any view:
@@ -20,7 +22,8 @@ namespace vk {
 //   beginClosing()               (closing)   -
 //   finish()                     Closed      -
 //
-// Once closing (beginClosing or finish) replies and taps change nothing. Pending replies hold the attempt weakly. Main thread.
+// Once closing (beginClosing or finish) replies and taps change nothing.
+// A Call's reply is not read once the attempt has gone. Main thread.
 class CallAttempt : public std::enable_shared_from_this<CallAttempt> {
     struct Key {
         explicit Key() = default;
@@ -64,6 +67,8 @@ private:
     void failed();
     void change(State state);
 
+    // Hands out the blocks that read the Call replies.
+    Scope scope_;
     StateChanged changed_;
     std::string name_ = kStrangerName;
     std::string number_;

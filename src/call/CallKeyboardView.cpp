@@ -1,24 +1,24 @@
 #include "call/CallKeyboardView.h"
 
 #include "common/BaseHelper.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
 #include "common/MsgPlaySound.h"
 #include "common/RealLineView.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/TableView.h"
 
 namespace vk {
 
 namespace {
 
-constexpr const char* kPrimaryColor = "#28a0ec";
 constexpr const char* kToneType = "caf";
 const Color kPlaceholderColor = Color::white(0.433f);
 // A pressed key shows this light ground under its digit.
@@ -52,21 +52,19 @@ std::optional<std::string> CallKeyboardView::numberFromPasteboardStrings(const s
 
 std::shared_ptr<CallKeyboardView> CallKeyboardView::create(const Rect& frame) {
     auto pad = View::make<CallKeyboardView>(frame);
-    std::weak_ptr<CallKeyboardView> weak = pad;
-    auto press = std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& recognizer) {
-        if (recognizer.state() != GestureRecognizer::State::Began) return;
-        if (auto self = weak.lock()) self->pasteFromPasteboard();
-    });
+    CallKeyboardView& self = *pad;
+    auto press = std::make_shared<LongPressGestureRecognizer>(
+        pad->scope().guard([&self](GestureRecognizer& recognizer) {
+            if (recognizer.state() != GestureRecognizer::State::Began) return;
+            self.pasteFromPasteboard();
+        }));
     press->setMinimumPressDuration(kLongPressSeconds);
     pad->phoneNum_->addGestureRecognizer(press);
-    for (int tag = 0; tag < static_cast<int>(pad->keys_.size()); ++tag) {
-        pad->keys_[tag]->setAction([weak, tag] {
-            if (auto self = weak.lock()) self->keyButtonClicked(tag);
-        });
-    }
-    pad->callButton_->setAction([weak] {
-        if (auto self = weak.lock()) self->callButtonClicked();
-    });
+    for (int tag = 0; tag < static_cast<int>(pad->keys_.size()); ++tag)
+        pad->keys_[tag]->addAction(ControlEvent::TouchUpInside, std::function<void()>(pad->scope().guard(
+                                                                     [&self, tag] { self.keyButtonClicked(tag); })));
+    pad->callButton_->addAction(ControlEvent::TouchUpInside,
+                                std::function<void()>(pad->scope().guard([&self] { self.callButtonClicked(); })));
     return pad;
 }
 
@@ -90,7 +88,7 @@ CallKeyboardView::CallKeyboardView(const Rect& frame) : View(frame) {
 void CallKeyboardView::initKeyButtons() {
     const double width = frame().width;
     const double keyWidth = width / 3;
-    const Color primary = ColorHelpers::colorFromHexCode(kPrimaryColor);
+    const Color primary = Theme::primary();
     const auto pressed = ImageHelpers::imageWithColor(kPressedKeyColor);
     for (int tag = 0; tag < 12; ++tag) {
         const Rect frame{(tag % 3) * keyWidth, (tag / 3) * kKeyHeight, keyWidth, kKeyHeight};
@@ -150,7 +148,7 @@ void CallKeyboardView::showNumber() {
     }
     phoneNum_->setAlpha(1);
     phoneNum_->setText(number());
-    phoneNum_->setTextColor(ColorHelpers::colorFromHexCode(kPrimaryColor));
+    phoneNum_->setTextColor(Theme::primary());
     phoneNum_->setFont(Font::system(20));
     phoneNum_->setAlignment(TextAlignment::Center);
     numberBar_->setAlpha(1);

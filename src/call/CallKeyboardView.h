@@ -83,6 +83,7 @@ private:
     // Shows the number: the grey placeholder while it is empty, else the
     // number in blue, centred.
     void showNumber();
+    // Held weakly: the delegate is the screen that owns this view.
     std::shared_ptr<CallKeyboardViewDelegate> delegate() const { return delegate_.lock(); }
 
     std::vector<std::string> callNum_;

@@ -3,6 +3,7 @@
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -12,7 +13,8 @@ namespace vk {
 void CallRecordViewController::createViews() {
     const Rect screen = Screen::main().bounds();
     view()->setBackgroundColor(Color::whiteColor());
-    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - 64}, TableView::Style::Plain);
+    tableView_ = View::make<TableView>(Rect{0, 0, screen.width, screen.height - Theme::kBarsHeight},
+                                       TableView::Style::Plain);
     tableView_->setDeleteButtonTitle(kDeleteTitle);
     tableView_->setDataSource(weakSelfAs<CallRecordViewController>());
     tableView_->setDelegate(weakSelfAs<CallRecordViewController>());

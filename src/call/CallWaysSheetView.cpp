@@ -1,7 +1,7 @@
 #include "call/CallWaysSheetView.h"
 
 #include "call/CallingView.h"
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "common/ImageHelpers.h"
 #include "common/RealLineView.h"
 #include "common/StringHelpers.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -54,8 +55,8 @@ void CallWaysSheetView::initSubViews() {
     talkTimeLabel_ = View::make<Label>(Rect{0, 10, width, 30});
     talkTimeLabel_->setAlignment(TextAlignment::Center);
     talkTimeLabel_->setAttributedText(StringHelpers::attributedTextSourceString(
-        std::string(kTalkTimeFormat) + minutes, minutes, Font::bold(16), ColorHelpers::colorFromHexCode("#28a0ec"),
-        Font::system(15), ColorHelpers::colorFromHexCode("#666666")));
+        std::string(kTalkTimeFormat) + minutes, minutes, Font::bold(16), Theme::primary(), Font::system(15),
+        Theme::darkGrey()));
     sheetView_->addSubview(talkTimeLabel_);
 
     auto free = makeChoice(Rect{10, ViewHelpers::getEndYwith(*talkTimeLabel_, 15), width - 20, 50}, kFreeCallTitle,
@@ -73,15 +74,12 @@ void CallWaysSheetView::initSubViews() {
                                          Color::white(0.705f));
     sheetView_->addSubview(line);
     auto cancel = makeChoice(Rect{0, ViewHelpers::getEndYwith(*line, 0), width, 60}, kCancelTitle, Cancel);
-    cancel->setTitleColor(ColorHelpers::colorFromHexCode("#666666"));
+    cancel->setTitleColor(Theme::darkGrey());
     sheetView_->addSubview(cancel);
 
-    std::weak_ptr<CallWaysSheetView> weak = std::static_pointer_cast<CallWaysSheetView>(shared_from_this());
-    for (const auto& button : {free, ordinary, cancel}) {
-        button->setAction([weak, tag = button->tag()] {
-            if (auto self = weak.lock()) self->btnClicked(tag);
-        });
-    }
+    for (const auto& button : {free, ordinary, cancel})
+        button->addAction(ControlEvent::TouchUpInside,
+                          std::function<void()>(scope().guard([this, tag = button->tag()] { btnClicked(tag); })));
 }
 
 void CallWaysSheetView::show() {
@@ -107,18 +105,15 @@ void CallWaysSheetView::disMiss() {
 
 void CallWaysSheetView::btnClicked(int tag) {
     disMiss();
+    // The delegate is the screen that opened the sheet; the sheet must not keep it.
     auto owner = delegate_.lock();
     if (!owner) return;
     if (tag != FreeCall) {
         owner->buttonClicked(*this, tag);
         return;
     }
-    std::weak_ptr<CallWaysSheetView> weak = std::static_pointer_cast<CallWaysSheetView>(shared_from_this());
-    UIViewHelper::needLoginFunctionWithAction(
-        [weak, owner] {
-            if (auto self = weak.lock()) owner->buttonClicked(*self, FreeCall);
-        },
-        nullptr);
+    UIViewHelper::needLoginFunctionWithAction(scope().guard([this, owner] { owner->buttonClicked(*this, FreeCall); }),
+                                              nullptr);
 }
 
 void CallWaysSheetView::placeCall(int index, const std::optional<std::string>& name, const std::string& number,

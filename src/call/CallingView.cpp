@@ -3,8 +3,8 @@
 #include "call/CallingViewDelegate.h"
 #include "call/PointMovingView.h"
 #include "call/ProximityDimmer.h"
-#include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "common/ViewHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/ADShareModuleData.h"
@@ -27,7 +28,6 @@ constexpr double kDotsWidth = 80;
 constexpr double kDotsHeight = 10;
 
 const Color kOverlayColor = Color::rgba(0.129f, 0.133f, 0.129f, 1);
-constexpr const char* kRedialColor = "#28a0ec";
 
 std::shared_ptr<Label> makeLabel(const Rect& frame) {
     auto label = View::make<Label>(frame);
@@ -52,14 +52,11 @@ std::shared_ptr<Button> makeRoundButton(const Rect& frame, const std::string& ti
 
 std::shared_ptr<CallingView> CallingView::create(const Rect& frame) {
     auto view = std::make_shared<CallingView>(Key{}, frame);
-    std::weak_ptr<CallingView> weak = view;
-    view->attempt_ = CallAttempt::make([weak](State state) {
-        if (auto self = weak.lock()) self->show(state);
-    });
+    CallingView& self = *view;
+    view->attempt_ = CallAttempt::make(view->scope().guard([&self](State state) { self.show(state); }));
     view->becomeActiveToken_ = NotificationCenter::defaultCenter().addObserver(
-        Application::DidBecomeActiveNotification, nullptr, [weak](const Notification&) {
-            if (auto self = weak.lock()) self->enterBackgroundNotification();
-        });
+        Application::DidBecomeActiveNotification, nullptr,
+        view->scope().guard([&self](const Notification&) { self.enterBackgroundNotification(); }));
     view->setBackgroundColor(kOverlayColor);
     view->dimmer_ = std::make_unique<ProximityDimmer>();
     view->initSubView();
@@ -83,7 +80,7 @@ std::weak_ptr<CallingView> CallingView::open(const std::optional<std::string>& n
 
 CallingView::CallingView(Key, const Rect& frame) : View(frame) {}
 
-CallingView::~CallingView() { becomeActiveToken_.reset(); }
+CallingView::~CallingView() = default;
 
 double CallingView::scaled(double length) const { return length * (frame().height / kReferenceHeight); }
 
@@ -111,37 +108,34 @@ void CallingView::initSubView() {
         Rect{0, ViewHelpers::getEndYwith(*pointAnimationView_, scaled(15)), width, scaled(220)});
     addSubview(adView_);
 
-    std::weak_ptr<CallingView> weak = std::static_pointer_cast<CallingView>(shared_from_this());
     const double buttonsY = height - scaled(80);
     backBtn_ = makeRoundButton(Rect{50, buttonsY, width - 100, kButtonHeight}, kHangUpTitle, Color::redColor());
     backBtn_->setImage(Image::named("cutOff"));
-    backBtn_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->backBtnClicked();
-    });
+    backBtn_->addAction(ControlEvent::TouchUpInside,
+                        std::function<void()>(scope().guard([this] { backBtnClicked(); })));
     addSubview(backBtn_);
 
     repeatBtn_ = makeRoundButton(Rect{width - 180, buttonsY, (width - 60) / 2, kButtonHeight}, kRedialTitle,
-                                 ColorHelpers::colorFromHexCode(kRedialColor));
+                                 Theme::primary());
     repeatBtn_->setHidden(true);
-    repeatBtn_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock()) self->repeatBtnClicked();
-    });
+    repeatBtn_->addAction(ControlEvent::TouchUpInside,
+                          std::function<void()>(scope().guard([this] { repeatBtnClicked(); })));
     addSubview(repeatBtn_);
 
     requestPicAdvertList();
 }
 
 void CallingView::requestPicAdvertList() {
-    std::weak_ptr<CallingView> weak = std::static_pointer_cast<CallingView>(shared_from_this());
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosCallingView, ADShareModuleData::kFirstList, nullptr,
-        [weak](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self || self->attempt_->isClosing() || ads.empty()) return;
-            ImageHelpers::setImageWithURLStr(*self->adView_, ads.front().PicFile,
-                                             ImageHelpers::imageWithColor(Color::clear()));
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+            AdvertPosCallingView, ADShareModuleData::kFirstList, nullptr,
+            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+                if (attempt_->isClosing() || ads.empty()) return;
+                ImageHelpers::setImageWithURLStr(*adView_, ads.front().PicFile,
+                                                 ImageHelpers::imageWithColor(Color::clear()));
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void CallingView::setPhoneName(const std::optional<std::string>& name) {
@@ -213,15 +207,13 @@ void CallingView::removeSelf() {
     if (attempt_->isClosing()) return;
     attempt_->beginClosing();
     dimmer_.reset();
-    std::weak_ptr<CallingView> weak = std::static_pointer_cast<CallingView>(shared_from_this());
     View::animate(
         kAnimationSeconds, [this] { setAlpha(0); },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self || self->state() == State::Closed) return;
-            self->finishClosing();
-            self->removeFromSuperview();
-        });
+        scope().guard([this](bool) {
+            if (state() == State::Closed) return;
+            finishClosing();
+            removeFromSuperview();
+        }));
 }
 
 void CallingView::enterBackgroundNotification() {
@@ -236,6 +228,7 @@ void CallingView::finishClosing() {
     becomeActiveToken_.reset();
     dimmer_.reset();
     pointAnimationView_->removeTimer();
+    // The delegate is the screen that opened the overlay; the overlay must not keep it.
     if (auto delegate = delegate_.lock()) delegate->removeCallingViewAfterRequest();
 }
 

@@ -83,6 +83,7 @@ public:
     const std::string& phoneNumber() const { return attempt_->number(); }
 
     void setDelegate(std::weak_ptr<CallingViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Held weakly: the delegate is the screen that owns this view.
     std::shared_ptr<CallingViewDelegate> delegate() const { return delegate_.lock(); }
 
     // Records "ClickCall" and sends Call for the number (opening, redial).
@@ -138,6 +139,7 @@ private:
     std::shared_ptr<Button> backBtn_;
     std::shared_ptr<Button> repeatBtn_;
 
+    // Held here rather than by the scope: closing stops it before the overlay goes.
     NotificationCenter::Token becomeActiveToken_;
 };
 

@@ -1,7 +1,5 @@
 #include "call/MakeCallViewController.h"
 
-#include <cstdio>
-
 #include "account/UserInfoMinuteView.h"
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
@@ -10,13 +8,14 @@
 #include "common/BaseWebViewController.h"
 #include "common/ScreenRegistry.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "common/ViewHelpers.h"
 #include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
-#include "platform/core/Queue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
@@ -26,8 +25,8 @@ namespace vk {
 
 namespace {
 
-constexpr double kBarsHeight = 64;
-constexpr double kTabBarHeight = 44;
+// The dial screen reckons its tab bar this tall in its own layout.
+constexpr double kDialTabBarHeight = 44;
 constexpr double kHeaderHeight = 50;
 constexpr double kLowPadOffset = 245;
 constexpr double kBannerSeconds = 3.0;
@@ -49,11 +48,12 @@ DialScreenLayout DialScreenLayout::forScreen(Size screen) {
     const double w = screen.width;
     DialScreenLayout layout;
     layout.header = {0, 0, w, kHeaderHeight};
-    layout.banner = {0, kHeaderHeight, w, h - kLowPadOffset - kTabBarHeight - kTabBarHeight};
-    layout.list = {0, kHeaderHeight, w, h - kBarsHeight - kHeaderHeight - kTabBarHeight};
-    layout.raisedList = {0, 0, w, h - kBarsHeight - kHeaderHeight - kTabBarHeight + kHeaderHeight};
-    layout.lowPad = {0, h - kLowPadOffset - kTabBarHeight - kBarsHeight, w, CallKeyboardView::kHeight};
-    layout.raisedPad = {0, h - CallKeyboardView::kHeight - kTabBarHeight - kBarsHeight, w, CallKeyboardView::kHeight};
+    layout.banner = {0, kHeaderHeight, w, h - kLowPadOffset - kDialTabBarHeight - kDialTabBarHeight};
+    layout.list = {0, kHeaderHeight, w, h - Theme::kBarsHeight - kHeaderHeight - kDialTabBarHeight};
+    layout.raisedList = {0, 0, w, h - Theme::kBarsHeight - kHeaderHeight - kDialTabBarHeight + kHeaderHeight};
+    layout.lowPad = {0, h - kLowPadOffset - kDialTabBarHeight - Theme::kBarsHeight, w, CallKeyboardView::kHeight};
+    layout.raisedPad = {0, h - CallKeyboardView::kHeight - kDialTabBarHeight - Theme::kBarsHeight, w,
+                        CallKeyboardView::kHeight};
     return layout;
 }
 
@@ -74,9 +74,7 @@ void MakeCallViewController::createViews() {
     userInfoView_ = UserInfoMinuteView::create(layout.header);
     view()->addSubview(userInfoView_);
     adView_ = ADScrollView::make(layout.banner, kBannerSeconds);
-    adView_->setTapActionBlock([weak = weakSelfAs<MakeCallViewController>()](std::int64_t index) {
-        if (auto self = weak.lock()) self->bannerTapped(index);
-    });
+    adView_->setTapActionBlock(scope().guard([this](std::int64_t index) { bannerTapped(index); }));
     view()->addSubview(adView_);
 
     tableView_ = View::make<TableView>(layout.list, TableView::Style::Plain);
@@ -95,15 +93,11 @@ void MakeCallViewController::createViews() {
 }
 
 void MakeCallViewController::createEvents() {
-    auto& center = NotificationCenter::defaultCenter();
-    auto reload = [weak = weakSelfAs<MakeCallViewController>()](const Notification&) {
-        if (auto self = weak.lock()) self->requestPicAdvertListWithAdvertPosID();
-    };
-    loginToken_ = center.addObserver(notification::login, nullptr, reload);
-    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, reload);
+    auto reload = [this](const Notification&) { requestPicAdvertListWithAdvertPosID(); };
+    scope().observe(notification::login, reload);
+    scope().observe(notification::userInfoChanged, reload);
     // Whoever logged the user out closes or presents its own screens first.
-    logoutToken_ = center.addObserver(notification::logout, nullptr,
-                                      [this](const Notification&) { showLoginForVisitorNextTurn(); });
+    scope().observe(notification::logout, [this](const Notification&) { showLoginForVisitorNextTurn(); });
 }
 
 void MakeCallViewController::viewDidAppear(bool animated) {
@@ -113,7 +107,7 @@ void MakeCallViewController::viewDidAppear(bool animated) {
 
 void MakeCallViewController::showLoginForVisitorNextTurn() {
     // The screen owns the timer: it never fires for a screen that went.
-    loginCheck_ = Timer::scheduled(0, false, [this](Timer&) { showLoginForVisitor(); });
+    loginCheck_ = Timer::scheduled(0, false, scope().guard([this](Timer&) { showLoginForVisitor(); }));
 }
 
 void MakeCallViewController::showLoginForVisitor() {
@@ -123,7 +117,7 @@ void MakeCallViewController::showLoginForVisitor() {
     if (Application::shared().awaitingFirstFrame()) {
         firstFrameToken_ = NotificationCenter::defaultCenter().addObserver(
             Application::DidDrawFirstFrameNotification, nullptr,
-            [this](const Notification&) { showLoginForVisitorNextTurn(); });
+            scope().guard([this](const Notification&) { showLoginForVisitorNextTurn(); }));
         return;
     }
     // Only while this screen is the one in front: not under a pushed screen
@@ -134,23 +128,23 @@ void MakeCallViewController::showLoginForVisitor() {
 }
 
 void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
-    ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-        AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
-        [weak = weakSelfAs<MakeCallViewController>()](const std::vector<PicAdvertModel>& ads) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->ADArray_ = ads;
-            std::vector<ADViewModel> items;
-            items.reserve(ads.size());
-            for (const auto& ad : ads) {
-                ADViewModel item;
-                item.imageUrl = ad.PicFile;
-                item.ViewTime = ad.ViewTime;
-                items.push_back(std::move(item));
-            }
-            self->adView_->reloadCollectionViewWithNewList(std::move(items));
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+            AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
+            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+                ADArray_ = ads;
+                std::vector<ADViewModel> items;
+                items.reserve(ads.size());
+                for (const auto& ad : ads) {
+                    ADViewModel item;
+                    item.imageUrl = ad.PicFile;
+                    item.ViewTime = ad.ViewTime;
+                    items.push_back(std::move(item));
+                }
+                adView_->reloadCollectionViewWithNewList(std::move(items));
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void MakeCallViewController::bannerTapped(std::int64_t index) {
@@ -161,7 +155,7 @@ void MakeCallViewController::bannerTapped(std::int64_t index) {
     auto page = std::make_shared<BaseWebViewController>();
     page->setUrlString(UserModuleData::getAdPageURLString(ad.URL, ad.PicID));
     const Rect screen = Screen::main().bounds();
-    page->setWebViewSize({screen.width, screen.height - kBarsHeight});
+    page->setWebViewSize({screen.width, screen.height - Theme::kBarsHeight});
     if (navigationController()) navigationController()->push(page, true);
 }
 
@@ -169,12 +163,14 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
     const PicAdvertModel& ad = ADArray_[static_cast<std::size_t>(index)];
     if (!ad.ViewTime.empty()) return;
-    char reward[64];
-    std::snprintf(reward, sizeof reward, "恭喜，获得%.2f元赏金", ad.Minute);
-    ADShareModuleData::requestViewPicWithPicID(
-        ad.PicID, nullptr,
-        [text = std::string(reward)](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(text); },
-        [](const std::string&, std::int32_t) {});
+    const std::string reward = "恭喜，获得" + Theme::yuan(ad.Minute) + "赏金";
+    scope().send([&] {
+        ADShareModuleData::requestViewPicWithPicID(
+            ad.PicID, nullptr,
+            scope().guard(
+                [reward](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(reward); }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void MakeCallViewController::viewWillAppear(bool animated) {
@@ -192,12 +188,10 @@ void MakeCallViewController::requestCallHistory() {
 void MakeCallViewController::readAddBookList() {
     auto& reader = contactsReader();
     if (!reader) return;
-    reader([weak = weakSelfAs<MakeCallViewController>()](std::vector<DialContact> contacts) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->matches_.setContacts(std::move(contacts));
-        self->reloadMatches();
-    });
+    reader(scope().guard([this](std::vector<DialContact> contacts) {
+        matches_.setContacts(std::move(contacts));
+        reloadMatches();
+    }));
 }
 
 void MakeCallViewController::reloadMatches() {
@@ -246,9 +240,8 @@ void MakeCallViewController::openCallingView(const std::optional<std::string>& n
 
 void MakeCallViewController::removeCallingViewAfterRequest() {
     requestCallHistory();
-    Queue::main().after(kAccountInfoDelay, [weak = weakSelfAs<MakeCallViewController>()] {
-        if (weak.lock()) UserModuleData::requestAccountInfo();
-    });
+    // The account's own request: it updates the user whether or not this screen is still there.
+    scope().after(kAccountInfoDelay, [] { UserModuleData::requestAccountInfo(); });
 }
 
 void MakeCallViewController::buttonClicked(CallWaysSheetView&, int index) {

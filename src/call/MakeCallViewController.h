@@ -14,7 +14,6 @@
 #include "common/BaseNavigationController.h"
 #include "common/NaviRootViewController.h"
 #include "model/PicAdvertModel.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
 
@@ -140,9 +139,8 @@ private:
     std::vector<PicAdvertModel> ADArray_;
     std::shared_ptr<TableView> tableView_;
     std::shared_ptr<CallKeyboardView> keyboardView_;
-    NotificationCenter::Token loginToken_;
-    NotificationCenter::Token userInfoToken_;
-    NotificationCenter::Token logoutToken_;
+    // Replaced, not added to, when the screen looks again before the first
+    // frame.
     NotificationCenter::Token firstFrameToken_;
     TimerHandle loginCheck_;  // the next turn's look for a visitor
 };

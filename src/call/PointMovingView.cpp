@@ -3,17 +3,17 @@
 #include "platform/core/Timer.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
 std::shared_ptr<PointMovingView> PointMovingView::create(const Rect& frame) {
     auto view = std::make_shared<PointMovingView>(Key{}, frame);
-    // The timer holds the view weakly: a tick after the view has gone does
-    // nothing, and the view's end invalidates the timer.
-    std::weak_ptr<PointMovingView> weak = view;
-    view->animationTimer_ = Timer::scheduled(kStepSeconds, true, [weak](Timer&) {
-        if (auto self = weak.lock()) self->animationTimerDidFired();
-    });
+    // The view holds its timer (removeTimer stops it early); a tick after
+    // the view has gone does nothing.
+    PointMovingView& self = *view;
+    view->animationTimer_ = Timer::scheduled(kStepSeconds, true,
+                                             view->scope().guard([&self](Timer&) { self.animationTimerDidFired(); }));
     return view;
 }
 

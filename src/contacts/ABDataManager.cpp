@@ -126,6 +126,7 @@ ABDataManager::~ABDataManager() = default;
 void ABDataManager::CheckAddressBookAuthorization(std::function<void(bool granted)> block) {
     // A view opened without access is empty: the view is taken once the
     // answer is known.
+    // Weak: the access answer may come after the manager has gone; the view is then not kept.
     auto takeView = [weak = std::weak_ptr<Shared>(shared_)] {
         std::string error;
         auto book = AddressBookStore::open(&error);
@@ -153,6 +154,7 @@ void ABDataManager::CheckAddressBookAuthorization(std::function<void(bool grante
 void ABDataManager::withAccess(
     std::function<void(const std::shared_ptr<AddressBookStore>& book, const std::string& openError)> work,
     Failure failure) {
+    // Weak, as above: a manager that has gone leaves the work to open the store itself.
     CheckAddressBookAuthorization(
         [weak = std::weak_ptr<Shared>(shared_), work = std::move(work), failure = std::move(failure)](bool granted) {
             if (!granted) {

@@ -6,9 +6,11 @@
 
 #include "call/CallingView.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/render/AttributedString.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -60,7 +62,7 @@ void AddressBookViewController::createViews() {
     view()->addSubview(searchBar_);
 
     tableView_ = View::make<TableView>(
-        Rect{0, SearchBar::defaultHeight, screen.width, screen.height - 64 - SearchBar::defaultHeight},
+        Rect{0, SearchBar::defaultHeight, screen.width, screen.height - Theme::kBarsHeight - SearchBar::defaultHeight},
         TableView::Style::Plain);
     tableView_->setSectionIndexColor(Color::black());
     tableView_->setDataSource(weakSelfAs<AddressBookViewController>());
@@ -84,13 +86,11 @@ void AddressBookViewController::createViews() {
 void AddressBookViewController::readAddressBook() {
     auto manager = std::make_shared<ABDataManager>();
     manager->readAddBookList(
-        [weak = weakSelfAs<AddressBookViewController>(), manager](const std::vector<ABGroup>& groups) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->model_.setGroups(groups);
-            self->searchBar_->setPlaceholder(self->model_.placeholder());
-            self->tableView_->reloadData();
-        },
+        scope().guard([this, manager](const std::vector<ABGroup>& groups) {
+            model_.setGroups(groups);
+            searchBar_->setPlaceholder(model_.placeholder());
+            tableView_->reloadData();
+        }),
         [manager](const std::optional<std::string>&) {});
 }
 

@@ -2,15 +2,15 @@
 
 #include "call/CallRecordViewController.h"
 #include "common/AnalyticsHelper.h"
-#include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/SegmentedControl.h"
 
 namespace vk {
 
 namespace {
-constexpr const char* kBarColor = "#28a0ec";
 // The grey of a title while a finger is on its segment.
 constexpr float kPressedTitleWhite = 0.831f;
 } // namespace
@@ -19,17 +19,15 @@ void MailAndCallRecordViewController::initNavigation() {
     segment_ = View::make<SegmentedControl>(std::vector<std::string>{kRecordsTitle, kContactsTitle});
     segment_->setFrame(Rect{0, 0, 150, 30});
     segment_->setTintColor(Color::whiteColor());
-    segment_->setSelectedTitleColor(ColorHelpers::colorFromHexCode(kBarColor));
+    segment_->setSelectedTitleColor(Theme::primary());
     segment_->setHighlightedTitleColor(Color::white(kPressedTitleWhite));
     segment_->setFont(Font::bold(12));
     segment_->setCornerRadius(15);
     segment_->setClipsToBounds(true);
     segment_->setBorder(1, Color::whiteColor());
     segment_->setSelectedIndex(0);
-    auto weak = weakSelfAs<MailAndCallRecordViewController>();
-    segment_->addAction(ControlEvent::ValueChanged, [weak](Control&) {
-        if (auto self = weak.lock()) self->doSomethingInSegment();
-    });
+    segment_->addAction(ControlEvent::ValueChanged,
+                        std::function<void()>(scope().guard([this] { doSomethingInSegment(); })));
     navigationItem().setTitleView(segment_);
 }
 

@@ -6,6 +6,7 @@
 #include "model/UserGlobal.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
 #include "service/UserModuleData.h"
 
@@ -32,20 +33,18 @@ void EMallNaviViewController::viewWillAppear(bool animated) {
 }
 
 void EMallNaviViewController::requestRule() {
-    std::weak_ptr<EMallNaviViewController> weak =
-        std::static_pointer_cast<EMallNaviViewController>(shared_from_this());
-    ADShareModuleData::requestRuleWithAdvertPosID(
-        AdvertPosMallRule, nullptr,
-        [weak](const std::optional<RootModel>& rule) {
-            auto self = weak.lock();
-            if (!self || !rule || !rule->tip || rule->tip->empty()) return;
-            auto alert = View::make<AlertView>("提示", *rule->tip, "取消", std::vector<std::string>{"不再提示"},
-                                               [weak](int index) {
-                                                   if (auto me = weak.lock()) me->alertViewClickedButtonAtIndex(index);
-                                               });
-            alert->show();
-        },
-        nullptr);
+    scope().send([&] {
+        ADShareModuleData::requestRuleWithAdvertPosID(
+            AdvertPosMallRule, nullptr,
+            scope().guard([this](const std::optional<RootModel>& rule) {
+                if (!rule || !rule->tip || rule->tip->empty()) return;
+                auto alert =
+                    View::make<AlertView>("提示", *rule->tip, "取消", std::vector<std::string>{"不再提示"},
+                                          scope().guard([this](int index) { alertViewClickedButtonAtIndex(index); }));
+                alert->show();
+            }),
+            nullptr);
+    });
 }
 
 void EMallNaviViewController::alertViewClickedButtonAtIndex(long buttonIndex) {

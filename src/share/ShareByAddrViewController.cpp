@@ -1,10 +1,12 @@
 #include "share/ShareByAddrViewController.h"
 
+#include "common/CommandFailure.h"
 #include "common/UIViewHelper.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
 #include "share/SelectPersonCell.h"
 
@@ -14,11 +16,8 @@ void ShareByAddrViewController::viewDidLoad() {
     AddressBookViewController::viewDidLoad();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::whiteColor());
-    std::weak_ptr<ShareByAddrViewController> weak = weakSelfAs<ShareByAddrViewController>();
     navigationItem().setRightBarButtonItem(
-        BarButtonItem::withTitle("确定", BarButtonItem::Style::Plain, [weak] {
-            if (auto self = weak.lock()) self->submitClicked();
-        }));
+        BarButtonItem::withTitle("确定", BarButtonItem::Style::Plain, scope().guard([this] { submitClicked(); })));
 }
 
 std::shared_ptr<TableViewCell> ShareByAddrViewController::cellForRow(TableView& tableView,
@@ -51,21 +50,17 @@ void ShareByAddrViewController::requestSmsShareWithPhoneNo() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    std::weak_ptr<ShareByAddrViewController> weak = weakSelfAs<ShareByAddrViewController>();
-    ADShareModuleData::requestSmsShareWithPhoneNo(
-        numbers, nullptr,
-        [weak](const std::optional<RootModel>&) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showSuccessWithStatus(kShared);
-            self->selection_.clear();
-            self->MainTableView()->reloadData();
-        },
-        [weak](const std::string& message, std::int32_t code) {
-            if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
-            UIViewHelper::showProgressHudWithFailText(message, code);
-        });
+    scope().send([&] {
+        ADShareModuleData::requestSmsShareWithPhoneNo(
+            numbers, nullptr,
+            scope().guard([this](const std::optional<RootModel>&) {
+                UIViewHelper::hideProgressHudInView(*view());
+                UIViewHelper::showSuccessWithStatus(kShared);
+                selection_.clear();
+                MainTableView()->reloadData();
+            }),
+            commandFailure(*this));
+    });
 }
 
 } // namespace vk

@@ -144,6 +144,7 @@ void ShareManage::shareMode(const ShareHelperModel& share, bool isShowSheetView,
     if (!platform) return;
     if (isShowSheetView) log::info("share: the client has no platform sheet; sharing to the first target");
 
+    // Weak: the client may answer after the shared instance was dropped and made anew.
     std::weak_ptr<ShareManage> weak = instanceSlot();
     ShareClient::shared().share(*platform, contentForPlatform(*platform, share), [weak, share_id](int code) {
         if (auto self = weak.lock()) self->finished(share_id, code);

@@ -2,8 +2,10 @@
 
 #include "account/UserInfoMinuteView.h"
 #include "common/AnalyticsHelper.h"
+#include "common/CommandFailure.h"
 #include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/UIAlertViewBlock.h"
 #include "common/UIButtonVertical.h"
 #include "common/UIViewHelper.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/RichTextLabel.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
 #include "share/QRImageView.h"
@@ -30,8 +33,6 @@ namespace vk {
 namespace {
 
 constexpr double kHeaderHeight = 50;
-constexpr double kBarsHeight = 64;
-constexpr double kTabBarHeight = 49;
 constexpr double kBannerHeight = 140;
 constexpr double kButtonWidth = 60;
 constexpr double kButtonHeight = 90;
@@ -39,7 +40,6 @@ constexpr double kCircleInset = 6;
 constexpr double kQrAreaHeight = 200;
 constexpr double kQrSide = 150;
 constexpr double kCaptionHeight = 40;
-constexpr const char* kCodeColor = "#28a0ec";
 constexpr const char* kDarkText = "#333333";
 
 // A light, opaque ground for the saved picture, so light modules are not
@@ -57,18 +57,14 @@ void ShareViewController::viewDidLoad() {
     const double H = screen.height;
     setTitle(kTitle);
 
-    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
-    auto refresh = [weak](const Notification&) {
-        if (auto self = weak.lock()) self->setShareUIByUserInfo();
-    };
-    auto& center = NotificationCenter::defaultCenter();
-    loginToken_ = center.addObserver(notification::login, nullptr, refresh);
-    userInfoToken_ = center.addObserver(notification::userInfoChanged, nullptr, refresh);
+    auto refresh = [this](const Notification&) { setShareUIByUserInfo(); };
+    scope().observe(notification::login, refresh);
+    scope().observe(notification::userInfoChanged, refresh);
     // Also after a logout, so nobody sees the last user's code.
-    logoutToken_ = center.addObserver(notification::logout, nullptr, refresh);
+    scope().observe(notification::logout, refresh);
 
     // Between the navigation bar and the tab bar.
-    scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - kBarsHeight - kTabBarHeight});
+    scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - Theme::kBarsHeight - Theme::kTabBarHeight});
     view()->addSubview(scrollView_);
     userInfoView_ = UserInfoMinuteView::create(Rect{0, 0, W, kHeaderHeight});
     view()->addSubview(userInfoView_);
@@ -108,9 +104,9 @@ void ShareViewController::viewDidLoad() {
         button->setFont(Font::system(12));
         button->setTitleColor(Color::gray());
         button->setImage(Image::named(std::string("share_") + targets[i].title));
-        button->addAction(ControlEvent::TouchUpInside, [weak](Control& control) {
-            if (auto self = weak.lock()) self->shareBtnClicked(static_cast<Button&>(control));
-        });
+        button->addAction(ControlEvent::TouchUpInside, Control::Action(scope().guard([this](Control& control) {
+                              shareBtnClicked(static_cast<Button&>(control));
+                          })));
         scrollView_->addSubview(button);
         buttons_[i] = button;
         lastBottom = button->frame().maxY();
@@ -132,10 +128,10 @@ void ShareViewController::viewDidLoad() {
 
     setShareUIByUserInfo();
 
-    auto press = std::make_shared<LongPressGestureRecognizer>([weak](GestureRecognizer& gesture) {
+    auto press = std::make_shared<LongPressGestureRecognizer>(scope().guard([this](GestureRecognizer& gesture) {
         if (gesture.state() != GestureRecognizer::State::Began) return;
-        if (auto self = weak.lock()) self->longPressGestureRecognized();
-    });
+        longPressGestureRecognized();
+    }));
     press->setMinimumPressDuration(kLongPressSeconds);
     qrArea_->addGestureRecognizer(press);
 
@@ -144,19 +140,19 @@ void ShareViewController::viewDidLoad() {
 }
 
 void ShareViewController::requestRule() {
-    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
-    ADShareModuleData::requestRuleWithAdvertPosID(
-        AdvertPosShareRule, nullptr,
-        [weak](const std::optional<RootModel>& rule) {
-            auto self = weak.lock();
-            if (!self || !rule || !self->ruleLabel_) return;
-            RichTextLabel& label = *self->ruleLabel_;
-            label.setText(rule->tip.value_or(""));
-            const Rect banner = self->banner_->bounds();
-            const double height = std::min(label.optimumSize(banner.width).height, banner.height);
-            label.setFrame(Rect{0, (banner.height - height) / 2, banner.width, height});
-        },
-        [](const std::string&, std::int32_t) {});
+    scope().send([&] {
+        ADShareModuleData::requestRuleWithAdvertPosID(
+            AdvertPosShareRule, nullptr,
+            scope().guard([this](const std::optional<RootModel>& rule) {
+                if (!rule || !ruleLabel_) return;
+                RichTextLabel& label = *ruleLabel_;
+                label.setText(rule->tip.value_or(""));
+                const Rect banner = banner_->bounds();
+                const double height = std::min(label.optimumSize(banner.width).height, banner.height);
+                label.setFrame(Rect{0, (banner.height - height) / 2, banner.width, height});
+            }),
+            [](const std::string&, std::int32_t) {});
+    });
 }
 
 void ShareViewController::setShareUIByUserInfo() {
@@ -164,46 +160,41 @@ void ShareViewController::setShareUIByUserInfo() {
     inviteCode_ = ShareTargets::inviteCode();
     qrCodeImageView_->setUrlStr(ShareTargets::invitationAddress());
     qrCodeLable_->setAttributedText(StringHelpers::attributedTextSourceString(
-        ShareTargets::captionText(inviteCode_), inviteCode_, Font::bold(14), ColorHelpers::colorFromHexCode(kCodeColor),
+        ShareTargets::captionText(inviteCode_), inviteCode_, Font::bold(14), Theme::primary(),
         Font::system(14), Color::black()));
 }
 
 void ShareViewController::shareBtnClicked(Button& button) {
     const std::string title = button.currentTitle();
-    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
     UIViewHelper::needLoginFunctionWithAction(
-        [weak, title] {
-            auto self = weak.lock();
+        scope().guard([this, title] {
             auto target = ShareTargets::targetNamed(title);
-            if (!self || !target) return;
-            UIViewHelper::showProgressLoadingInView(*self->view());
+            if (!target) return;
+            UIViewHelper::showProgressLoadingInView(*view());
             if (*target->event) AnalyticsHelper::event(target->event);
-            ADShareModuleData::requestShareURLWithShareType(
-                target->shareType, nullptr,
-                [weak, title](const std::optional<ShareWayModel>& reply) {
-                    auto self = weak.lock();
-                    if (!self) return;
-                    UIViewHelper::hideProgressHudInView(*self->view());
-                    if (title.empty()) return;
-                    const ShareHelperModel share = ShareTargets::shareFor(title, reply.value_or(ShareWayModel{}));
-                    ShareManage::sharedShareManage().shareMode(share, false, {title}, self, [] {}, [](int) {});
-                },
-                [weak](const std::string& message, std::int32_t code) {
-                    if (auto self = weak.lock()) UIViewHelper::hideProgressHudInView(*self->view());
-                    UIViewHelper::showProgressHudWithFailText(message, code);
-                });
-        },
+            scope().send([&] {
+                ADShareModuleData::requestShareURLWithShareType(
+                    target->shareType, nullptr,
+                    scope().guard([this, title](const std::optional<ShareWayModel>& reply) {
+                        UIViewHelper::hideProgressHudInView(*view());
+                        if (title.empty()) return;
+                        const ShareHelperModel share = ShareTargets::shareFor(title, reply.value_or(ShareWayModel{}));
+                        ShareManage::sharedShareManage().shareMode(share, false, {title}, shared_from_this(), [] {},
+                                                                   [](int) {});
+                    }),
+                    commandFailure(*this));
+            });
+        }),
         nullptr);
 }
 
 void ShareViewController::longPressGestureRecognized() {
-    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
     auto alert = View::make<UIAlertViewBlock>(
         "", kSavePrompt, "取消",
-        [weak](int index) {
+        scope().guard([this](int index) {
             if (index != 1) return;
-            if (auto self = weak.lock()) self->saveQrArea();
-        },
+            saveQrArea();
+        }),
         "确定");
     alert->show();
 }
@@ -219,10 +210,8 @@ void ShareViewController::saveQrArea() {
         didFinishSaving(Failure{"the QR area could not be drawn"});
         return;
     }
-    std::weak_ptr<ShareViewController> weak = std::static_pointer_cast<ShareViewController>(shared_from_this());
-    PhotoAlbum::system().saveAsync(image->pngData(), [weak](Status<> saved) {
-        if (auto self = weak.lock()) self->didFinishSaving(saved);
-    });
+    PhotoAlbum::system().saveAsync(image->pngData(),
+                                   scope().guard([this](Status<> saved) { didFinishSaving(saved); }));
 }
 
 void ShareViewController::didFinishSaving(const Status<>& saved) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/NaviRootViewController.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Result.h"
 
 namespace vk {
@@ -68,9 +67,6 @@ private:
     std::shared_ptr<Label> qrCodeLable_;
     std::shared_ptr<QRImageView> qrCodeImageView_;
     std::string inviteCode_;
-    NotificationCenter::Token loginToken_;
-    NotificationCenter::Token logoutToken_;
-    NotificationCenter::Token userInfoToken_;
 };
 
 } // namespace vk

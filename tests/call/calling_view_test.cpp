@@ -245,6 +245,10 @@ TEST_F(CallingViewTest, WaitingState) {
 
 TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARecord) {
     service.replyOnce("Call", vk::test::ScriptedReply::json({{"result", 0}, {"tip", "余额不足"}}));
+    // The redial's answer comes late, so the overlay is seen dialling again first.
+    auto lateAnswer = vk::test::ScriptedReply::json({{"result", 1}, {"tip", "呼叫成功"}});
+    lateAnswer.delaySeconds = 0.3;
+    service.replyOnce("Call", lateAnswer);
     auto weak = open(std::nullopt, "13800138000");
     auto view = weak.lock();
     ASSERT_NE(view, nullptr);
@@ -421,7 +425,8 @@ TEST_F(CallingViewTest, RepliesAndTicksAfterTheOverlayClosedChangeNothing) {
         advance(0.5);
         EXPECT_TRUE(c.keepOverlay || weak.expired());
         waitForRequests("Call");
-        waitForRequests("PicAdvertList");
+        // A released overlay's picture-ad request goes with it.
+        if (c.keepOverlay) waitForRequests("PicAdvertList");
         waitForQuiet();
         advance(3.0);  // dots' ticks after the close
         if (kept) {

@@ -90,7 +90,7 @@ protected:
         window.reset();
         navigation.reset();
         MakeCallViewController::setContactsReader(nullptr);
-                MakeCallViewController::setPadHiddenByDragHandler(nullptr);
+        MakeCallViewController::setPadHiddenByDragHandler(nullptr);
         Pasteboard::general().clear();
         ServiceTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "common/UIViewHelper.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/ShareClient.h"
+#include "platform/core/LogVerbosity.h"
 #include "platform/device/PhotoAlbum.h"
 #include "platform/render/Image.h"
 #include "platform/storage/AppPaths.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
 #include "share/QRImageView.h"
 #include "share/QrDecoder.h"
@@ -353,6 +355,63 @@ TEST_F(ShareTabTest, TheRuleTextSitsCentredOnTheBannerExceptForATestUser) {
     logIn(tester);
     ShareViewController& t = open();
     EXPECT_EQ(t.ruleLabel(), nullptr);
+}
+
+TEST_F(ShareTabTest, ARuleReplyForATabThatHasGoneIsNotRead) {
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+    };
+    const Case cases[] = {
+        {"a rule text", ScriptedReply::json({{"result", 1}, {"tip", "已经没人看的规则"}})},
+        {"a server error", ScriptedReply{"oops", 500, "text/plain"}},
+    };
+    log::setVerbose(true);
+    struct QuietAgain {
+        ~QuietAgain() { log::setVerbose(false); }
+    } quietAgain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        ScriptedReply slow = c.reply;
+        slow.delaySeconds = 0.3;
+        service.replyOnce("RuleList", slow);
+        open();
+        std::weak_ptr<ShareViewController> gone = screen;
+        ASSERT_NE(screen->ruleLabel(), nullptr);
+        auto label = std::static_pointer_cast<RichTextLabel>(screen->ruleLabel()->shared_from_this());
+        waitForRequests("RuleList");
+
+        testing::internal::CaptureStderr();
+        window->setHidden(true);
+        window.reset();
+        tabs.reset();
+        screen.reset();
+        ASSERT_TRUE(gone.expired());
+
+        // A later rule request on the same road, as slow, still completes:
+        // the loop ran past the time the first reply came.
+        ScriptedReply later = ScriptedReply::json({{"result", 1}, {"tip", "后来的规则"}});
+        later.delaySeconds = 0.3;
+        service.replyOnce("RuleList", later);
+        Outcome<std::optional<RootModel>> laterOutcome;
+        ADShareModuleData::requestRuleWithAdvertPosID(AdvertPosShareRule, nullptr, laterOutcome.success(),
+                                                      laterOutcome.failure());
+        const bool laterDone = runUntil([&] { return laterOutcome.done(); });
+        settle();
+        const std::string written = testing::internal::GetCapturedStderr();
+
+        ASSERT_TRUE(laterDone);
+        EXPECT_EQ(laterOutcome.successes, 1);
+        ASSERT_TRUE(laterOutcome.value && *laterOutcome.value);
+        EXPECT_EQ((*laterOutcome.value)->tip.value_or(""), "后来的规则");
+        EXPECT_EQ(service.requestsFor("RuleList").size(), 2u);
+        EXPECT_EQ(label->text(), "") << "the gone tab's rule label was filled";
+        EXPECT_EQ(Application::shared().keyWindow(), nullptr);  // nowhere for a message to show
+        // Reading a reply logs a failed one; nothing of the road's is there.
+        for (const char* line : {"request road", "service:"})
+            EXPECT_EQ(written.find(line), std::string::npos) << "the gone tab's reply was read:\n" << written;
+    }
 }
 
 } // namespace
