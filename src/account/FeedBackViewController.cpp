@@ -66,7 +66,7 @@ void FeedBackViewController::createViews() {
 
 void FeedBackViewController::createEvents() {
     submitBtn_->addAction(ControlEvent::TouchUpInside,
-                          std::function<void()>(scope().guard([this] { submitBtnClicked(); })));
+                          scope().guard([this] { submitBtnClicked(); }));
 }
 
 void FeedBackViewController::submitBtnClicked() {

@@ -6,6 +6,7 @@
 
 #include "account/SelectRoleView.h"
 #include "account/UserPwdViewController.h"
+#include "common/ColorHelpers.h"
 #include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/RealLineView.h"
@@ -147,7 +148,7 @@ void LogInViewController::createEvents() {
     findPasswordButton_->addAction(ControlEvent::TouchUpInside, toForm);
     registerButton_->addAction(ControlEvent::TouchUpInside, toForm);
     logInButton_->addAction(ControlEvent::TouchUpInside,
-                            std::function<void()>(scope().guard([this] { requestLogIn(); })));
+                            scope().guard([this] { requestLogIn(); }));
 }
 
 void LogInViewController::setShowBackItem(bool show) {
@@ -162,7 +163,7 @@ Button& LogInViewController::backItem() {
         backItem_->setImage(Image::named("back_button_icon"));
         backItem_->setHidden(!showBackItem_);
         backItem_->addAction(ControlEvent::TouchUpInside,
-                             std::function<void()>(scope().guard([this] { dismissViewController(); })));
+                             scope().guard([this] { dismissViewController(); }));
         root.addSubview(backItem_);
     }
     return *backItem_;

@@ -62,7 +62,7 @@ void UserInfoMinuteView::registerForNotifications() {
     for (const char* name : {notification::login, notification::logout, notification::userInfoChanged})
         scope().observe(name, [this](const Notification&) { updateUI(); });
     leftLabel_->addAction(ControlEvent::TouchUpInside,
-                          std::function<void()>(scope().guard([this] { leftLabelClicked(); })));
+                          scope().guard([this] { leftLabelClicked(); }));
 }
 
 void UserInfoMinuteView::updateUI() {

@@ -173,7 +173,7 @@ std::shared_ptr<CollectionViewCell> FirstInstallPageView::cellForItem(Collection
                                               kEnterButtonHeight});
         button->setTag(kEnterButtonTag);
         button->addAction(ControlEvent::TouchUpInside,
-                          std::function<void()>(scope().guard([this] { enterBtnClicked(); })));
+                          scope().guard([this] { enterBtnClicked(); }));
         cell->contentView()->addSubview(button);
     } else if (enter) {
         enter->setHidden(!last);

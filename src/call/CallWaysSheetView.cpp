@@ -79,7 +79,7 @@ void CallWaysSheetView::initSubViews() {
 
     for (const auto& button : {free, ordinary, cancel})
         button->addAction(ControlEvent::TouchUpInside,
-                          std::function<void()>(scope().guard([this, tag = button->tag()] { btnClicked(tag); })));
+                          scope().guard([this, tag = button->tag()] { btnClicked(tag); }));
 }
 
 void CallWaysSheetView::show() {

@@ -112,14 +112,14 @@ void CallingView::initSubView() {
     backBtn_ = makeRoundButton(Rect{50, buttonsY, width - 100, kButtonHeight}, kHangUpTitle, Color::redColor());
     backBtn_->setImage(Image::named("cutOff"));
     backBtn_->addAction(ControlEvent::TouchUpInside,
-                        std::function<void()>(scope().guard([this] { backBtnClicked(); })));
+                        scope().guard([this] { backBtnClicked(); }));
     addSubview(backBtn_);
 
     repeatBtn_ = makeRoundButton(Rect{width - 180, buttonsY, (width - 60) / 2, kButtonHeight}, kRedialTitle,
                                  Theme::primary());
     repeatBtn_->setHidden(true);
     repeatBtn_->addAction(ControlEvent::TouchUpInside,
-                          std::function<void()>(scope().guard([this] { repeatBtnClicked(); })));
+                          scope().guard([this] { repeatBtnClicked(); }));
     addSubview(repeatBtn_);
 
     requestPicAdvertList();

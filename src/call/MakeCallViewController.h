@@ -14,6 +14,7 @@
 #include "common/BaseNavigationController.h"
 #include "common/NaviRootViewController.h"
 #include "model/PicAdvertModel.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
 

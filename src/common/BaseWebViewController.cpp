@@ -111,7 +111,7 @@ const std::shared_ptr<Button>& BaseWebViewController::backButton() {
         backButton_->setTitleColor(Color::whiteColor());
         backButton_->setFont(Font::system(kItemFontSize));
         backButton_->addAction(ControlEvent::TouchUpInside,
-                               std::function<void()>(scope().guard([this] { webViewBackAction(); })));
+                               scope().guard([this] { webViewBackAction(); }));
     }
     return backButton_;
 }
@@ -123,7 +123,7 @@ const std::shared_ptr<Button>& BaseWebViewController::closeButton() {
         closeButton_->setTitleColor(Color::whiteColor());
         closeButton_->setFont(Font::system(kItemFontSize));
         closeButton_->addAction(ControlEvent::TouchUpInside,
-                                std::function<void()>(scope().guard([this] { webViewCloseAction(); })));
+                                scope().guard([this] { webViewCloseAction(); }));
     }
     return closeButton_;
 }
@@ -161,7 +161,7 @@ void BaseWebViewController::initRefreshRightNavigationButton() {
     refresh->setTitle("刷新");
     refresh->setFont(Font::system(kItemFontSize));
     // A tap reloads the page, as a tap on the failure placeholder does.
-    refresh->addAction(ControlEvent::TouchUpInside, std::function<void()>(scope().guard([this] { reFreshWebview(); })));
+    refresh->addAction(ControlEvent::TouchUpInside, scope().guard([this] { reFreshWebview(); }));
     navigationItem().setRightBarButtonItems(
         {BarButtonItem::fixedSpace(kEdgeSpace), BarButtonItem::withCustomView(refresh)});
 }

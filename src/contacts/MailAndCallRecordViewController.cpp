@@ -27,7 +27,7 @@ void MailAndCallRecordViewController::initNavigation() {
     segment_->setBorder(1, Color::whiteColor());
     segment_->setSelectedIndex(0);
     segment_->addAction(ControlEvent::ValueChanged,
-                        std::function<void()>(scope().guard([this] { doSomethingInSegment(); })));
+                        scope().guard([this] { doSomethingInSegment(); }));
     navigationItem().setTitleView(segment_);
 }
 

@@ -57,7 +57,7 @@ void ReceiveADView::show() {
     if (!window) return;
     // The window holds the pop-up; its button's action keeps it while the action runs.
     getBtn_->addAction(ControlEvent::TouchUpInside,
-                       Control::Action(scope().guard([this](Control&) { btnClicked(); })));
+                       scope().guard([this](Control&) { btnClicked(); }));
     window->addSubview(shared_from_this());
     setAlpha(0);
     View::animate(kFadeSeconds, [this] { setAlpha(1); });

@@ -104,9 +104,9 @@ void ShareViewController::viewDidLoad() {
         button->setFont(Font::system(12));
         button->setTitleColor(Color::gray());
         button->setImage(Image::named(std::string("share_") + targets[i].title));
-        button->addAction(ControlEvent::TouchUpInside, Control::Action(scope().guard([this](Control& control) {
+        button->addAction(ControlEvent::TouchUpInside, scope().guard([this](Control& control) {
                               shareBtnClicked(static_cast<Button&>(control));
-                          })));
+                          }));
         scrollView_->addSubview(button);
         buttons_[i] = button;
         lastBottom = button->frame().maxY();

@@ -202,9 +202,8 @@ TEST_F(SettingsTest, TheUpgradeReplyOfClosedSettingsIsNotRead) {
     const std::string lateText = "当前已是最新版本";
     const std::string laterText = "已是最新版本";
     ScriptedReply late = ScriptedReply::json({{"result", 0}, {"tip", lateText}});
-    late.delaySeconds = 0.3;
+    late.heldBy = "closed screen";
     ScriptedReply later = ScriptedReply::json({{"result", 0}, {"tip", laterText}});
-    later.delaySeconds = 0.6;  // answered after the closed screen's reply
     service.replyOnce("CheckUpgrade", late);
     service.reply("CheckUpgrade", later);
     logIn(sampleUser());
@@ -224,6 +223,9 @@ TEST_F(SettingsTest, TheUpgradeReplyOfClosedSettingsIsNotRead) {
     screen.reset();
     advance(ViewController::kTransitionDuration + 0.1);
     ASSERT_TRUE(closed.expired()) << "the closed settings screen is gone";
+    // The closed screen's reply is written before the later check goes.
+    service.release("closed screen");
+    ASSERT_TRUE(service.waitUntilAnswered("closed screen"));
 
     SettingViewController& again = openSettings();
     ASSERT_TRUE(ui.tap("当前版本"));

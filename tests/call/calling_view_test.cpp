@@ -247,7 +247,7 @@ TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARe
     service.replyOnce("Call", vk::test::ScriptedReply::json({{"result", 0}, {"tip", "余额不足"}}));
     // The redial's answer comes late, so the overlay is seen dialling again first.
     auto lateAnswer = vk::test::ScriptedReply::json({{"result", 1}, {"tip", "呼叫成功"}});
-    lateAnswer.delaySeconds = 0.3;
+    lateAnswer.heldBy = "redial";
     service.replyOnce("Call", lateAnswer);
     auto weak = open(std::nullopt, "13800138000");
     auto view = weak.lock();
@@ -293,6 +293,7 @@ TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARe
     auto calls = waitForRequests("Call", 2);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].value("PhoneNo"), "13800138000");
+    service.release("redial");
     ASSERT_TRUE(waitForState(*view, "请等待接听"));
     EXPECT_EQ(view->state(), CallingView::State::Waiting);
     EXPECT_EQ(clickCalls(), 2);

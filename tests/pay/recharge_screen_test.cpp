@@ -539,11 +539,13 @@ TEST_F(AlipayRechargeTest, AnOrderWhoseTextsOrPriceCannotBeSignedIsRefused) {
 }
 
 TEST_F(RechargeScreenTest, AProductListAnsweredAfterTheScreenClosedIsNotRead) {
-    // The first list is refused, slowly: read, it would log the failure and
-    // show its message. The second comes later still and is read.
-    service.replyOnce("ProductList", ScriptedReply{R"({"result":0,"tip":"暂无充值产品"})", 200, "application/json", 0.5});
-    service.replyOnce("ProductList",
-                      ScriptedReply{productsReply({product("P10", "10元", 10)}).dump(), 200, "application/json", 0.5});
+    // The first list is refused once the screen has closed: read, it would
+    // log the failure and show its message. The second comes after it and is
+    // read.
+    ScriptedReply refused{R"({"result":0,"tip":"暂无充值产品"})", 200, "application/json"};
+    refused.heldBy = "closed screen";
+    service.replyOnce("ProductList", refused);
+    service.replyOnce("ProductList", ScriptedReply{productsReply({product("P10", "10元", 10)}).dump()});
     auto root = ViewController::make();
     navigation = ViewController::make<BaseNavigationController>(root);
     window = View::make<Window>();
@@ -561,6 +563,8 @@ TEST_F(RechargeScreenTest, AProductListAnsweredAfterTheScreenClosedIsNotRead) {
     screen.reset();
     settle();
     const bool gone = closed.expired();
+    service.release("closed screen");
+    const bool refusalWritten = service.waitUntilAnswered("closed screen");
 
     // The same road again, from a new screen: its reply comes after the
     // closed screen's would have.
@@ -573,6 +577,7 @@ TEST_F(RechargeScreenTest, AProductListAnsweredAfterTheScreenClosedIsNotRead) {
     log::setVerbose(false);
 
     EXPECT_TRUE(gone) << "nothing keeps the closed screen";
+    ASSERT_TRUE(refusalWritten);
     ASSERT_TRUE(answered);
     EXPECT_EQ(screen->selectMoneyView().mainCollectionView()->numberOfItems(0), 1) << "the later list is read";
     EXPECT_EQ(message(), "") << "the refusal for the closed screen shows nothing";

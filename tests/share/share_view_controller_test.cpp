@@ -374,7 +374,7 @@ TEST_F(ShareTabTest, ARuleReplyForATabThatHasGoneIsNotRead) {
         SCOPED_TRACE(c.name);
         service.clearRequests();
         ScriptedReply slow = c.reply;
-        slow.delaySeconds = 0.3;
+        slow.heldBy = "first rule";
         service.replyOnce("RuleList", slow);
         open();
         std::weak_ptr<ShareViewController> gone = screen;
@@ -388,11 +388,13 @@ TEST_F(ShareTabTest, ARuleReplyForATabThatHasGoneIsNotRead) {
         tabs.reset();
         screen.reset();
         ASSERT_TRUE(gone.expired());
+        // The gone tab's reply is written now.
+        service.release("first rule");
+        ASSERT_TRUE(service.waitUntilAnswered("first rule"));
 
-        // A later rule request on the same road, as slow, still completes:
-        // the loop ran past the time the first reply came.
+        // A later rule request on the same road still completes: the loop
+        // ran past the time the first reply came.
         ScriptedReply later = ScriptedReply::json({{"result", 1}, {"tip", "后来的规则"}});
-        later.delaySeconds = 0.3;
         service.replyOnce("RuleList", later);
         Outcome<std::optional<RootModel>> laterOutcome;
         ADShareModuleData::requestRuleWithAdvertPosID(AdvertPosShareRule, nullptr, laterOutcome.success(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,11 @@ public:
     // `block`, run only while the scope lives and has not been cancelled.
     template <class Block>
     auto guard(Block block) const {
-        return [alive = std::weak_ptr<const Life>(life()), block = std::move(block)](auto&&... args) {
+        // Callable with exactly the arguments `block` takes, so a guarded
+        // block converts to the one std::function it fits.
+        return [alive = std::weak_ptr<const Life>(life()), block = std::move(block)](auto&&... args)
+                   requires std::invocable<const Block&, decltype(args)...>
+        {
             auto life = alive.lock();
             if (!life) return;
             std::shared_ptr<const void> owner = life->owner.lock();
