@@ -394,12 +394,12 @@ TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
         UserPwdViewController& form = open(UserPwdForm::kRegistration);
         fillAll(form, {"13700000000", "1234", "", "pw", "pw", "C1"});
         ASSERT_TRUE(ui.tap("确  定"));
+        ASSERT_TRUE(service.waitUntilHeld("registration")) << "no Registry arrived";
         std::weak_ptr<UserPwdViewController> gone = held;
         navigation->pop(false);
         held.reset();
         settle();
         EXPECT_TRUE(gone.expired()) << "the pending reply does not keep the form";
-        ASSERT_TRUE(service.waitUntilHeld("registration")) << "no Registry arrived";
         service.release("registration");
         waitForQuiet();
         settle();

@@ -168,11 +168,11 @@ TEST_F(SignWallTest, LeavingMidRequestOrMidFloatChangesNothing) {
         weak = wall;
         holdRepliesBy("leaving");
         ASSERT_TRUE(tapBanner(*wall));
+        ASSERT_TRUE(service.waitUntilHeld("leaving"));  // the request is at the server
         navigation->pop(false);
         settle();
     }
     EXPECT_TRUE(weak.expired()) << "the pending reply does not keep the wall";
-    ASSERT_TRUE(service.waitUntilHeld("leaving"));
     service.release("leaving");
     ASSERT_TRUE(service.waitUntilAnswered("leaving"));
     settle();
