@@ -10,6 +10,7 @@
 #include "earn/SigninViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Hud.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "EarnHubTestSupport.h"
@@ -126,6 +127,8 @@ TEST_F(SigninTest, AUserSignsInTakesTheRewardAndSeesTheDayMarked) {
     ASSERT_TRUE(runUntil([&] { return screen->content()->text() == "每天签到可领取赏金，连续签到惊喜更多。"; }));
     EXPECT_EQ(service.requestsFor("RuleList").at(0).value("AdvertPosID"), "5");
     EXPECT_GT(screen->scrollView()->contentSize().height, screen->content()->frame().maxY());
+    ASSERT_TRUE(waitForSpinnerGone(*screen));
+    advance(Hud::animationDuration);  // the spinner has faded out
     ASSERT_FALSE(ui.snapshot("signin_before").empty());
 
     // The sign-in: the button is off at once, the reward ad comes up.
