@@ -6,7 +6,7 @@
 
 namespace vk {
 
-// Colours from the hex codes the screens use ("#28a0ec").
+// Colours from the hex codes the screens use ("#efefef").
 struct ColorHelpers {
     // Every "#" is removed wherever it stands; a 3-digit code has each digit
     // doubled; a 6-digit code (also after doubling) gets "ff" appended. The

@@ -126,13 +126,7 @@ void AlertView::layoutSubviews() {
 
 void AlertView::show() {
     if (isVisible()) return;
-    auto window = View::make<Window>();
-    window->setLevel(Window::LevelAlert);
-    window->setBackgroundColor(Color::black().withAlpha(0.4f));
-    setFrame(window->bounds());
-    window->addSubview(shared_from_this());
-    window_ = window;
-    window->makeKeyAndVisible();
+    window_.show(*this);
     // Pops in; the buttons take taps at once.
     panel_->setScaleTransform(1.2);
     panel_->setAlpha(0);
@@ -142,18 +136,9 @@ void AlertView::show() {
     });
 }
 
-bool AlertView::isVisible() const {
-    auto w = window_.lock();
-    return w && w->isVisible();
-}
+bool AlertView::isVisible() const { return window_.isVisible(); }
 
-void AlertView::dismiss() {
-    auto keep = shared_from_this();
-    auto w = window_.lock();
-    window_.reset();
-    removeFromSuperview();
-    if (w) w->setHidden(true);
-}
+void AlertView::dismiss() { window_.close(*this); }
 
 void AlertView::tapped(int index) {
     auto keep = shared_from_this();

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DimmedAlertWindow.h"
 #include "platform/ui/View.h"
 
 namespace vk {
 
 class ChromeButton;
-class Window;
 
 // The system alert: a title, a message and a row of equal buttons on a
 // panel in the middle of the screen, in a window of its own above the app
@@ -57,7 +57,7 @@ private:
     std::shared_ptr<ChromeButton> titleLabel_, messageLabel_;
     std::vector<std::shared_ptr<ChromeButton>> buttons_;
     std::vector<std::shared_ptr<View>> separators_;
-    std::weak_ptr<Window> window_;
+    DimmedAlertWindow window_;
 };
 
 } // namespace vk

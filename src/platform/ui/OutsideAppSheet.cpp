@@ -132,27 +132,12 @@ void OutsideAppSheet::layoutSubviews() {
 
 void OutsideAppSheet::show() {
     if (isVisible()) return;
-    auto window = View::make<Window>();
-    window->setLevel(Window::LevelAlert);
-    window->setBackgroundColor(Color::black().withAlpha(0.4f));
-    setFrame(window->bounds());
-    window->addSubview(shared_from_this());
-    window_ = window;
-    window->makeKeyAndVisible();
+    window_.show(*this);
 }
 
-bool OutsideAppSheet::isVisible() const {
-    auto w = window_.lock();
-    return w && w->isVisible();
-}
+bool OutsideAppSheet::isVisible() const { return window_.isVisible(); }
 
-void OutsideAppSheet::close() {
-    auto keep = shared_from_this();
-    auto w = window_.lock();
-    window_.reset();
-    removeFromSuperview();
-    if (w) w->setHidden(true);
-}
+void OutsideAppSheet::close() { window_.close(*this); }
 
 void OutsideAppSheet::tapped(size_t index) {
     auto keep = shared_from_this();

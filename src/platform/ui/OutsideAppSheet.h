@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "platform/clients/OutsideAppScreen.h"
+#include "platform/ui/DimmedAlertWindow.h"
 #include "platform/ui/View.h"
 
 namespace vk {
 
 class ChromeButton;
-class Window;
 
 // An outside app's screen as our views draw it: a sheet at the bottom of a
 // window of its own above the app (alert level, key while it shows) over a
@@ -45,7 +45,7 @@ private:
     std::vector<std::pair<std::shared_ptr<ChromeButton>, std::shared_ptr<ChromeButton>>> details_;
     std::vector<std::shared_ptr<ChromeButton>> buttons_;
     std::vector<std::shared_ptr<View>> separators_;
-    std::weak_ptr<Window> window_;
+    DimmedAlertWindow window_;
 };
 
 } // namespace vk
