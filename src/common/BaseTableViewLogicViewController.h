@@ -24,11 +24,11 @@ public:
     void initUpPullRefreshWithBlock(Block block);
     template <class T>
     void initDownPullRefreshWithTarget(std::weak_ptr<T> target, void (T::*action)()) {
-        initDownPullRefreshWithBlock(targetBlock(std::move(target), action));
+        initDownPullRefreshWithBlock(QVRefreshTableView::targetBlock(std::move(target), action));
     }
     template <class T>
     void initUpPullRefreshWithTarget(std::weak_ptr<T> target, void (T::*action)()) {
-        initUpPullRefreshWithBlock(targetBlock(std::move(target), action));
+        initUpPullRefreshWithBlock(QVRefreshTableView::targetBlock(std::move(target), action));
     }
 
     void headerBeginRefreshing();
@@ -49,14 +49,6 @@ public:
     bool automaticallyRefresh() const { return automaticallyRefresh_; }
 
 private:
-    template <class T>
-    static Block targetBlock(std::weak_ptr<T> target, void (T::*action)()) {
-        // Weak: the target usually owns the table, which holds this block.
-        return [target = std::move(target), action] {
-            if (auto strong = target.lock()) ((*strong).*action)();
-        };
-    }
-
     std::shared_ptr<QVRefreshTableView> tableView_;
     Block footerBlock_;
     bool automaticallyRefresh_ = false;

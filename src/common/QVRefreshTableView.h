@@ -89,7 +89,7 @@ public:
     // in the same year, else "yyyy-MM-dd HH:mm"; in the device's time zone.
     static std::string lastUpdatedText(std::optional<double> time, double now);
 
-private:
+    // A block that runs the target's member function while the target lives.
     template <class T>
     static Block targetBlock(std::weak_ptr<T> target, void (T::*action)()) {
         // Weak: the target usually owns the table, which holds this block.
