@@ -14,6 +14,7 @@
 #include "EarnTestSupport.h"
 #include "earn/ADScrollView.h"
 #include "earn/SignWallViewController.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "support/PeakMemory.h"
@@ -21,8 +22,13 @@
 namespace vk::test {
 namespace {
 
-// Bytes in use on the heap now.
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Bytes in use on the heap now, without the pictures the loader's memory
+// cache keeps for nobody (a bounded cache shared by every screen, filled as
+// the pictures happen to arrive): what a kept screen holds stays counted.
+size_t heapInUse() {
+    ImageLoader::shared().clearMemory();
+    return mallinfo2().uordblks;
+}
 
 class ScreenMemoryTest : public EarnTest {
 protected:
@@ -61,7 +67,7 @@ protected:
             navigation->push(wall, true);
             advance(ViewController::kTransitionDuration + 0.1);
         }
-        runUntil([&] { return !wall->adView().dataSource().empty(); });
+        EXPECT_TRUE(runUntil([&] { return !wall->adView().dataSource().empty(); })) << "the wall's list";
         advance(1);
         EXPECT_NE(ui.screenImage(), nullptr);
         std::weak_ptr<SignWallViewController> weak = wall;
