@@ -38,6 +38,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "support/ColorMatch.h"
+#include "platform/crypto/Digest.h"
+#include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
 #include "support/UiDriver.h"
 
@@ -469,6 +471,20 @@ protected:
         auto targets = logInAtLaunch(ui, *delegate, user);
         if (!targets) ADD_FAILURE() << "no login screens at launch";
         return targets;
+    }
+
+    // Launches the app here and logs in, through its login screens, the
+    // account that the service behind it knows by `phone` and `password`.
+    std::optional<LaunchLogInTargets> launchAndLogInAccountHere(const std::string& phone,
+                                                                const std::string& password) {
+        Outcome<std::vector<UserModel>> login;
+        UserModuleData::requestLogIn(phone, crypto::md5Hex(password), nullptr, login.success(), login.failure());
+        EXPECT_TRUE(runUntil([&] { return login.done(); }));
+        if (!login.value || login.value->empty()) {
+            ADD_FAILURE() << "the account does not log in: " << login.message;
+            return std::nullopt;
+        }
+        return launchAndLogInHere(login.value->front());
     }
 
     // A display that xdotool reaches; sets the scale at which the screen fits.

@@ -100,14 +100,7 @@ protected:
 
     Targets layout() {
         Targets t;
-        Outcome<std::vector<UserModel>> login;
-        UserModuleData::requestLogIn(kPhone, crypto::md5Hex(kPassword), nullptr, login.success(), login.failure());
-        EXPECT_TRUE(runUntil([&] { return login.done(); }));
-        if (!login.value || login.value->empty()) {
-            ADD_FAILURE() << "the sample account does not log in: " << login.message;
-            return t;
-        }
-        auto launchLogIn = launchAndLogInHere(login.value->front());
+        auto launchLogIn = launchAndLogInAccountHere(kPhone, kPassword);
         if (!launchLogIn) return t;
         t.logIn = *launchLogIn;
         settle();
