@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/Image.h"
@@ -19,6 +20,35 @@ bool finite(const Rect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
+bool visibleAlpha(const View& view, double& alpha);
+
+Rect unite(const Rect& a, const Rect& b) {
+    const double l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    return {l, t, std::max(a.maxX(), b.maxX()) - l, std::max(a.maxY(), b.maxY()) - t};
+}
+
+// Everything a view and its shown subviews can paint, in its frame-local
+// space: its own rectangle, and its subviews' reach unless it clips them.
+Rect paintedExtent(View& view, Size size) {
+    Rect extent{0, 0, size.width, size.height};
+    if (view.clipsToBounds()) return extent;
+    const Point origin = view.presentationBoundsOrigin();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return extent;
+    for (auto& child : view.subviews()) {
+        double alpha;
+        if (!visibleAlpha(*child, alpha)) continue;
+        const Rect f = child->presentationFrame();
+        const double s = std::abs(child->presentationScale());
+        if (!finite(f) || !std::isfinite(s) || s < 1e-6) continue;
+        const Rect inner = paintedExtent(*child, f.size());
+        // The child is scaled about its centre, then placed in our bounds.
+        extent = unite(extent, {f.midX() + (inner.x - f.width / 2) * s - origin.x,
+                                f.midY() + (inner.y - f.height / 2) * s - origin.y, inner.width * s,
+                                inner.height * s});
+    }
+    return extent;
+}
+
 // Paints one view whose frame-local space (origin at its top-left corner)
 // is the painter's user space.
 // `ownShown`: the view's own rectangle is known to meet the clip.
@@ -32,12 +62,12 @@ void paintLocal(Painter& painter, View& view, Size size, double alpha, bool ownS
     const bool group = alpha < 1 - kAlphaEpsilon;
 
     painter.save();
-    // A group covers the current clip: keep it to the view when nothing of
-    // it can reach outside.
+    // A group's surface covers the current clip: keep that to what the view
+    // can paint (a full-screen surface per faded view otherwise).
     if (clips)
         painter.clip(local, radius);
-    else if (group && leaf)
-        painter.clip(local);
+    else if (group)
+        painter.clip(leaf ? local : paintedExtent(view, size));
     if (group) painter.beginGroup();
 
     // A view without area, or whose own rectangle is outside the clip, has

@@ -125,6 +125,74 @@ TEST_F(RendererTest, AlphaBelowOneCompositesTheViewAsOneGroup) {
     EXPECT_EQ(at(*image, 95, 5), kWhite);
 }
 
+// Notes the size of the surface it is drawn into: inside a faded view, the
+// group's own.
+class GroupSurfaceProbe : public View {
+public:
+    GroupSurfaceProbe(const Rect& frame, cairo_t* const& cr) : View(frame), cr_(cr) {}
+    void draw(Painter&, const Rect&) override {
+        cairo_surface_t* target = cairo_get_group_target(cr_);
+        width = cairo_image_surface_get_width(target);
+        height = cairo_image_surface_get_height(target);
+    }
+    int width = -1, height = -1;
+
+private:
+    cairo_t* const& cr_;
+};
+
+TEST_F(RendererTest, AFadedViewsGroupCoversWhatItCanPaintAndAllOfIt) {
+    // A faded, non-clipping view at (20, 20, 100, 100) over white, with one
+    // red descendant; drawn at scale 2 on a phone-sized canvas.
+    struct Case {
+        const char* name;
+        Rect child;
+        double childScale;
+        bool childClips;
+        Rect grandchild;  // empty: none
+        Point scrolled;   // the faded view's bounds origin
+        Point halfRed;    // a point of the canvas that must show the red at half strength
+        Point white;      // and one that must stay white
+        Size reach;       // the group surface may be at most this big (points)
+    };
+    const Case cases[] = {
+        {"child inside", {10, 10, 40, 40}, 1, false, {}, {}, {45, 45}, {100, 100}, {100, 100}},
+        {"child reaching out", {80, 80, 60, 60}, 1, false, {}, {}, {150, 150}, {170, 170}, {140, 140}},
+        {"grandchild out", {10, 10, 20, 20}, 1, false, {100, 100, 20, 20}, {}, {140, 140}, {160, 160}, {140, 140}},
+        {"scaled child", {60, 60, 40, 40}, 2, false, {}, {}, {135, 135}, {145, 145}, {120, 120}},
+        {"scrolled content", {0, 120, 40, 40}, 1, false, {}, {0, 50}, {30, 125}, {30, 80}, {100, 110}},
+        {"clipping child", {10, 10, 20, 20}, 1, true, {100, 100, 20, 20}, {}, {45, 45}, {140, 140}, {100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cairo_t* cr = nullptr;
+        auto root = box({0, 0, 320, 568}, Color::whiteColor());
+        auto faded = box({20, 20, 100, 100}, Color::clear());
+        faded->setAlpha(0.5);
+        faded->setBoundsOrigin(c.scrolled);
+        auto probe = std::make_shared<GroupSurfaceProbe>(Rect{c.scrolled.x, c.scrolled.y, 10, 10}, cr);
+        faded->addSubview(probe);
+        auto child = box(c.child, Color::redColor());
+        child->setScaleTransform(c.childScale);
+        child->setClipsToBounds(c.childClips);
+        if (!c.grandchild.isEmpty()) child->addSubview(box(c.grandchild, Color::redColor()));
+        faded->addSubview(child);
+        root->addSubview(faded);
+
+        cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+        cr = cairo_create(canvas);
+        Renderer::renderInto(cr, *root, 2);
+        cairo_destroy(cr);
+        auto image = Image::fromSurface(canvas, 2);
+
+        EXPECT_LE(test::distance(at(*image, c.halfRed.x, c.halfRed.y), Rgba8{255, 128, 128, 255}), 1);
+        EXPECT_EQ(at(*image, c.white.x, c.white.y), kWhite);
+        ASSERT_GT(probe->width, 0);
+        EXPECT_LE(probe->width, int(c.reach.width * 2) + 2);
+        EXPECT_LE(probe->height, int(c.reach.height * 2) + 2);
+    }
+}
+
 TEST_F(RendererTest, HiddenAndTransparentViewsAreNotDrawn) {
     struct Case {
         const char* name;
