@@ -188,6 +188,14 @@ void MakeCallViewController::requestCallHistory() {
 void MakeCallViewController::readAddBookList() {
     auto& reader = contactsReader();
     if (!reader) return;
+    // At launch the whole book is read and sorted after the first frame: the
+    // matches show only once typing raises the pad, never in that frame.
+    if (Application::shared().awaitingFirstFrame()) {
+        contactsAfterFirstFrame_ = NotificationCenter::defaultCenter().addObserver(
+            Application::DidDrawFirstFrameNotification, nullptr,
+            scope().guard([this](const Notification&) { readAddBookList(); }));
+        return;
+    }
     reader(scope().guard([this](std::vector<DialContact> contacts) {
         matches_.setContacts(std::move(contacts));
         reloadMatches();

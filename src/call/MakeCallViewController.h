@@ -143,6 +143,7 @@ private:
     // Replaced, not added to, when the screen looks again before the first
     // frame.
     NotificationCenter::Token firstFrameToken_;
+    NotificationCenter::Token contactsAfterFirstFrame_;
     TimerHandle loginCheck_;  // the next turn's look for a visitor
 };
 

@@ -175,6 +175,24 @@ TEST_F(DialScreenTest, AtLaunchAVisitorsLoginScreensWaitForTheFirstFrame) {
     EXPECT_FALSE(login->showBackItem());
 }
 
+// At launch the dial screen reads the contacts for its matches only after
+// the first frame, which never shows them; then typing finds them.
+TEST_F(DialScreenTest, AtLaunchTheContactsAreReadAfterTheFirstFrame) {
+    int reads = 0;
+    MakeCallViewController::setContactsReader([&](std::function<void(std::vector<DialContact>)> done) {
+        ++reads;
+        done({{"王五", "13900000000"}});
+    });
+    logIn(sampleUser());
+    Application::shared().expectFirstFrame();
+    open();
+    EXPECT_EQ(reads, 0) << "the contacts were read before the first frame";
+    Application::shared().didDrawFirstFrame();
+    EXPECT_EQ(reads, 1);
+    press("139");
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"王五/13900000000/"}));
+}
+
 // Logged out while the dial screen is in use: the login screens come up as
 // for a visitor (no back item), unless whoever logged out presents its own;
 // a screen pushed over the dial screen brings them when it is left. A login
