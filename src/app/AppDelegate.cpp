@@ -113,7 +113,14 @@ std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewControl
 
 bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // 1. The hotline contact on the first run (its work runs in the background).
-    FirstInstallPageView::firstData();
+    // At launch it waits for the first frame: it reads the whole address book,
+    // and on the main thread once access is answered.
+    if (Application::shared().awaitingFirstFrame()) {
+        scope_.observe(Application::DidDrawFirstFrameNotification,
+                       [](const Notification&) { FirstInstallPageView::firstData(); });
+    } else {
+        FirstInstallPageView::firstData();
+    }
 
     // 2. The window, key and visible before it has a root.
     window_ = View::make<Window>(Screen::main().bounds());

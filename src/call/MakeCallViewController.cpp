@@ -178,7 +178,17 @@ void MakeCallViewController::viewWillAppear(bool animated) {
     requestCallHistory();
 }
 
+bool MakeCallViewController::readAfterFirstFrame(NotificationCenter::Token& wait,
+                                                 void (MakeCallViewController::*read)()) {
+    if (!Application::shared().awaitingFirstFrame()) return false;
+    wait = NotificationCenter::defaultCenter().addObserver(
+        Application::DidDrawFirstFrameNotification, nullptr,
+        scope().guard([this, read](const Notification&) { (this->*read)(); }));
+    return true;
+}
+
 void MakeCallViewController::requestCallHistory() {
+    if (readAfterFirstFrame(recordsAfterFirstFrame_, &MakeCallViewController::requestCallHistory)) return;
     // A database that cannot be read gives no records here.
     matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(
         std::vector<CallHistoryModel>{}));
@@ -188,6 +198,7 @@ void MakeCallViewController::requestCallHistory() {
 void MakeCallViewController::readAddBookList() {
     auto& reader = contactsReader();
     if (!reader) return;
+    if (readAfterFirstFrame(contactsAfterFirstFrame_, &MakeCallViewController::readAddBookList)) return;
     reader(scope().guard([this](std::vector<DialContact> contacts) {
         matches_.setContacts(std::move(contacts));
         reloadMatches();

@@ -121,6 +121,9 @@ protected:
 
 private:
     void readAddBookList();
+    // True when the first frame is still to come: `read` runs again once it
+    // is drawn, while `wait` is kept.
+    bool readAfterFirstFrame(NotificationCenter::Token& wait, void (MakeCallViewController::*read)());
     // The matches of the number in the pad among the records and contacts
     // held now, shown: what a tap on a row calls is what the row shows.
     void reloadMatches();
@@ -143,6 +146,10 @@ private:
     // Replaced, not added to, when the screen looks again before the first
     // frame.
     NotificationCenter::Token firstFrameToken_;
+    // At launch the records and the contacts, which show only among the
+    // matches, are read once the first frame is drawn.
+    NotificationCenter::Token recordsAfterFirstFrame_;
+    NotificationCenter::Token contactsAfterFirstFrame_;
     TimerHandle loginCheck_;  // the next turn's look for a visitor
 };
 

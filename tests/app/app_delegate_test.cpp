@@ -8,6 +8,7 @@
 #include "account/LogInNaviViewController.h"
 #include "account/PersonalCenterViewController.h"
 #include "app/AppDelegate.h"
+#include "app/FirstInstallPageView.h"
 #include "app/GlobalData.h"
 #include "app/MainTabBarViewController.h"
 #include "common/BaseAlertView.h"
@@ -19,6 +20,7 @@
 #include "platform/clients/ShareClient.h"
 #include "pay/PrepayViewController.h"
 #include "platform/clients/WechatClient.h"
+#include "platform/core/Queue.h"
 #include "platform/render/Image.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -124,6 +126,31 @@ TEST_F(AppLaunchTest, FirstLaunchSendsItsCommandsInOrder) {
     // No picture stored: nothing was fetched besides the commands.
     EXPECT_EQ(service.requests().size(), 5u);
     EXPECT_EQ(RWLaunchAdMonitor::defaultMonitor()->adView(), nullptr);
+}
+
+// A shell that draws a first frame gets it before the first run's hotline
+// contact reads the address book; without a frame to wait for it starts at
+// once.
+TEST_F(AppLaunchTest, TheFirstRunsHotlineContactWaitsForTheFirstFrame) {
+    for (bool frameExpected : {true, false}) {
+        SCOPED_TRACE(frameExpected ? "a frame is expected" : "no frame is expected");
+        UserDefaults::standard()->remove(FirstInstallPageView::kAlreadyInstallKey);
+        Application::shared().resetForTesting();
+        if (frameExpected) Application::shared().expectFirstFrame();
+        delegate = std::make_shared<AppDelegate>();
+        Application::shared().setDelegate(delegate);
+        ASSERT_TRUE(Application::shared().launch());
+        advance(0.5);
+        Queue::global().waitIdle();
+        const auto written = [] { return UserDefaults::standard()->boolValue(FirstInstallPageView::kAlreadyInstallKey); };
+        if (frameExpected) {
+            EXPECT_EQ(written(), std::nullopt) << "the book was read before the first frame";
+            Application::shared().didDrawFirstFrame();
+            Queue::global().waitIdle();
+        }
+        EXPECT_EQ(written(), std::optional<bool>(true));
+        delegate.reset();
+    }
 }
 
 TEST_F(AppLaunchTest, TheStoredPictureIsFetchedBeforeWelcomePicAndShowsOverTheWindow) {

@@ -175,6 +175,29 @@ TEST_F(DialScreenTest, AtLaunchAVisitorsLoginScreensWaitForTheFirstFrame) {
     EXPECT_FALSE(login->showBackItem());
 }
 
+// At launch the dial screen reads the contacts and the call records for its
+// matches only after the first frame, which never shows them: a record
+// stored in between is among them, and typing finds both.
+TEST_F(DialScreenTest, AtLaunchTheContactsAndRecordsAreReadAfterTheFirstFrame) {
+    int reads = 0;
+    MakeCallViewController::setContactsReader([&](std::function<void(std::vector<DialContact>)> done) {
+        ++reads;
+        done({{"王五", "13900000000"}});
+    });
+    auto& db = CallHistoryDBHelper::sharedCallHistoryDBHelper();
+    for (const auto& stored : db.readAllRecords().valueOr(std::vector<CallHistoryModel>{}))
+        ASSERT_TRUE(db.delRecordAtTableWith(stored.recordID));
+    logIn(sampleUser());
+    Application::shared().expectFirstFrame();
+    open();
+    EXPECT_EQ(reads, 0) << "the contacts were read before the first frame";
+    storeRecord("张三", "13900000001", "2026-12-01 09:00:00");
+    Application::shared().didDrawFirstFrame();
+    EXPECT_EQ(reads, 1);
+    press("139");
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"张三/13900000001/2026-12-01 09:00:00", "王五/13900000000/"}));
+}
+
 // Logged out while the dial screen is in use: the login screens come up as
 // for a visitor (no back item), unless whoever logged out presents its own;
 // a screen pushed over the dial screen brings them when it is left. A login

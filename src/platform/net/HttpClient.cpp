@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -102,7 +103,7 @@ struct Transfer {
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headerList);
+        if (headerList) curl_slist_free_all(headerList);
     }
 };
 
@@ -168,16 +169,21 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
+// libcurl is loaded and set up on the worker thread: the thread that sends
+// the first request (at launch, the main thread) does not wait for the
+// library and its dependencies to be mapped.
 struct HttpClient::Impl {
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;  // set by the worker before `started`
     CURLSH* share = nullptr;
     std::mutex shareLocks[CURL_LOCK_DATA_LAST];
     UrlCache cache;
     std::atomic<uint64_t> nextId{1};
 
-    std::mutex mutex;  // guards the three below
+    std::mutex mutex;  // guards the four below
+    std::condition_variable startedChanged;
     std::vector<std::unique_ptr<Transfer>> toAdd;
     std::vector<uint64_t> toCancel;
+    bool started = false;
     bool stopping = false;
 
     std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;  // worker thread only
@@ -190,23 +196,75 @@ struct HttpClient::Impl {
         static_cast<Impl*>(user)->shareLocks[data].unlock();
     }
 
+    void start() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        {
+            std::lock_guard lock(mutex);
+            started = true;
+        }
+        startedChanged.notify_all();
+    }
+
+    void waitUntilStarted() {
+        std::unique_lock lock(mutex);
+        startedChanged.wait(lock, [this] { return started; });
+    }
+
+    // Wakes the worker from its wait for transfers; before it has started it
+    // reads the queues anyway.
+    void wake(bool hasStarted) {
+        if (hasStarted) curl_multi_wakeup(multi);
+    }
+
     void enqueue(std::unique_ptr<Transfer> transfer) {
+        bool hasStarted;
         {
             std::lock_guard lock(mutex);
             toAdd.push_back(std::move(transfer));
+            hasStarted = started;
         }
-        curl_multi_wakeup(multi);
+        wake(hasStarted);
     }
 
     void cancel(uint64_t id) {
+        bool hasStarted;
         {
             std::lock_guard lock(mutex);
             toCancel.push_back(id);
+            hasStarted = started;
         }
-        curl_multi_wakeup(multi);
+        wake(hasStarted);
+    }
+
+    void stop() {
+        bool hasStarted;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            hasStarted = started;
+        }
+        wake(hasStarted);
+        worker.join();
+    }
+
+    // Ends a request that never reached the network.
+    static void fail(Transfer& t, std::string description) {
+        HttpResponse response;
+        response.url = t.request.url;
+        response.error = {HttpErrorKind::other, std::move(description)};
+        log::warning(std::string("HTTP ") + methodName(t.request.method) + " " + Url::forLog(t.request.url) + ": " +
+                     response.error.description);
+        t.task->finish(std::move(response));
     }
 
     void run() {
+        start();
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> adds;
             std::vector<uint64_t> cancels;
@@ -217,6 +275,15 @@ struct HttpClient::Impl {
                 cancels.swap(toCancel);
             }
             for (auto& transfer : adds) {
+                auto url = Url::parse(transfer->request.url);
+                if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
+                    fail(*transfer, "The address is not a valid http or https address.");
+                    continue;
+                }
+                if (!prepare(*transfer)) {
+                    fail(*transfer, "The request could not be set up.");
+                    continue;
+                }
                 if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                     complete(*transfer, CURLE_FAILED_INIT);
                     continue;
@@ -326,23 +393,11 @@ HttpClient& HttpClient::shared() {
 }
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_->multi = curl_multi_init();
-    impl_->share = curl_share_init();
-    curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
-    curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
-    curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
-    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
 HttpClient::~HttpClient() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    curl_multi_wakeup(impl_->multi);
-    impl_->worker.join();
+    impl_->stop();
     auto stopped = [](Transfer& t) {
         HttpResponse response;
         response.url = t.request.url;
@@ -366,19 +421,6 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
     std::shared_ptr<HttpTask> task(new HttpTask(request.url, std::move(completion), [impl, id] { impl->cancel(id); }));
     HttpTask::Collector::offer(task);
 
-    auto fail = [&task, address = request.url, method = request.method](std::string description) {
-        HttpResponse response;
-        response.url = address;
-        response.error = {HttpErrorKind::other, std::move(description)};
-        log::warning(std::string("HTTP ") + methodName(method) + " " + Url::forLog(address) + ": " +
-                     response.error.description);
-        task->finish(std::move(response));
-        return task;
-    };
-    auto url = Url::parse(request.url);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https"))
-        return fail("The address is not a valid http or https address.");
-
     if (request.method == HttpRequest::Method::get && request.cachePolicy == HttpRequest::CachePolicy::useCache) {
         if (auto cached = impl->cache.lookup(request.url, steadyNow())) {
             task->finish(std::move(*cached));
@@ -390,7 +432,6 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
     transfer->id = id;
     transfer->task = task;
     transfer->request = std::move(request);
-    if (!impl->prepare(*transfer)) return fail("The request could not be set up.");
     impl->enqueue(std::move(transfer));
     return task;
 }
@@ -414,6 +455,7 @@ std::shared_ptr<HttpTask> HttpClient::post(const std::string& url, Headers heade
 }
 
 void HttpClient::clearCookies() {
+    impl_->waitUntilStarted();
     CURL* easy = curl_easy_init();
     if (!easy) return;
     curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);

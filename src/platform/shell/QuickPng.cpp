@@ -30,6 +30,14 @@ void straightRow(const uint32_t* in, int width, png_byte* out) {
             o[0] = o[1] = o[2] = o[3] = 0;
             continue;
         }
+        // Most of a screen is opaque, where premultiplied is already straight.
+        if (a == 255) {
+            o[0] = static_cast<png_byte>(p >> 16);
+            o[1] = static_cast<png_byte>(p >> 8);
+            o[2] = static_cast<png_byte>(p);
+            o[3] = 255;
+            continue;
+        }
         auto channel = [a](unsigned c) { return static_cast<png_byte>((c * 255 + a / 2) / a); };
         o[0] = channel((p >> 16) & 0xff);
         o[1] = channel((p >> 8) & 0xff);
