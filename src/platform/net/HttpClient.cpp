@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -185,6 +186,9 @@ struct HttpClient::Impl {
     std::vector<uint64_t> toCancel;
     bool started = false;
     bool stopping = false;
+    // Requests wait while held, until the deadline.
+    bool held = false;
+    std::chrono::steady_clock::time_point heldUntil;
 
     std::unordered_map<uint64_t, std::unique_ptr<Transfer>> active;  // worker thread only
     std::thread worker;
@@ -249,8 +253,42 @@ struct HttpClient::Impl {
             stopping = true;
             hasStarted = started;
         }
+        startedChanged.notify_all();
         wake(hasStarted);
         worker.join();
+    }
+
+    void hold(double limit) {
+        std::lock_guard lock(mutex);
+        held = true;
+        heldUntil = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::isfinite(limit) ? std::clamp(limit, 0.0, 60.0) : 0.0));
+    }
+
+    void release() {
+        bool hasStarted;
+        {
+            std::lock_guard lock(mutex);
+            if (!held) return;
+            held = false;
+            hasStarted = started;
+        }
+        startedChanged.notify_all();
+        wake(hasStarted);
+    }
+
+    // Whether requests are held now (caller holds `mutex`); a hold past its
+    // deadline ends here.
+    bool stillHeld() {
+        if (held && std::chrono::steady_clock::now() >= heldUntil) held = false;
+        return held;
+    }
+
+    // Before the library is loaded: waits out a hold, or the stop.
+    void waitWhileHeld() {
+        std::unique_lock lock(mutex);
+        while (!stopping && stillHeld()) startedChanged.wait_until(lock, heldUntil);
     }
 
     // Ends a request that never reached the network.
@@ -264,15 +302,25 @@ struct HttpClient::Impl {
     }
 
     void run() {
+        waitWhileHeld();
         start();
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> adds;
             std::vector<uint64_t> cancels;
+            bool holding;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
-                adds.swap(toAdd);
+                holding = stillHeld();
                 cancels.swap(toCancel);
+                if (holding) {
+                    // A held request that is cancelled never goes.
+                    std::erase_if(toAdd, [&](const std::unique_ptr<Transfer>& t) {
+                        return std::find(cancels.begin(), cancels.end(), t->id) != cancels.end();
+                    });
+                } else {
+                    adds.swap(toAdd);
+                }
             }
             for (auto& transfer : adds) {
                 auto url = Url::parse(transfer->request.url);
@@ -313,7 +361,13 @@ struct HttpClient::Impl {
                 complete(*transfer, result);
                 active.erase(id);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            int waitMs = 1000;
+            if (holding) {
+                std::lock_guard lock(mutex);
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(heldUntil - std::chrono::steady_clock::now());
+                waitMs = int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1000));
+            }
+            curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
         }
     }
 
@@ -464,5 +518,15 @@ void HttpClient::clearCookies() {
 }
 
 void HttpClient::clearCache() { impl_->cache.clear(); }
+
+void HttpClient::holdRequests(double limit) { impl_->hold(limit); }
+
+void HttpClient::releaseRequests() { impl_->release(); }
+
+void HttpClient::finishOpening() {
+    Impl* impl = impl_.get();
+    std::unique_lock lock(impl->mutex);
+    impl->startedChanged.wait(lock, [impl] { return impl->started || impl->stopping || impl->stillHeld(); });
+}
 
 } // namespace vk

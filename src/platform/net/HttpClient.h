@@ -30,6 +30,18 @@ public:
     std::shared_ptr<HttpTask> post(const std::string& url, Headers headers, std::string body, double timeout,
                                    Completion completion);
 
+    // Holds every request sent from now on (queued in order; a cancelled one
+    // never goes) until `releaseRequests`, or until `limit` seconds have
+    // passed. A launch holds them for its first frame: the first request
+    // loads the HTTP stack's libraries, which would share the processor and
+    // the address space with drawing that frame.
+    void holdRequests(double limit);
+    void releaseRequests();
+    // Waits while the HTTP stack is being loaded (a released hold, or a first
+    // request), so that a process that ends does not unload it from under
+    // the thread loading it. Returns at once while requests are held.
+    void finishOpening();
+
     // Forgets every cookie; later requests carry none until a reply sets one.
     void clearCookies();
     // Forgets every cached reply.

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/NavigationBar.h"
@@ -83,9 +84,16 @@ bool Application::launch(const nlohmann::json& options) {
     return ok;
 }
 
+void Application::expectFirstFrame() {
+    awaitingFirstFrame_ = true;
+    heldRequests_ = true;
+    HttpClient::shared().holdRequests(kFirstFrameHoldSeconds);
+}
+
 void Application::didDrawFirstFrame() {
     if (!awaitingFirstFrame_) return;
     awaitingFirstFrame_ = false;
+    HttpClient::shared().releaseRequests();
     NotificationCenter::defaultCenter().post(DidDrawFirstFrameNotification, this);
 }
 
@@ -135,6 +143,9 @@ void Application::simulateRemoteNotification(const nlohmann::json& userInfo) {
 
 void Application::terminate() {
     if (auto d = delegate_) d->applicationWillTerminate();
+    // A launch released the requests with its first frame: the process does
+    // not end while the HTTP stack is being loaded.
+    if (heldRequests_) HttpClient::shared().finishOpening();
 }
 
 // ---- outside the app ---------------------------------------------------------------
@@ -263,7 +274,9 @@ void Application::resetForTesting() {
     AppReturn::setHandler(nullptr);
     state_ = ApplicationState::Inactive;
     launched_ = false;
+    if (awaitingFirstFrame_) HttpClient::shared().releaseRequests();
     awaitingFirstFrame_ = false;
+    heldRequests_ = false;
     statusBarStyle_ = StatusBarStyle::Default;
     openedURLs_.clear();
     deviceToken_.clear();

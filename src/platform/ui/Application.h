@@ -41,8 +41,10 @@ public:
     // (expectFirstFrame) and once it is on the screen (didDrawFirstFrame,
     // which posts DidDrawFirstFrameNotification). Until then work that the
     // first frame does not show can wait for it; without a shell (tests)
-    // nothing is awaited.
-    void expectFirstFrame() { awaitingFirstFrame_ = true; }
+    // nothing is awaited. Requests sent meanwhile wait for it too (at most
+    // kFirstFrameHoldSeconds): the first loads the HTTP stack.
+    static constexpr double kFirstFrameHoldSeconds = 2;
+    void expectFirstFrame();
     void didDrawFirstFrame();
     bool awaitingFirstFrame() const { return awaitingFirstFrame_; }
 
@@ -100,6 +102,7 @@ private:
     ApplicationState state_ = ApplicationState::Inactive;
     bool launched_ = false;
     bool awaitingFirstFrame_ = false;
+    bool heldRequests_ = false;  // the first frame held the requests
     std::vector<std::shared_ptr<Window>> windows_;
     std::vector<Window*> keyHistory_;
     std::shared_ptr<Window> statusBar_;

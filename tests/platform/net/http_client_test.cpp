@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -334,4 +335,54 @@ TEST_F(HttpClientTest, FreshCachedGetRepliesAnswerWithoutTheServerUntilCleared) 
 
     EXPECT_EQ(fetch("/uncached", Policy::useCache), "version 1");
     EXPECT_EQ(fetch("/uncached", Policy::useCache), "version 2");
+}
+
+TEST_F(HttpClientTest, HeldRequestsWaitUntilReleasedAndACancelledOneNeverGoes) {
+    std::mutex mutex;
+    std::vector<std::string> arrived;
+    server.http.Get(R"(/(first|second|dropped))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        arrived.push_back(req.path);
+        res.set_content(req.path, "text/plain");
+    });
+    server.start();
+    auto arrivedNow = [&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+    };
+
+    HttpClient::shared().holdRequests(30);
+    Replies first, dropped, second;
+    HttpClient::shared().get(server.url("/first"), 10, first.sink());
+    auto task = HttpClient::shared().get(server.url("/dropped"), 10, dropped.sink());
+    HttpClient::shared().get(server.url("/second"), 10, second.sink());
+    task->cancel();
+    ASSERT_TRUE(waitFor(dropped, 1));
+    EXPECT_EQ(dropped.at(0).error.kind, HttpErrorKind::cancelled);
+    // Nothing goes while held.
+    runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(arrivedNow().empty());
+    EXPECT_EQ(first.count() + second.count(), 0u);
+
+    HttpClient::shared().releaseRequests();
+    ASSERT_TRUE(waitFor(first, 1));
+    ASSERT_TRUE(waitFor(second, 1));
+    EXPECT_EQ(first.at(0).status, 200);
+    EXPECT_EQ(second.at(0).body, "/second");
+    auto paths = arrivedNow();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/first", "/second"}));
+    EXPECT_EQ(dropped.count(), 1u);
+}
+
+TEST_F(HttpClientTest, AHoldThatIsNeverReleasedEndsAtItsLimit) {
+    server.http.Get("/late", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server.start();
+
+    HttpClient::shared().holdRequests(0.2);
+    Replies replies;
+    HttpClient::shared().get(server.url("/late"), 10, replies.sink());
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_EQ(replies.at(0).status, 200);
+    EXPECT_EQ(replies.at(0).body, "ok");
 }
