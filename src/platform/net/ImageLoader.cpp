@@ -137,44 +137,50 @@ void ImageLoader::finish(const std::string& url, std::shared_ptr<Image> image) {
 }
 
 std::shared_ptr<Image> ImageLoader::cachedImage(const std::string& url) {
-    auto found = memoryIndex_.find(url);
-    if (found == memoryIndex_.end()) return nullptr;
-    memory_.splice(memory_.begin(), memory_, found->second);
-    return found->second->image;
+    auto found = decoded_.find(url);
+    if (found == decoded_.end()) return nullptr;
+    auto image = found->second.lock();
+    if (!image) {
+        decoded_.erase(found);
+        return nullptr;
+    }
+    keep(url, image);
+    return image;
 }
 
 void ImageLoader::remember(const std::string& url, std::shared_ptr<Image> image) {
-    if (auto found = memoryIndex_.find(url); found != memoryIndex_.end()) {
-        memoryCost_ -= found->second->cost;
-        memory_.erase(found->second);
-        memoryIndex_.erase(found);
-    }
-    size_t cost = size_t(image->pixelWidth()) * size_t(image->pixelHeight()) * 4;
-    if (cost > memoryCapacity) return;
-    memory_.push_front(Entry{url, std::move(image), cost});
-    memoryIndex_[url] = memory_.begin();
-    memoryCost_ += cost;
-    // Over the budget, pictures that nothing else holds go first, used
-    // longest ago first: letting go of a picture on screen frees nothing.
-    // Only then do pictures in use leave the cache.
-    for (auto it = memory_.end(); memoryCost_ > memoryCapacity && it != memory_.begin();) {
-        --it;
-        if (it->image.use_count() > 1) continue;
-        it = forget(it);
-    }
-    while (memoryCost_ > memoryCapacity) forget(std::prev(memory_.end()));
+    // Pictures nobody holds any more leave the index as new ones arrive.
+    std::erase_if(decoded_, [](const auto& entry) { return entry.second.expired(); });
+    decoded_[url] = image;
+    keep(url, image);
 }
 
-std::list<ImageLoader::Entry>::iterator ImageLoader::forget(std::list<Entry>::iterator entry) {
-    memoryCost_ -= entry->cost;
-    memoryIndex_.erase(entry->url);
-    return memory_.erase(entry);
+void ImageLoader::keep(const std::string& url, const std::shared_ptr<Image>& image) {
+    auto bytesOf = [](const Image& i) { return size_t(i.pixelWidth()) * size_t(i.pixelHeight()) * 4; };
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first != url) continue;
+        if (it->second == image) {
+            kept_.splice(kept_.begin(), kept_, it);  // the newest again
+            return;
+        }
+        keptBytes_ -= bytesOf(*it->second);  // an older copy of the address
+        kept_.erase(it);
+        break;
+    }
+    const size_t bytes = bytesOf(*image);
+    if (bytes > kKeptBytes / 4) return;
+    kept_.emplace_front(url, image);
+    keptBytes_ += bytes;
+    while (keptBytes_ > kKeptBytes && !kept_.empty()) {
+        keptBytes_ -= bytesOf(*kept_.back().second);
+        kept_.pop_back();
+    }
 }
 
 void ImageLoader::clearMemory() {
-    memory_.clear();
-    memoryIndex_.clear();
-    memoryCost_ = 0;
+    decoded_.clear();
+    kept_.clear();
+    keptBytes_ = 0;
 }
 
 } // namespace vk

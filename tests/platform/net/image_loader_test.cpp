@@ -46,6 +46,10 @@ protected:
             ++hits;
             res.set_content(screenPng, "image/png");
         });
+        server.http.Get(R"(/wall/(\d+)\.png)", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content(wallPng, "image/png");
+        });
         server.http.Get("/text", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content("not a picture", "image/png");
@@ -113,6 +117,10 @@ protected:
     // A picture of the screen's pixels (which the test below sets), kept as
     // it is; each address under /screen/ is a picture of its own.
     std::string screenPng = Image::solid(Color::rgba(0, 1, 0, 1), {640, 1136})->pngData();
+    // A full-width row picture (320 x 198 points at scale 2); each address
+    // under /wall/ is a picture of its own.
+    std::string wallPng = Image::solid(Color::rgba(0, 0, 1, 1), {640, 396})->pngData();
+    static constexpr size_t wallBytes = 640 * 396 * 4;
     std::atomic<int> hits{0};
 };
 
@@ -251,23 +259,80 @@ TEST_F(ImageLoaderTest, ATrimDropsTheFilesUsedLongestAgo) {
     }
 }
 
-TEST_F(ImageLoaderTest, PicturesInUseAreTheLastTheMemoryCacheLetsGo) {
-    // Two pictures stay on screen while twelve others pass through.
+TEST_F(ImageLoaderTest, ALargePictureGoesWithItsLastHolder) {
     Image::setScreenPixels(640 * 1136);
-    auto first = loadAndWait("/screen/1000.png");
-    auto second = loadAndWait("/screen/1001.png");
-    ASSERT_NE(first->image, nullptr);
-    ASSERT_NE(second->image, nullptr);
-    for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(1002 + i) + ".png")->image, nullptr);
-    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), first->image);
-    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), second->image);
-    // The latest picture not in use is kept too; the oldest went.
-    EXPECT_NE(ImageLoader::shared().cachedImage(server.url("/screen/1013.png")), nullptr);
-    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1002.png")), nullptr);
-    // Once off screen, they go in turn like any other.
-    first->image.reset();
-    second->image.reset();
+    const std::string url = server.url("/screen/1.png");
+    auto shown = loadAndWait("/screen/1.png")->image;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ImageLoader::shared().cachedImage(url), shown) << "shared while held";
+    std::weak_ptr<Image> watched = shown;
+    shown.reset();
+    EXPECT_TRUE(watched.expired()) << "a full-screen picture nobody holds stays decoded";
+    EXPECT_EQ(ImageLoader::shared().cachedImage(url), nullptr);
+    EXPECT_EQ(ImageLoader::shared().keptBytes(), 0u);
+}
+
+TEST_F(ImageLoaderTest, ThePicturesNobodyHoldsStayWithinTheBoundWhateverTheirCount) {
+    const int count = int(ImageLoader::kKeptBytes / wallBytes) + 4;
+    std::vector<std::weak_ptr<Image>> passed;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        auto row = loadAndWait("/wall/" + std::to_string(i) + ".png");
+        ASSERT_NE(row->image, nullptr);
+        passed.push_back(row->image);
+        row->image.reset();
+        size_t alive = 0;
+        for (const auto& picture : passed)
+            if (auto image = picture.lock()) alive += size_t(image->pixelWidth()) * size_t(image->pixelHeight()) * 4;
+        EXPECT_LE(alive, ImageLoader::kKeptBytes);
+        EXPECT_EQ(ImageLoader::shared().keptBytes(), alive);
+    }
+    // The ones used last are those still decoded: scrolling back shows them at once.
+    EXPECT_FALSE(passed.back().expired());
+    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/wall/" + std::to_string(count - 1) + ".png")),
+              passed.back().lock());
+    EXPECT_TRUE(passed.front().expired());
+}
+
+TEST_F(ImageLoaderTest, AHeldPictureIsTheSameObjectWhenAskedAgain) {
+    // Twelve full-screen pictures stay on screen (more pixels than any
+    // budget for pictures) while twelve others pass through.
+    Image::setScreenPixels(640 * 1136);
+    std::vector<std::shared_ptr<Image>> held;
+    for (int i = 0; i < 12; ++i) {
+        held.push_back(loadAndWait("/screen/" + std::to_string(1000 + i) + ".png")->image);
+        ASSERT_NE(held.back(), nullptr);
+    }
     for (int i = 0; i < 12; ++i) ASSERT_NE(loadAndWait("/screen/" + std::to_string(2000 + i) + ".png")->image, nullptr);
+    const int before = hits;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = "/screen/" + std::to_string(1000 + i) + ".png";
+        EXPECT_EQ(ImageLoader::shared().cachedImage(server.url(path)), held[size_t(i)]);
+        EXPECT_EQ(loadAndWait(path)->image, held[size_t(i)]);
+    }
+    EXPECT_EQ(hits, before);
+    // Once off screen, they go.
+    std::weak_ptr<Image> first = held.front();
+    held.clear();
+    EXPECT_TRUE(first.expired());
     EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1000.png")), nullptr);
-    EXPECT_EQ(ImageLoader::shared().cachedImage(server.url("/screen/1001.png")), nullptr);
+}
+
+TEST_F(ImageLoaderTest, APictureAskedAgainAfterItWentComesBackFromTheDiskCache) {
+    auto row = loadAndWait("/wall/1.png");
+    ASSERT_NE(row->image, nullptr);
+    std::weak_ptr<Image> watched = row->image;
+    row->image.reset();
+    // Enough other rows pass by to push it out of memory.
+    for (int i = 0; i <= int(ImageLoader::kKeptBytes / wallBytes); ++i)
+        ASSERT_NE(loadAndWait("/wall/" + std::to_string(100 + i) + ".png")->image, nullptr);
+    EXPECT_TRUE(watched.expired()) << "still decoded";
+    const int before = hits;
+    auto again = loadAndWait("/wall/1.png");
+    ASSERT_NE(again->image, nullptr);
+    EXPECT_EQ(hits, before) << "downloaded again";
+    EXPECT_EQ(again->image->pixelWidth(), 640);
+    EXPECT_EQ(again->image->pixelHeight(), 396);
+    EXPECT_EQ(again->image->pixel(320, 200), Color::rgba(0, 0, 1, 1));
 }
