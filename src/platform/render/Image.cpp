@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "platform/render/AssetCatalog.h"
+#include "platform/render/Painter.h"
+#include "platform/render/PixelMemory.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -48,12 +50,7 @@ uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255);
 
 cairo_surface_t* newSurface(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
+    return PixelMemory::newSurface(width, height);
 }
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
@@ -148,6 +145,23 @@ std::shared_ptr<Image> Image::solid(Color color, Size size, double scale) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
     cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+std::shared_ptr<Image> Image::drawn(double pixelWidth, double pixelHeight, double scale,
+                                    const std::function<void(Painter&)>& paint) {
+    if (!validScale(scale) || !std::isfinite(pixelWidth) || !std::isfinite(pixelHeight)) return nullptr;
+    const double pw = std::ceil(pixelWidth - 1e-9), ph = std::ceil(pixelHeight - 1e-9);
+    if (pw <= 0 || ph <= 0 || pw > kMaxSide || ph > kMaxSide) return nullptr;
+    cairo_surface_t* surface = newSurface(int(pw), int(ph));
+    if (!surface) return nullptr;
+    cairo_t* cr = cairo_create(surface);
+    {
+        Painter painter(cr);
+        if (paint) paint(painter);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     return std::shared_ptr<Image>(new Image(surface, scale));

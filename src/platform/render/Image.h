@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace vk {
+
+class Painter;
 
 // A bitmap image: premultiplied ARGB pixels with a scale (pixels per point).
 // Immutable once made.
@@ -37,6 +40,11 @@ public:
     // Adopts a cairo ARGB32 image surface (takes one reference); nullptr, and
     // the reference dropped, for anything else or an empty surface.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale);
+    // A clear picture of `pixelWidth` x `pixelHeight` pixels (each rounded
+    // up) at `scale`, drawn by `paint` in pixels; nullptr for a size out of
+    // range (empty, or above 16384 pixels a side).
+    static std::shared_ptr<Image> drawn(double pixelWidth, double pixelHeight, double scale,
+                                        const std::function<void(Painter&)>& paint);
 
     Size size() const;  // points
     double scale() const { return scale_; }

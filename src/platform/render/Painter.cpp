@@ -186,6 +186,14 @@ void Painter::drawImage(const Image& image, const Rect& dest, double alpha) {
     cairo_restore(cr_);
 }
 
+void Painter::fillThroughMask(const Image& mask, Color color) {
+    setColor(cr_, color);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.surface());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_mask(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 void Painter::drawText(const TextLayout& layout, Point origin, double alpha) {
     if (!(alpha > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
     layout.paint(cr_, origin, std::min(alpha, 1.0));

@@ -34,6 +34,9 @@ public:
     void strokeEllipse(const Rect& rect, Color color, double lineWidth);
     void drawLine(Point from, Point to, Color color, double lineWidth);
     void drawImage(const Image& image, const Rect& dest, double alpha = 1);
+    // `color` wherever `mask` covers, with the mask's alpha: the mask at the
+    // origin, one unit per pixel of it, its edges padded.
+    void fillThroughMask(const Image& mask, Color color);
     void drawText(const TextLayout& layout, Point origin, double alpha = 1);
 
     // Everything drawn between begin and end is composited with `alpha`.

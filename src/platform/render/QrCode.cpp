@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/render/Image.h"
+#include "platform/render/PixelMemory.h"
 
 namespace vk {
 
@@ -36,11 +37,8 @@ std::shared_ptr<Image> QrCode::render(int pixels, int margin, double scale,
                                       const std::function<Color(std::uint32_t rgb)>& recolour) const {
     if (pixels <= 0 || width_ <= 0) return nullptr;
     margin = std::max(margin, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
+    cairo_surface_t* surface = PixelMemory::newSurface(pixels, pixels);
+    if (!surface) return nullptr;
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);

@@ -7,6 +7,7 @@
 
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
+#include "platform/render/PixelMemory.h"
 #include "platform/ui/View.h"
 
 namespace vk {
@@ -174,12 +175,7 @@ cairo_surface_t* newCanvas(Size size, double scale) {
     if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(size.width) || !std::isfinite(size.height)) return nullptr;
     double pw = std::ceil(size.width * scale - 1e-9), ph = std::ceil(size.height * scale - 1e-9);
     if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pw), int(ph));
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    return s;
+    return PixelMemory::newSurface(int(pw), int(ph));
 }
 } // namespace
 
