@@ -1,5 +1,7 @@
 #include "call/CallHistoryModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<CallHistoryModel>& CallHistoryModel::jsonSchema() {

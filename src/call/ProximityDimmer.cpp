@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/device/Device.h"
 
 namespace vk {
@@ -33,9 +35,10 @@ ProximityDimmer::~ProximityDimmer() {
 void ProximityDimmer::proximityChanged(const Notification& notification) {
     auto& device = Device::current();
     bool near = device.proximityState();
-    if (notification.userInfo.is_object()) {
-        auto told = notification.userInfo.find("near");
-        if (told != notification.userInfo.end() && told->is_boolean()) near = told->get<bool>();
+    const nlohmann::json& info = notification.userInfo;
+    if (info.is_object()) {
+        auto told = info.find("near");
+        if (told != info.end() && told->is_boolean()) near = told->get<bool>();
     }
     auto& remembered = rememberedBrightness();
     if (near) {

@@ -1,5 +1,7 @@
 #include "model/AppModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<AppModel>& AppModel::jsonSchema() {

@@ -1,5 +1,7 @@
 #include "model/DetailedBillModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<DetailedBillModel>& DetailedBillModel::jsonSchema() {

@@ -5,7 +5,7 @@
 
 #include "model/DetailedBillRowModel.h"
 #include "model/RootModel.h"
-#include "platform/json/Schema.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk {
 

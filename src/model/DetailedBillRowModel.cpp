@@ -1,5 +1,7 @@
 #include "model/DetailedBillRowModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<DetailedBillRowModel>& DetailedBillRowModel::jsonSchema() {

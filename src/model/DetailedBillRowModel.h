@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/json/Schema.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk {
 

@@ -1,5 +1,7 @@
 #include "model/DetailedTaskModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<DetailedTaskModel>& DetailedTaskModel::jsonSchema() {

@@ -1,5 +1,7 @@
 #include "model/DetailedTaskRowsModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<DetailedTaskRowsModel>& DetailedTaskRowsModel::jsonSchema() {

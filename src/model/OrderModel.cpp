@@ -1,5 +1,7 @@
 #include "model/OrderModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<OrderModel>& OrderModel::jsonSchema() {

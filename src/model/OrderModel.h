@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/json/Schema.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk {
 

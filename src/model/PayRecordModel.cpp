@@ -1,5 +1,7 @@
 #include "model/PayRecordModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<PayRecordModel>& PayRecordModel::jsonSchema() {

@@ -1,5 +1,7 @@
 #include "model/PicAdvertModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<PicAdvertModel>& PicAdvertModel::jsonSchema() {

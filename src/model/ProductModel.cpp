@@ -1,5 +1,7 @@
 #include "model/ProductModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<ProductModel>& ProductModel::jsonSchema() {

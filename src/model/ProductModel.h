@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/BaseModel.h"
-#include "platform/json/Schema.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk {
 

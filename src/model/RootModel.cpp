@@ -1,5 +1,7 @@
 #include "model/RootModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<RootModel>& RootModel::jsonSchema() {

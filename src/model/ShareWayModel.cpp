@@ -1,5 +1,7 @@
 #include "model/ShareWayModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<ShareWayModel>& ShareWayModel::jsonSchema() {

@@ -1,5 +1,7 @@
 #include "model/SignInDateModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<SignInDateModel>& SignInDateModel::jsonSchema() {

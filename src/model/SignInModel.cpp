@@ -1,5 +1,7 @@
 #include "model/SignInModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<SignInModel>& SignInModel::jsonSchema() {

@@ -5,7 +5,7 @@
 
 #include "model/RootModel.h"
 #include "model/SignInDateModel.h"
-#include "platform/json/Schema.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk {
 

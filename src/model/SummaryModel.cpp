@@ -1,5 +1,7 @@
 #include "model/SummaryModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<SummaryModel>& SummaryModel::jsonSchema() {

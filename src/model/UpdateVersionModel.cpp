@@ -1,5 +1,7 @@
 #include "model/UpdateVersionModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<UpdateVersionModel>& UpdateVersionModel::jsonSchema() {

@@ -1,5 +1,7 @@
 #include "model/UserModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<UserModel>& UserModel::jsonSchema() {

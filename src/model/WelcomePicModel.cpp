@@ -1,5 +1,7 @@
 #include "model/WelcomePicModel.h"
 
+#include "platform/json/Schema.h"
+
 namespace vk {
 
 const json::Schema<WelcomePicModel>& WelcomePicModel::jsonSchema() {

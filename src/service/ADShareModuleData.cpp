@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/DeviceClass.h"
+#include "service/CommandReplies.h"
 
 namespace vk {
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "service/NetworkHelper.h"
-#include "service/ReplyShapes.h"
 #include "service/RequestParams.h"
 
 namespace vk {
@@ -70,15 +69,11 @@ protected:
     };
     static constexpr RefreshAccountLater refreshAccountLater{};
 
-    // Reads the shape that T names, then runs `after`.
+    // Reads the shape that T names, then runs `after`. Defined in
+    // service/CommandReplies.h, which the sources that send commands
+    // include (it brings in the JSON reading).
     template <class T>
-    static NetworkHelper::Handle<T> reader(After<T> after) {
-        return [after = std::move(after)](const nlohmann::json& reply) {
-            T value = reply::read<T>(reply);
-            if (after) after(value);
-            return value;
-        };
-    }
+    static NetworkHelper::Handle<T> reader(After<T> after);
 
     static void run(const StartBlock& start) {
         if (start) start();

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "service/CommandReplies.h"
+
 namespace vk {
 
 namespace {

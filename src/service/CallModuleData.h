@@ -10,7 +10,7 @@
 #include "model/DetailedBillModel.h"
 #include "model/DetailedTaskModel.h"
 #include "model/RootModel.h"
-#include "platform/json/Mapping.h"
+#include "platform/json/SchemaFwd.h"
 #include "service/BaseModuleData.h"
 
 namespace vk {
@@ -46,6 +46,7 @@ public:
     // is exactly an address-book number takes that person's name as
     // CallNoName (the last match wins). With a lambda, name the type:
     //   CallModuleData::requestCallHistory<CallHistoryModel>(...).
+    // The calling source includes service/CommandReplies.h.
     template <CallRecordRow Record>
     static void requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
                                    FailureBlock failure);

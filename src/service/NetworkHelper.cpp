@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
+#include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
 #include "service/SettingKeys.h"

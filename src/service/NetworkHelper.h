@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/net/HttpTask.h"
-#include "service/ReplyReader.h"
+#include "service/ServiceFailure.h"
 #include "service/RequestParams.h"
 
 namespace vk {

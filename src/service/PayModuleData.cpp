@@ -1,5 +1,7 @@
 #include "service/PayModuleData.h"
 
+#include "service/CommandReplies.h"
+
 namespace vk {
 
 void PayModuleData::requestProductListStart(StartBlock start, SuccessBlock<std::vector<ProductModel>> success,

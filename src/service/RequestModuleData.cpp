@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "service/CommandReplies.h"
+
 namespace vk {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "service/SystemModuleData.h"
 
 #include "platform/storage/UserDefaults.h"
+#include "service/CommandReplies.h"
 #include "service/ServiceNames.h"
 
 namespace vk {

@@ -7,6 +7,7 @@
 #include "platform/core/Queue.h"
 #include "platform/net/Url.h"
 #include "platform/storage/Settings.h"
+#include "service/CommandReplies.h"
 #include "service/ProjDataConfig.h"
 #include "service/Session.h"
 #include "service/SettingKeys.h"

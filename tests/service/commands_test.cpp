@@ -1,6 +1,7 @@
 #include "platform/crypto/Digest.h"
 #include "service/ADShareModuleData.h"
 #include "service/CallModuleData.h"
+#include "service/CommandReplies.h"
 #include "service/PayModuleData.h"
 #include "service/RequestModuleData.h"
 #include "service/SystemModuleData.h"

@@ -5,6 +5,7 @@
 #include "platform/storage/UserDefaults.h"
 #include "service/ADShareModuleData.h"
 #include "service/CallModuleData.h"
+#include "service/CommandReplies.h"
 #include "service/PayModuleData.h"
 #include "service/RequestModuleData.h"
 #include "service/ServiceNames.h"

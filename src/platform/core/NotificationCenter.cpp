@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace vk {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
@@ -24,6 +26,10 @@ NotificationCenter::Token NotificationCenter::addObserver(const std::string& nam
         o->alive = false;
         std::erase(observers_, o);
     });
+}
+
+void NotificationCenter::post(const std::string& name, const void* object) {
+    post(Notification{name, object, {}});
 }
 
 void NotificationCenter::post(const std::string& name, const void* object, const nlohmann::json& userInfo) {

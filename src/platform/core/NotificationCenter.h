@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/SharedJson.h"
 
 namespace vk {
 
 struct Notification {
     std::string name;
     const void* object = nullptr;
-    nlohmann::json userInfo;
+    SharedJson userInfo;  // read it as a json: notification.userInfo->find("key")
 };
 
 // In-process notifications, delivered synchronously on the posting thread.
@@ -28,8 +30,8 @@ public:
 
     // object: only notifications from that sender, or nullptr for any sender.
     [[nodiscard]] Token addObserver(const std::string& name, const void* object, Block block);
-    void post(const std::string& name, const void* object = nullptr,
-              const nlohmann::json& userInfo = nlohmann::json());
+    void post(const std::string& name, const void* object = nullptr);
+    void post(const std::string& name, const void* object, const nlohmann::json& userInfo);
     void post(const Notification& notification);
 
     size_t observerCount(const std::string& name) const;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sys/utsname.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/render/Image.h"

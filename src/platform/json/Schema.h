@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/json/Convert.h"
+#include "platform/json/SchemaFwd.h"
 
 namespace vk::json {
 
@@ -20,30 +21,6 @@ namespace vk::json {
 //   static bool holdsValue(const M& value);   // false: an optional property is left out
 template <class M>
 struct Codec;
-
-template <class T>
-class Schema;
-
-// A model type: declares its properties once in a static jsonSchema().
-//
-//   struct UserModel {
-//       std::int64_t userId = 0;
-//       std::string ConsumerNo;
-//       std::optional<std::string> ShopURL;
-//       static const vk::json::Schema<UserModel>& jsonSchema();
-//   };
-//   const vk::json::Schema<UserModel>& UserModel::jsonSchema() {
-//       static const auto schema = vk::json::Schema<UserModel>("UserModel")
-//           .field(&UserModel::userId, "userId")
-//           .field(&UserModel::ConsumerNo, "ConsumerNo")
-//           .optional(&UserModel::ShopURL, "ShopURL")
-//           .keyMap("ID", "userId");
-//       return schema;
-//   }
-template <class T>
-concept Model = requires {
-    { T::jsonSchema() } -> std::same_as<const Schema<T>&>;
-};
 
 namespace detail {
 

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/clients/AppReturn.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -68,6 +70,8 @@ Application& Application::shared() {
 }
 
 // ---- life cycle -------------------------------------------------------------------
+
+bool Application::launch() { return launch(nlohmann::json::object()); }
 
 bool Application::launch(const nlohmann::json& options) {
     if (launched_) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ui/ApplicationDelegate.h"
 
@@ -33,7 +33,9 @@ public:
     ApplicationDelegate* delegate() const { return delegate_.get(); }
 
     // Start: didFinishLaunching (state Inactive), then the app becomes active.
-    bool launch(const nlohmann::json& options = nlohmann::json::object());
+    // options is a JSON object; a plain start has none.
+    bool launch();
+    bool launch(const nlohmann::json& options);
     bool isLaunched() const { return launched_; }
     ApplicationState applicationState() const { return state_; }
 

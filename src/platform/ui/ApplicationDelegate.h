@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace vk {
 
@@ -13,7 +13,7 @@ public:
     virtual ~ApplicationDelegate() = default;
 
     // Once, at start; options is a JSON object (empty for a plain start).
-    virtual bool didFinishLaunching(const nlohmann::json& options) { (void)options; return true; }
+    virtual bool didFinishLaunching(const nlohmann::json& options);
     virtual void applicationWillEnterForeground() {}
     virtual void applicationDidBecomeActive() {}
     virtual void applicationWillResignActive() {}
@@ -25,7 +25,7 @@ public:
         (void)sourceApplication;
         return false;
     }
-    virtual void didReceiveRemoteNotification(const nlohmann::json& userInfo) { (void)userInfo; }
+    virtual void didReceiveRemoteNotification(const nlohmann::json& userInfo);
     // The device token as raw bytes.
     virtual void didRegisterForRemoteNotifications(const std::string& deviceToken) { (void)deviceToken; }
 };

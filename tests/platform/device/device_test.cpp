@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/device/Device.h"
 #include "platform/device/Pasteboard.h"
@@ -18,7 +20,7 @@ protected:
         Pasteboard::general().clear();
         token = NotificationCenter::defaultCenter().addObserver(
             proximityStateDidChangeNotification, nullptr,
-            [this](const Notification& n) { reports.push_back(n.userInfo.at("near").get<bool>()); });
+            [this](const Notification& n) { reports.push_back(n.userInfo->at("near").get<bool>()); });
     }
     void TearDown() override {
         token.reset();
@@ -60,7 +62,7 @@ TEST_F(DeviceTest, BrightnessIsClampedAndReportedWhenItChanges) {
     std::vector<double> changes;
     auto observer = NotificationCenter::defaultCenter().addObserver(
         brightnessDidChangeNotification, &device,
-        [&](const Notification& n) { changes.push_back(n.userInfo.at("brightness").get<double>()); });
+        [&](const Notification& n) { changes.push_back(n.userInfo->at("brightness").get<double>()); });
     struct Case {
         double given, expected;
     };

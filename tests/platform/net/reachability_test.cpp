@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/Reachability.h"
@@ -19,7 +21,7 @@ protected:
         TestEnvironment::SetUp();
         token = NotificationCenter::defaultCenter().addObserver(
             Reachability::changedNotification, nullptr, [this](const Notification& n) {
-                notified.push_back(n.userInfo.value("status", -1));
+                notified.push_back(n.userInfo->value("status", -1));
                 senders.push_back(n.object);
             });
     }

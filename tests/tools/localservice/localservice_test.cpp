@@ -16,6 +16,7 @@
 #include "platform/render/Image.h"
 #include "service/ADShareModuleData.h"
 #include "service/CallModuleData.h"
+#include "service/CommandReplies.h"
 #include "service/PayModuleData.h"
 #include "support/ServiceTest.h"
 #include "service/SystemModuleData.h"
