@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libqrencode-dev libcairo2-dev libpango1.0-dev fonts-wqy-microhei
+  libqrencode-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-wqy-microhei
   libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libpng-dev libzbar-dev
   openssl jq

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
 
     vk::RunLoop::main().adoptCurrentThread();
     vk::keepFreedMemoryForReuse();
-    // The text's font map reads the system's font configuration and caches
-    // on a thread of its own: started first, it is done by the time the
-    // launch lays out its first text, instead of that text waiting for it.
-    vk::TextLayout::sharedContext();
+    // The system's font configuration and caches are read on a thread of
+    // their own: started first, the reading is done by the time the launch
+    // lays out its first text, instead of that text waiting for it.
+    vk::TextLayout::prepareFonts();
     auto settings = vk::AppSettings::loadOrExit(argc, argv);
 
     vk::DeviceProfile profile;

@@ -17,11 +17,14 @@
 #include "common/BaseNavigationController.h"
 #include "common/ColorHelpers.h"
 #include "common/ImageHelpers.h"
+#include "common/QVRefreshTableView.h"
 #include "earn/DetailedListView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -96,6 +99,16 @@ protected:
     // on a loaded machine may take several seconds to arrive.
     bool settled(DetailedListView& page) {
         return runUntil([&] { return !hasSpinner(page); }, 60);
+    }
+
+    // Runs until the page took a reply of its two pulls' requests: any reply
+    // ends both controls. That the service answered one does not yet mean
+    // the page has it.
+    bool tookAReply(DetailedListView& page) {
+        QVRefreshTableView& table = page.tableView();
+        return runUntil([&] {
+            return !table.refreshHeader()->isRefreshing() && !table.refreshFooter()->isRefreshing();
+        });
     }
 
     // ---- a fake server of paged lists ------------------------------------------

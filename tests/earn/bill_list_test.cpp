@@ -232,7 +232,7 @@ TEST_F(BillListTest, OverlappingPullDownAndPullUpEndWithTheServersRowsInOrder) {
         ASSERT_TRUE(service.waitUntilHeld(first));
         service.release(first);
         ASSERT_TRUE(service.waitUntilAnswered(first));
-        settle();
+        ASSERT_TRUE(tookAReply(page));
         EXPECT_TRUE(hasSpinner(page)) << "the spinner stays while a request is left";
         ASSERT_TRUE(service.waitUntilHeld(last));
         service.release(last);

@@ -156,6 +156,8 @@ TEST_F(ShakeTest, TheScreenTakesShakesWhileItShowsAndGivesThemUpWhenItGoes) {
     std::weak_ptr<ShakeViewController> weak;
     {
         auto screen = openShake();
+        // The hub's own ads, asked for as it opened: in before the shake.
+        waitForRequests("PicAdvertList", 1);
         weak = screen;
         EXPECT_EQ(Responder::firstResponder(), screen.get());
         navigation->pop(false);

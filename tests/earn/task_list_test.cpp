@@ -164,6 +164,7 @@ TEST_F(TaskListTest, APullUpAnsweredAfterAPullDownFollowsTheNewFirstPage) {
     ASSERT_TRUE(service.waitUntilHeld("page 1"));
     service.release("page 1");
     ASSERT_TRUE(service.waitUntilAnswered("page 1"));
+    ASSERT_TRUE(tookAReply(page));
     ASSERT_TRUE(service.waitUntilHeld("page 2"));
     service.release("page 2");
     ASSERT_TRUE(settled(page));

@@ -1,10 +1,12 @@
 #include "platform/render/TextLayout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -24,11 +26,26 @@ constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 double toPoints(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 
+// The reading of the system's font configuration that prepareFonts started.
+std::shared_future<void>& fontsRead() {
+    static std::shared_future<void> reading;
+    return reading;
+}
+
 // The one pango context all layouts use: its own font map, metrics that do
 // not depend on the device scale, and Chinese as the language so that shared
 // CJK code points take their simplified Chinese forms.
 PangoContext* appContext() {
     static PangoContext* context = [] {
+        // The font configuration is read once and whole before the font map
+        // exists. A new font map reads it on a thread of its own while this
+        // thread goes on calling fontconfig, and two first readings at once
+        // corrupt fontconfig's state; read already, the map's reading is a no-op.
+        if (fontsRead().valid()) {
+            fontsRead().wait();
+        } else {
+            FcInit();
+        }
         PangoFontMap* map = pango_cairo_font_map_new();
         PangoContext* c = pango_font_map_create_context(map);
         g_object_unref(map);  // the context keeps it
@@ -444,5 +461,9 @@ size_t TextLayout::cacheSize() { return cache().size(); }
 void TextLayout::clearCache() { cache().clear(); }
 
 PangoContext* TextLayout::sharedContext() { return appContext(); }
+
+void TextLayout::prepareFonts() {
+    if (!fontsRead().valid()) fontsRead() = std::async(std::launch::async, [] { FcInit(); }).share();
+}
 
 } // namespace vk

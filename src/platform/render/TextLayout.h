@@ -79,6 +79,11 @@ public:
     // The one pango context every text of the app is laid out in (for code
     // that lays out text itself, such as the web view); main thread only.
     static PangoContext* sharedContext();
+
+    // Starts reading the system's font configuration on a thread of its own,
+    // so that the first text need not wait for all of it; the first layout
+    // waits for what is left. Main thread only, before any text.
+    static void prepareFonts();
 };
 
 } // namespace vk
