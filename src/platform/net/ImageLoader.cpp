@@ -100,7 +100,8 @@ void ImageLoader::load(const std::string& url, Completion completion) {
                 // Used now: the copy goes after those used longer ago.
                 std::error_code why;
                 std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), why);
-                Queue::main().async([url, image] { shared().finish(url, image); });
+                // Moved: the picture is the main thread's alone once posted.
+                Queue::main().async([url, image = std::move(image)] { shared().finish(url, image); });
                 return;
             }
         }
@@ -121,7 +122,7 @@ void ImageLoader::load(const std::string& url, Completion completion) {
                 log::warning("image load failed: " + Url::forLog(url) + " status " +
                              std::to_string(response.status) + " " + response.error.description);
             }
-            Queue::main().async([url, image] { shared().finish(url, image); });
+            Queue::main().async([url, image = std::move(image)] { shared().finish(url, image); });
         });
     });
 }
