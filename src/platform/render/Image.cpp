@@ -1,6 +1,7 @@
 #include "platform/render/Image.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +59,75 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+// PNG bytes read by libpng.
+struct PngSource {
+    const unsigned char* data;
+    std::size_t left;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->left) png_error(png, "truncated");
+    std::memcpy(out, source->data, length);
+    source->data += length;
+    source->left -= length;
+}
+
+// Decodes the PNG straight into `surface` (its size), row by row, so no
+// second copy of the pixels exists on the way: each channel at 8 bits
+// (16-bit ones keep their high byte), palettes, grey and transparency keys
+// expanded to RGBA, gamma and colour chunks ignored, then premultiplied in
+// place. False on any error. The calls into libpng sit in this function
+// alone, which keeps no object with a destructor across them.
+bool decodePngInto(const unsigned char* bytes, std::size_t length, cairo_surface_t* surface) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    PngSource source{bytes, length};
+    png_set_read_fn(png, &source, readPngBytes);
+    // Damaged checksums do not stop the picture, nor do unknown chunks.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(png, info);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (int(png_get_image_width(png, info)) != width || int(png_get_image_height(png, info)) != height)
+        png_error(png, "size changed");
+    png_set_strip_16(png);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected layout");
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) png_read_row(png, pixels + std::size_t(y) * stride, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    // RGBA bytes to premultiplied native-endian ARGB, in place.
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + std::size_t(y) * stride);
+        const auto* src = reinterpret_cast<const uint8_t*>(row);
+        for (int x = 0; x < width; ++x, src += 4) {
+            const uint8_t r = src[0], g = src[1], b = src[2], a = src[3];
+            row[x] = uint32_t(a) << 24 | uint32_t(premultiply(r, a)) << 16 | uint32_t(premultiply(g, a)) << 8 |
+                     uint32_t(premultiply(b, a));
+        }
+    }
+    return true;
+}
+
+bool isPng(const std::string& bytes) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
 } // namespace
 
 Image::Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
@@ -87,25 +157,33 @@ std::shared_ptr<Image> Image::decode(const std::string& bytes, double scale) {
     const long long screen = screenPixels.load();
     if (screen > 0 && (long long)w * h > kLargestOverScreen * screen) return nullptr;
 
-    stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
-    if (!rgba) return nullptr;
     cairo_surface_t* surface = newSurface(w, h);
-    if (!surface) {
-        stbi_image_free(rgba);
-        return nullptr;
-    }
-    unsigned char* dst = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
-        const stbi_uc* src = rgba + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x, src += 4) {
-            uint8_t a = src[3];
-            row[x] = uint32_t(a) << 24 | uint32_t(premultiply(src[0], a)) << 16 |
-                     uint32_t(premultiply(src[1], a)) << 8 | uint32_t(premultiply(src[2], a));
+    if (!surface) return nullptr;
+    if (isPng(bytes)) {
+        // Straight into the picture's own pixels.
+        if (!decodePngInto(data, bytes.size(), surface)) {
+            cairo_surface_destroy(surface);
+            return nullptr;
         }
+    } else {
+        stbi_uc* rgba = stbi_load_from_memory(data, len, &w, &h, &channels, 4);
+        if (!rgba) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        unsigned char* dst = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+            const stbi_uc* src = rgba + size_t(y) * size_t(w) * 4;
+            for (int x = 0; x < w; ++x, src += 4) {
+                uint8_t a = src[3];
+                row[x] = uint32_t(a) << 24 | uint32_t(premultiply(src[0], a)) << 16 |
+                         uint32_t(premultiply(src[1], a)) << 8 | uint32_t(premultiply(src[2], a));
+            }
+        }
+        stbi_image_free(rgba);
     }
-    stbi_image_free(rgba);
     cairo_surface_mark_dirty(surface);
     if (screen > 0 && (long long)w * h > screen) {
         // More than the screen shows: kept at the screen's pixel count.

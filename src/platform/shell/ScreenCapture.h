@@ -17,8 +17,12 @@ public:
     static std::shared_ptr<Image> capture();
     enum class Encoding { compact, quick };
     // Writes the capture as PNG (making the folder); false when that fails.
-    // Quick trades size for speed: for a running app's snapshots.
+    // Quick trades size for speed: for a running app's snapshots. It draws
+    // the screen a band of kBandRows pixel rows at a time and encodes each
+    // band as it is drawn, so a snapshot never holds the whole screen's
+    // pixels; the picture is the same as the whole capture's.
     static bool writePng(const std::string& path, Encoding encoding = Encoding::compact);
+    static constexpr int kBandRows = 128;
 };
 
 } // namespace vk

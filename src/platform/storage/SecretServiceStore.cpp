@@ -7,6 +7,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/core/Log.h"
+#include "platform/storage/SecretLibrary.h"
 
 namespace vk {
 
@@ -49,6 +50,18 @@ bool defaultCollectionUsable() {
     return usable;
 }
 
+// The attributes that name one item (none: every item of the schema).
+struct Attributes {
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    Attributes() = default;
+    explicit Attributes(const std::string& name) {
+        g_hash_table_insert(table, const_cast<char*>(itemAttribute), const_cast<char*>(name.c_str()));
+    }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+};
+
 } // namespace
 
 struct SecretServiceStore::Schema {
@@ -68,7 +81,13 @@ SecretServiceStore::SecretServiceStore(const std::string& schemaName) : schema_(
 SecretServiceStore::~SecretServiceStore() = default;
 
 std::shared_ptr<SecretServiceStore> SecretServiceStore::connect(const std::string& schemaName) {
-    if (!sessionBusPresent() || !defaultCollectionUsable()) return nullptr;
+    if (!sessionBusPresent()) return nullptr;
+    std::string why;
+    if (!SecretLibrary::load(&why)) {
+        log::warning("the Secret Service cannot be used: " + why);
+        return nullptr;
+    }
+    if (!defaultCollectionUsable()) return nullptr;
     return std::shared_ptr<SecretServiceStore>(new SecretServiceStore(schemaName));
 }
 
@@ -81,9 +100,9 @@ bool SecretServiceStore::set(const std::string& name, const std::string& value) 
     std::lock_guard lock(schema_->mutex);
     GError* error = nullptr;
     std::string label = "Velkor " + name;
-    gboolean stored = secret_password_store_sync(&schema_->schema, SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                 value.c_str(), nullptr, &error, itemAttribute, name.c_str(),
-                                                 nullptr);
+    Attributes attributes(name);
+    gboolean stored = secret_password_storev_sync(&schema_->schema, attributes.table, SECRET_COLLECTION_DEFAULT,
+                                                  label.c_str(), value.c_str(), nullptr, &error);
     if (!stored) {
         report("cannot store credential " + name, error);
         return false;
@@ -94,8 +113,8 @@ bool SecretServiceStore::set(const std::string& name, const std::string& value) 
 std::optional<std::string> SecretServiceStore::get(const std::string& name) {
     std::lock_guard lock(schema_->mutex);
     GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(&schema_->schema, nullptr, &error, itemAttribute, name.c_str(), nullptr);
+    Attributes attributes(name);
+    gchar* secret = secret_password_lookupv_sync(&schema_->schema, attributes.table, nullptr, &error);
     if (error) {
         report("cannot read credential " + name, error);
         if (secret) secret_password_free(secret);
@@ -110,7 +129,8 @@ std::optional<std::string> SecretServiceStore::get(const std::string& name) {
 bool SecretServiceStore::remove(const std::string& name) {
     std::lock_guard lock(schema_->mutex);
     GError* error = nullptr;
-    secret_password_clear_sync(&schema_->schema, nullptr, &error, itemAttribute, name.c_str(), nullptr);
+    Attributes attributes(name);
+    secret_password_clearv_sync(&schema_->schema, attributes.table, nullptr, &error);
     if (error) {
         report("cannot remove credential " + name, error);
         return false;
@@ -121,9 +141,10 @@ bool SecretServiceStore::remove(const std::string& name) {
 std::optional<std::map<std::string, std::string>> SecretServiceStore::items() {
     std::lock_guard lock(schema_->mutex);
     GError* error = nullptr;
-    GList* found = secret_password_search_sync(
-        &schema_->schema, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
-        &error, nullptr);
+    Attributes every;
+    GList* found = secret_password_searchv_sync(
+        &schema_->schema, every.table, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+        nullptr, &error);
     if (error) {
         report("cannot list the credentials", error);
         g_list_free_full(found, g_object_unref);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/Image.h"
 #include "platform/shell/QuickPng.h"
@@ -46,6 +48,46 @@ TEST(QuickPngTest, DecodesToTheSamePixelsAsTheCompactEncoding) {
     // The clear corner stays clear and the opaque one keeps its colour.
     EXPECT_EQ(fromQuick->pixel(63, 0).alpha, 0.f);
     EXPECT_NEAR(fromQuick->pixel(2, 2).blue, 0.93, 0.01);
+}
+
+// Rows fed a few at a time make the same file as the whole picture at once,
+// however they are split; a picture given too many or too few rows fails.
+TEST(QuickPngTest, RowsFedInPiecesMakeTheSameFile) {
+    auto image = sample();
+    ASSERT_TRUE(image);
+    const std::string whole = quickPng(*image);
+    ASSERT_FALSE(whole.empty());
+    cairo_surface_t* surface = image->surface();
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::vector<int> splits[] = {{48}, {1, 47}, {16, 16, 16}, {5, 0, 30, 13}};
+    for (const auto& split : splits) {
+        std::string out;
+        QuickPngEncoder encoder(64, 48, [&out](std::string_view bytes) {
+            out.append(bytes);
+            return true;
+        });
+        int row = 0;
+        for (int rows : split) {
+            EXPECT_TRUE(encoder.addRows(data + std::size_t(row) * stride, stride, rows));
+            row += rows;
+        }
+        EXPECT_TRUE(encoder.finish());
+        EXPECT_EQ(out, whole) << "split into " << split.size();
+    }
+
+    auto keep = [](std::string_view) { return true; };
+    QuickPngEncoder tooMany(64, 48, keep);
+    EXPECT_TRUE(tooMany.addRows(data, stride, 40));
+    EXPECT_FALSE(tooMany.addRows(data, stride, 9));
+    EXPECT_FALSE(tooMany.finish());
+    QuickPngEncoder tooFew(64, 48, keep);
+    EXPECT_TRUE(tooFew.addRows(data, stride, 47));
+    EXPECT_FALSE(tooFew.finish());
+    // A sink that cannot take the bytes (a full disk) fails the picture.
+    QuickPngEncoder refused(64, 48, [](std::string_view) { return false; });
+    refused.addRows(data, stride, 48);
+    EXPECT_FALSE(refused.finish());
 }
 
 } // namespace
