@@ -1,69 +1,31 @@
 #include "platform/net/CurlLibrary.h"
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 
 // The definitions below are plain functions; curl's type-checking macros
 // would stand in for their names.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include "platform/core/Log.h"
+#include "platform/core/OpenedLibrary.h"
 
 namespace vk {
 
 namespace {
 
-struct Loaded {
-    void* handle = nullptr;
-    std::string error;
-};
-
-std::atomic<bool> isLoaded{false};
-
-const Loaded& library() {
-    static Loaded loaded;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        loaded.handle = dlopen(CurlLibrary::kFileName, RTLD_NOW | RTLD_LOCAL);
-        if (!loaded.handle) {
-            const char* why = dlerror();
-            loaded.error = std::string("cannot load ") + CurlLibrary::kFileName + ": " + (why ? why : "not found");
-        }
-        isLoaded = loaded.handle != nullptr;
-    });
-    return loaded;
-}
-
-[[noreturn]] void fail(const std::string& reason) {
-    log::error("libcurl is needed for every request: " + reason);
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+OpenedLibrary& library() {
+    static OpenedLibrary opened(CurlLibrary::kFileName, "every request");
+    return opened;
 }
 
 // The library's own function `name`.
-void* symbol(const char* name) {
-    const Loaded& loaded = library();
-    if (!loaded.handle) fail(loaded.error);
-    void* found = dlsym(loaded.handle, name);
-    if (!found) fail(std::string(CurlLibrary::kFileName) + " has no " + name);
-    return found;
-}
+void* symbol(const char* name) { return library().symbol(name); }
 
 } // namespace
 
-bool CurlLibrary::load(std::string* error) {
-    const Loaded& loaded = library();
-    if (!loaded.handle && error) *error = loaded.error;
-    return loaded.handle != nullptr;
-}
+bool CurlLibrary::load(std::string* error) { return library().load(error); }
 
-bool CurlLibrary::loaded() { return isLoaded; }
+bool CurlLibrary::loaded() { return library().loaded(); }
 
 } // namespace vk
 
