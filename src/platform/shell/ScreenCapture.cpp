@@ -1,7 +1,6 @@
 #include "platform/shell/ScreenCapture.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
@@ -24,21 +23,13 @@ std::shared_ptr<Image> ScreenCapture::capture() {
     return Renderer::renderStack(windowStack(), screen.bounds().size(), screen.scale());
 }
 
-namespace {
-bool writeQuickly(const Image& image, const std::string& path) {
-    const std::string png = quickPng(image);
-    if (png.empty()) return false;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    return f && f.write(png.data(), static_cast<std::streamsize>(png.size())) && f.flush();
-}
-} // namespace
+bool ScreenCapture::writePng(const std::string& path, Encoding encoding) { return writePng(capture(), path, encoding); }
 
-bool ScreenCapture::writePng(const std::string& path, Encoding encoding) {
-    auto image = capture();
+bool ScreenCapture::writePng(const std::shared_ptr<Image>& image, const std::string& path, Encoding encoding) {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    const bool written = image && (encoding == Encoding::quick ? writeQuickly(*image, path) : image->writePng(path));
+    const bool written = image && (encoding == Encoding::quick ? writeQuickPng(*image, path) : image->writePng(path));
     if (!written) {
         log::warning("screen capture: cannot write " + path);
         return false;

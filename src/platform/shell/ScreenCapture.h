@@ -19,6 +19,9 @@ public:
     // Writes the capture as PNG (making the folder); false when that fails.
     // Quick trades size for speed: for a running app's snapshots.
     static bool writePng(const std::string& path, Encoding encoding = Encoding::compact);
+    // Writes a picture of the screen already at hand the same way.
+    static bool writePng(const std::shared_ptr<Image>& image, const std::string& path,
+                         Encoding encoding = Encoding::compact);
 };
 
 } // namespace vk

@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/device/Pasteboard.h"
+#include "platform/render/Image.h"
 #include "platform/shell/ScreenCapture.h"
 #include "platform/device/SdlLibrary.h"
 #include "platform/ui/Application.h"
@@ -124,8 +125,16 @@ bool SdlShell::open() {
             View::markNeedsDisplay();
         });
     View::markNeedsDisplay();
+    // The pictures are what the window shows, not a second drawing of it.
+    snapshots_.setSource([this] { return shownPicture(); });
     snapshots_.start();
     return true;
+}
+
+std::shared_ptr<Image> SdlShell::shownPicture() const {
+    if (!surface_ || frames_ == 0) return ScreenCapture::capture();
+    // Shares the window's pixels until the next frame is drawn into them.
+    return Image::fromSurface(cairo_surface_reference(surface_), scale_);
 }
 
 Point SdlShell::toPoints(double x, double y) const { return {x / scale_, y / scale_}; }

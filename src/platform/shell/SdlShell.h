@@ -16,6 +16,7 @@ union SDL_Event;
 
 namespace vk {
 
+class Image;
 class SdlLibrary;
 
 // The app in a desktop window: the screen at its pixel size, redrawn when
@@ -31,7 +32,7 @@ class SdlLibrary;
 // The main run loop runs between events: posted blocks wake the window.
 // With a snapshot folder it writes PNGs of the screen as the headless shell
 // does: "launch.png" after the first frame, "every-NNNN.png" every
-// snapshot interval.
+// snapshot interval, encoded from the window's own picture.
 class SdlShell {
 public:
     explicit SdlShell(ShellOptions options = {});
@@ -54,6 +55,9 @@ public:
     // Window pixels to screen points.
     Point toPoints(double x, double y) const;
     int framesDrawn() const { return frames_; }
+    // The last frame drawn (drawn afresh before the first): shares the
+    // window's pixels, so it is for reading before the next pumpOnce().
+    std::shared_ptr<Image> shownPicture() const;
 
 private:
     void handle(const SDL_Event& event);

@@ -1,7 +1,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/render/Image.h"
 #include "platform/shell/QuickPng.h"
@@ -46,6 +51,20 @@ TEST(QuickPngTest, DecodesToTheSamePixelsAsTheCompactEncoding) {
     // The clear corner stays clear and the opaque one keeps its colour.
     EXPECT_EQ(fromQuick->pixel(63, 0).alpha, 0.f);
     EXPECT_NEAR(fromQuick->pixel(2, 2).blue, 0.93, 0.01);
+}
+
+TEST(QuickPngTest, WritingToAFileGivesTheSameBytesAndFailsWhereNoFileCanBe) {
+    auto image = sample();
+    ASSERT_TRUE(image);
+    const auto dir = std::filesystem::temp_directory_path() / ("quick-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "shot.png";
+    ASSERT_TRUE(writeQuickPng(*image, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, quickPng(*image));
+    EXPECT_FALSE(writeQuickPng(*image, (dir / "no-such-folder" / "shot.png").string()));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

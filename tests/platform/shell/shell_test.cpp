@@ -16,8 +16,10 @@
 #include "platform/device/Device.h"
 #include "platform/device/SdlLibrary.h"
 #include "platform/render/Image.h"
+#include "platform/render/PixelMemory.h"
 #include "platform/shell/HeadlessShell.h"
 #include "platform/storage/FileIO.h"
+#include "platform/shell/ScreenCapture.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
@@ -302,6 +304,43 @@ TEST_F(SdlShellTest, WithASnapshotFolderTheWindowWritesTheLaunchAndPeriodicPictu
         EXPECT_NEAR(c.blue, 0.9f, 0.02f);
         EXPECT_NEAR(c.red, 0.2f, 0.02f);
     }
+}
+
+TEST_F(SdlShellTest, SnapshotsAreEncodedFromWhatTheWindowShowsWithoutDrawingTheScreenAgain) {
+    auto root = ViewController::make();
+    root->view()->setBackgroundColor(Color::rgba(0.9f, 0.3f, 0.1f));
+    auto label = View::make<Label>(Rect{20, 120, 280, 40});
+    label->setText("窗口里的画面");
+    root->view()->addSubview(label);
+    auto w = showRoot(root);
+    ShellOptions options;
+    options.snapshotDir = (dataRoot / "shots").string();
+    options.snapshotInterval = 0.05;
+    SdlShell shell(options);
+    ASSERT_TRUE(shell.open());
+    ASSERT_TRUE(shell.pumpOnce(0));
+    ASSERT_GE(shell.framesDrawn(), 1);
+    const auto shots = dataRoot / "shots";
+    const std::size_t canvasesBefore = PixelMemory::ownPagesSurfacesMade();
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(shots / "every-0002.png") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        ASSERT_TRUE(shell.pumpOnce(60.0));
+    EXPECT_EQ(PixelMemory::ownPagesSurfacesMade(), canvasesBefore) << "a snapshot drew the screen into a canvas of its own";
+
+    // The picture written is the window's, pixel for pixel, and the same as
+    // the screen drawn afresh.
+    auto shown = shell.shownPicture();
+    ASSERT_NE(shown, nullptr);
+    auto written = Image::decode(readFile(shots / "every-0002.png").value_or(""), 1);
+    ASSERT_NE(written, nullptr);
+    auto drawn = ScreenCapture::capture();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(written->pixelWidth(), shown->pixelWidth());
+    ASSERT_EQ(written->pixelHeight(), shown->pixelHeight());
+    EXPECT_EQ(written->pngData(), shown->pngData());
+    EXPECT_EQ(drawn->pngData(), shown->pngData());
+    EXPECT_NEAR(written->pixel(4, written->pixelHeight() - 4).red, 0.9f, 0.02f);
 }
 
 } // namespace
