@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <atomic>
+
 namespace vk {
 
 namespace {
@@ -14,6 +16,8 @@ struct OwnPages {
 };
 
 const cairo_user_data_key_t kOwnPagesKey{};
+
+std::atomic<std::size_t> ownPagesMade{0};
 
 void releasePages(void* data) {
     auto* pages = static_cast<OwnPages*>(data);
@@ -52,7 +56,10 @@ cairo_surface_t* PixelMemory::newSurface(int width, int height) {
         releasePages(pages);
         return nullptr;
     }
+    ownPagesMade.fetch_add(1, std::memory_order_relaxed);
     return surface;
 }
+
+std::size_t PixelMemory::ownPagesSurfacesMade() { return ownPagesMade.load(std::memory_order_relaxed); }
 
 } // namespace vk

@@ -19,6 +19,10 @@ public:
     // picture on it would keep its pages held by whatever small allocation
     // lands beside it once it goes.
     static cairo_surface_t* newSurface(int width, int height);
+
+    // How many surfaces have had pages of their own so far in this process
+    // (any thread): the screen-sized pictures the app has drawn.
+    static std::size_t ownPagesSurfacesMade();
 };
 
 } // namespace vk

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "platform/render/Image.h"
@@ -124,22 +125,40 @@ bool QuickPngEncoder::finish() {
     return !s.failed;
 }
 
-std::string quickPng(const Image& image) {
+namespace {
+
+// The picture's rows through an encoder whose bytes go to `sink`.
+bool encode(const Image& image, QuickPngEncoder::Sink sink) {
     cairo_surface_t* surface = image.surface();
-    if (!surface) return {};
+    if (!surface) return false;
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (!data || width <= 0 || height <= 0) return {};
+    if (!data || width <= 0 || height <= 0) return false;
+    QuickPngEncoder encoder(width, height, std::move(sink));
+    return encoder.addRows(data, stride, height) && encoder.finish();
+}
+
+} // namespace
+
+std::string quickPng(const Image& image) {
     std::string out;
-    QuickPngEncoder encoder(width, height, [&out](std::string_view bytes) {
+    const bool encoded = encode(image, [&out](std::string_view bytes) {
         out.append(bytes);
         return true;
     });
-    if (!encoder.addRows(data, stride, height) || !encoder.finish()) return {};
-    return out;
+    return encoded ? out : std::string();
+}
+
+bool writeQuickPng(const Image& image, const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    const bool encoded = encode(image, [&file](std::string_view bytes) {
+        return static_cast<bool>(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+    });
+    return encoded && file.flush();
 }
 
 } // namespace vk

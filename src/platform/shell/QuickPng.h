@@ -12,6 +12,12 @@ class Image;
 // level): what a headless run writes each time it is asked for its screen.
 // Empty when the picture cannot be encoded.
 std::string quickPng(const Image& image);
+// The same PNG written straight into a file as it is encoded, without
+// holding the whole encoding in memory; false when it cannot be written.
+bool writeQuickPng(const Image& image, const std::string& path);
+// The same PNG written straight into a file as it is encoded, without
+// holding the whole encoding in memory; false when it cannot be written.
+bool writeQuickPng(const Image& image, const std::string& path);
 
 // The same encoding fed a few rows at a time, so that the whole picture
 // never has to be in memory at once: the rows go in top to bottom as

@@ -30,6 +30,17 @@ std::shared_ptr<Image> ScreenCapture::capture() {
 
 namespace {
 
+void makeParentFolder(const std::string& path) {
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+}
+
+bool reported(bool written, const std::string& path) {
+    if (!written) log::warning("screen capture: cannot write " + path);
+    return written;
+}
+
 // The screen drawn band by band into one band-sized surface, each band
 // encoded before the next is drawn.
 bool writeQuickly(const std::string& path) {
@@ -70,21 +81,14 @@ bool writeQuickly(const std::string& path) {
 } // namespace
 
 bool ScreenCapture::writePng(const std::string& path, Encoding encoding) {
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    bool written = false;
-    if (encoding == Encoding::quick) {
-        written = writeQuickly(path);
-    } else {
-        auto image = capture();
-        written = image && image->writePng(path);
-    }
-    if (!written) {
-        log::warning("screen capture: cannot write " + path);
-        return false;
-    }
-    return true;
+    if (encoding == Encoding::compact) return writePng(capture(), path, encoding);
+    makeParentFolder(path);
+    return reported(writeQuickly(path), path);
+}
+
+bool ScreenCapture::writePng(const std::shared_ptr<Image>& image, const std::string& path, Encoding encoding) {
+    makeParentFolder(path);
+    return reported(image && (encoding == Encoding::quick ? writeQuickPng(*image, path) : image->writePng(path)), path);
 }
 
 } // namespace vk

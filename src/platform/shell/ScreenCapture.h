@@ -23,6 +23,9 @@ public:
     // pixels; the picture is the same as the whole capture's.
     static bool writePng(const std::string& path, Encoding encoding = Encoding::compact);
     static constexpr int kBandRows = 128;
+    // Writes a picture of the screen already at hand the same way.
+    static bool writePng(const std::shared_ptr<Image>& image, const std::string& path,
+                         Encoding encoding = Encoding::compact);
 };
 
 } // namespace vk

@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/device/Pasteboard.h"
+#include "platform/render/Image.h"
 #include "platform/shell/ScreenCapture.h"
 #include "platform/device/SdlLibrary.h"
 #include "platform/ui/Application.h"
@@ -35,9 +36,8 @@ SdlShell::SdlShell(ShellOptions options)
 SdlShell::~SdlShell() {
     RunLoop::main().setWakeHandler(nullptr);
     if (window_) Pasteboard::general().setSystemClipboard({});
+    if (picture_) sdl_->SDL_FreeSurface(picture_);
     if (surface_) cairo_surface_destroy(surface_);
-    if (texture_) sdl_->SDL_DestroyTexture(texture_);
-    if (renderer_) sdl_->SDL_DestroyRenderer(renderer_);
     if (window_) {
         sdl_->SDL_StopTextInput();
         sdl_->SDL_DestroyWindow(window_);
@@ -76,24 +76,23 @@ bool SdlShell::open() {
     pixelHeight_ = screen.pixelHeight();
     window_ = sdl_->SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
                                pixelHeight_, SDL_WINDOW_RESIZABLE);
-    // The picture is drawn by cairo; the window only shows it, which the
-    // software renderer does without loading any GPU driver.
-    if (window_) renderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_ && window_) renderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_) {
-        // Mouse positions arrive in screen pixels whatever the window's size.
-        sdl_->SDL_RenderSetLogicalSize(renderer_, pixelWidth_, pixelHeight_);
-        texture_ = sdl_->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
-                                     pixelHeight_);
-    }
+    // The picture is drawn by cairo and copied straight into the window's
+    // surface: no renderer, no texture holding a third copy of the screen,
+    // no GPU driver.
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_);
-    if (!window_ || !renderer_ || !texture_ || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS) {
+        picture_ = sdl_->SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface_), pixelWidth_,
+                                                            pixelHeight_, 32, cairo_image_surface_get_stride(surface_),
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    }
+    if (picture_) sdl_->SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+    if (!window_ || !picture_ || !sdl_->SDL_GetWindowSurface(window_)) {
         log::error(std::string("shell: cannot open the window: ") + sdl_->SDL_GetError());
-        if (texture_) sdl_->SDL_DestroyTexture(texture_);
-        if (renderer_) sdl_->SDL_DestroyRenderer(renderer_);
+        if (picture_) sdl_->SDL_FreeSurface(picture_);
         if (window_) sdl_->SDL_DestroyWindow(window_);
-        texture_ = nullptr;
-        renderer_ = nullptr;
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        picture_ = nullptr;
         window_ = nullptr;
         return false;
     }
@@ -124,11 +123,25 @@ bool SdlShell::open() {
             View::markNeedsDisplay();
         });
     View::markNeedsDisplay();
+    // The pictures are what the window shows, not a second drawing of it.
+    snapshots_.setSource([this] { return shownPicture(); });
     snapshots_.start();
     return true;
 }
 
-Point SdlShell::toPoints(double x, double y) const { return {x / scale_, y / scale_}; }
+std::shared_ptr<Image> SdlShell::shownPicture() const {
+    if (!surface_ || frames_ == 0) return ScreenCapture::capture();
+    // Shares the window's pixels until the next frame is drawn into them.
+    return Image::fromSurface(cairo_surface_reference(surface_), scale_);
+}
+
+Point SdlShell::toPoints(double x, double y) const {
+    if (shownWidth_ > 0 && shownHeight_ > 0) {
+        x = (x - shownX_) * pixelWidth_ / shownWidth_;
+        y = (y - shownY_) * pixelHeight_ / shownHeight_;
+    }
+    return {x / scale_, y / scale_};
+}
 
 int SdlShell::run() {
     if (!window_ && !open()) return 1;
@@ -261,15 +274,25 @@ void SdlShell::draw() {
     Renderer::renderInto(cr, ScreenCapture::windowStack(), scale_);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    sdl_->SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface_),
-                      cairo_image_surface_get_stride(surface_));
+    SDL_Surface* target = sdl_->SDL_GetWindowSurface(window_);  // made anew when the window's size changes
+    if (!target) return;
+    // The whole picture, as large as the window allows, centred on black.
+    const double fit = std::min(double(target->w) / pixelWidth_, double(target->h) / pixelHeight_);
+    SDL_Rect shown;
+    shown.w = std::max(1, int(std::lround(pixelWidth_ * fit)));
+    shown.h = std::max(1, int(std::lround(pixelHeight_ * fit)));
+    shown.x = (target->w - shown.w) / 2;
+    shown.y = (target->h - shown.h) / 2;
+    shownX_ = shown.x;
+    shownY_ = shown.y;
+    shownWidth_ = shown.w;
+    shownHeight_ = shown.h;
     // The screen's brightness dims the picture.
     auto level = Uint8(std::lround(255 * std::clamp(brightness_, 0.05, 1.0)));
-    sdl_->SDL_SetTextureColorMod(texture_, level, level, level);
-    sdl_->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    sdl_->SDL_RenderClear(renderer_);
-    sdl_->SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    sdl_->SDL_RenderPresent(renderer_);
+    sdl_->SDL_SetSurfaceColorMod(picture_, level, level, level);
+    if (shown.w != target->w || shown.h != target->h) sdl_->SDL_FillRect(target, nullptr, 0);
+    sdl_->SDL_UpperBlitScaled(picture_, nullptr, target, &shown);
+    sdl_->SDL_UpdateWindowSurface(window_);
     ++frames_;
 }
 

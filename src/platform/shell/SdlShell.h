@@ -9,13 +9,13 @@
 #include "platform/shell/SnapshotWriter.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _cairo_surface cairo_surface_t;
 union SDL_Event;
 
 namespace vk {
 
+class Image;
 class SdlLibrary;
 
 // The app in a desktop window: the screen at its pixel size, redrawn when
@@ -31,7 +31,7 @@ class SdlLibrary;
 // The main run loop runs between events: posted blocks wake the window.
 // With a snapshot folder it writes PNGs of the screen as the headless shell
 // does: "launch.png" after the first frame, "every-NNNN.png" every
-// snapshot interval.
+// snapshot interval, encoded from the window's own picture.
 class SdlShell {
 public:
     explicit SdlShell(ShellOptions options = {});
@@ -51,9 +51,13 @@ public:
 
     SDL_Window* window() const { return window_; }
     uint32_t windowId() const;
-    // Window pixels to screen points.
+    // Window pixels to screen points (through where the picture sits in
+    // the window, which may be larger or smaller than the screen).
     Point toPoints(double x, double y) const;
     int framesDrawn() const { return frames_; }
+    // The last frame drawn (drawn afresh before the first): shares the
+    // window's pixels, so it is for reading before the next pumpOnce().
+    std::shared_ptr<Image> shownPicture() const;
 
 private:
     void handle(const SDL_Event& event);
@@ -64,10 +68,13 @@ private:
     // Set by open(); SDL is loaded then.
     const SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    // What cairo draws, and the same pixels as SDL copies them into the
+    // window's own surface.
     cairo_surface_t* surface_ = nullptr;
+    SDL_Surface* picture_ = nullptr;
     int pixelWidth_ = 0, pixelHeight_ = 0;
+    // Where the picture was last put in the window (window pixels).
+    double shownX_ = 0, shownY_ = 0, shownWidth_ = 0, shownHeight_ = 0;
     double scale_ = 2;
     uint32_t wakeEvent_ = 0;
     bool quit_ = false;

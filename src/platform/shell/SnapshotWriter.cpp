@@ -33,7 +33,9 @@ bool SnapshotWriter::write(const std::string& name) {
     // Written aside and renamed, so a reader never sees half a picture.
     const auto path = std::filesystem::path(dir_) / (name + ".png");
     const auto part = std::filesystem::path(dir_) / ("." + name + ".png.part");
-    if (!ScreenCapture::writePng(part.string(), ScreenCapture::Encoding::quick)) return false;
+    const bool written = source_ ? ScreenCapture::writePng(source_(), part.string(), ScreenCapture::Encoding::quick)
+                                 : ScreenCapture::writePng(part.string(), ScreenCapture::Encoding::quick);
+    if (!written) return false;
     std::error_code ec;
     std::filesystem::rename(part, path, ec);
     if (ec) {

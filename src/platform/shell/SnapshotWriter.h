@@ -1,17 +1,26 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace vk {
 
+class Image;
+
 // Writes what the screen shows as PNGs into a folder, as both shells do:
 // "launch.png" once, "every-NNNN.png" each interval seconds (real time,
 // counted from start()), "request-NNNN.png" on request. Does nothing
-// without a folder.
+// without a folder. The pictures are drawn from the window stack unless a
+// source gives what the screen already shows.
 class SnapshotWriter {
 public:
+    using Source = std::function<std::shared_ptr<Image>()>;
     SnapshotWriter(std::string dir, double interval);
+
+    // Where the pictures come from (nullptr: drawn afresh each time).
+    void setSource(Source source) { source_ = std::move(source); }
 
     bool enabled() const { return !dir_.empty(); }
     // Starts the periodic count now.
@@ -31,6 +40,7 @@ private:
     double elapsed() const;
 
     std::string dir_;
+    Source source_;
     double interval_ = 0;
     Steady::time_point start_ = Steady::now();
     double nextDue_ = -1;

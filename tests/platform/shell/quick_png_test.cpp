@@ -1,9 +1,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/render/Image.h"
 #include "platform/shell/QuickPng.h"
@@ -88,6 +93,20 @@ TEST(QuickPngTest, RowsFedInPiecesMakeTheSameFile) {
     QuickPngEncoder refused(64, 48, [](std::string_view) { return false; });
     refused.addRows(data, stride, 48);
     EXPECT_FALSE(refused.finish());
+}
+
+TEST(QuickPngTest, WritingToAFileGivesTheSameBytesAndFailsWhereNoFileCanBe) {
+    auto image = sample();
+    ASSERT_TRUE(image);
+    const auto dir = std::filesystem::temp_directory_path() / ("quick-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "shot.png";
+    ASSERT_TRUE(writeQuickPng(*image, path.string()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, quickPng(*image));
+    EXPECT_FALSE(writeQuickPng(*image, (dir / "no-such-folder" / "shot.png").string()));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

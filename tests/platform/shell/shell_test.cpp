@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -16,8 +17,10 @@
 #include "platform/device/Device.h"
 #include "platform/device/SdlLibrary.h"
 #include "platform/render/Image.h"
+#include "platform/render/PixelMemory.h"
 #include "platform/shell/HeadlessShell.h"
 #include "platform/storage/FileIO.h"
+#include "platform/shell/ScreenCapture.h"
 #include "platform/shell/SdlShell.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/Application.h"
@@ -302,6 +305,109 @@ TEST_F(SdlShellTest, WithASnapshotFolderTheWindowWritesTheLaunchAndPeriodicPictu
         EXPECT_NEAR(c.blue, 0.9f, 0.02f);
         EXPECT_NEAR(c.red, 0.2f, 0.02f);
     }
+}
+
+TEST_F(SdlShellTest, SnapshotsAreEncodedFromWhatTheWindowShowsWithoutDrawingTheScreenAgain) {
+    auto root = ViewController::make();
+    root->view()->setBackgroundColor(Color::rgba(0.9f, 0.3f, 0.1f));
+    auto label = View::make<Label>(Rect{20, 120, 280, 40});
+    label->setText("窗口里的画面");
+    root->view()->addSubview(label);
+    auto w = showRoot(root);
+    ShellOptions options;
+    options.snapshotDir = (dataRoot / "shots").string();
+    options.snapshotInterval = 0.05;
+    SdlShell shell(options);
+    ASSERT_TRUE(shell.open());
+    ASSERT_TRUE(shell.pumpOnce(0));
+    ASSERT_GE(shell.framesDrawn(), 1);
+    const auto shots = dataRoot / "shots";
+    const std::size_t canvasesBefore = PixelMemory::ownPagesSurfacesMade();
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists(shots / "every-0002.png") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        ASSERT_TRUE(shell.pumpOnce(60.0));
+    EXPECT_EQ(PixelMemory::ownPagesSurfacesMade(), canvasesBefore) << "a snapshot drew the screen into a canvas of its own";
+
+    // The picture written is the window's, pixel for pixel, and the same as
+    // the screen drawn afresh.
+    auto shown = shell.shownPicture();
+    ASSERT_NE(shown, nullptr);
+    auto written = Image::decode(readFile(shots / "every-0002.png").value_or(""), 1);
+    ASSERT_NE(written, nullptr);
+    auto drawn = ScreenCapture::capture();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(written->pixelWidth(), shown->pixelWidth());
+    ASSERT_EQ(written->pixelHeight(), shown->pixelHeight());
+    EXPECT_EQ(written->pngData(), shown->pngData());
+    EXPECT_EQ(drawn->pngData(), shown->pngData());
+    EXPECT_NEAR(written->pixel(4, written->pixelHeight() - 4).red, 0.9f, 0.02f);
+}
+
+// The window's own pixel at (x, y) in window pixels.
+Color windowPixel(const SdlLibrary& sdl, SdlShell& shell, int x, int y) {
+    SDL_Surface* surface = sdl.SDL_GetWindowSurface(shell.window());
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return Color::clear();
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
+    Uint32 p = 0;
+    std::memcpy(&p, row + size_t(x) * surface->format->BytesPerPixel, sizeof p);
+    const SDL_PixelFormat* f = surface->format;
+    auto channel = [p](Uint32 mask, Uint8 shift) { return float((p & mask) >> shift) / 255.0f; };
+    return Color::rgba(channel(f->Rmask, f->Rshift), channel(f->Gmask, f->Gshift), channel(f->Bmask, f->Bshift));
+}
+
+TEST_F(SdlShellTest, ASmallerWindowShowsTheWholeScreenDimmedByItsBrightnessAndTakesClicksWhereItShowsThem) {
+    auto root = ViewController::make();
+    root->view()->setBackgroundColor(Color::rgba(0.2f, 0.6f, 0.8f));
+    auto button = View::make<Button>(Rect{60, 200, 200, 44});
+    button->setTitle("点我");
+    button->setBackgroundColor(Color::rgba(1, 1, 1));
+    int taps = 0;
+    button->setAction([&] { ++taps; });
+    root->view()->addSubview(button);
+    auto w = showRoot(root);
+    const SdlLibrary* sdl = SdlLibrary::load();
+    ASSERT_NE(sdl, nullptr);
+    SdlShell shell;
+    ASSERT_TRUE(shell.open());
+    // Half the screen's width and height: the picture is shown at half size.
+    const int width = Screen::main().pixelWidth() / 2, height = Screen::main().pixelHeight() / 2;
+    sdl->SDL_SetWindowSize(shell.window(), width, height);
+    Device::current().setBrightness(0.5);
+    for (int i = 0; i < 50; ++i) {
+        shell.pumpOnce(0.01);
+        SDL_Surface* surface = sdl->SDL_GetWindowSurface(shell.window());
+        if (surface && surface->w == width && surface->h == height && i > 10) break;
+    }
+    SDL_Surface* surface = sdl->SDL_GetWindowSurface(shell.window());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, width) << "the window manager kept the window's size";
+    View::markNeedsDisplay();
+    shell.pumpOnce(0);
+
+    // The background, halved by the brightness, in a corner of the window.
+    Color corner = windowPixel(*sdl, shell, 4, height - 4);
+    EXPECT_NEAR(corner.red, 0.1f, 0.02f);
+    EXPECT_NEAR(corner.blue, 0.4f, 0.02f);
+    // The button's centre (160, 222) points is (160, 222) window pixels at half size: white, dimmed.
+    Color middle = windowPixel(*sdl, shell, 100, 222);
+    EXPECT_NEAR(middle.red, 0.5f, 0.03f);
+    // What the snapshots see is not dimmed.
+    EXPECT_NEAR(shell.shownPicture()->pixel(8, Screen::main().pixelHeight() - 8).red, 0.2f, 0.02f);
+
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = shell.windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 160;
+        e.button.y = 222;
+        ASSERT_EQ(sdl->SDL_PushEvent(&e), 1) << sdl->SDL_GetError();
+    }
+    for (int i = 0; i < 100 && taps == 0; ++i) shell.pumpOnce(0.02);
+    EXPECT_EQ(taps, 1) << "the click at the button's place in the smaller window missed it";
 }
 
 } // namespace
