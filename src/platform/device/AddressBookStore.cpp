@@ -195,6 +195,13 @@ std::string AddressBookStore::compositeName(const AddressBookPerson& person) con
 }
 
 std::vector<const AddressBookPerson*> AddressBookStore::peopleSortedByName() const {
+    // No one or one alone is in order already: the collator (megabytes of
+    // collation data) is made only once there is something to order.
+    if (people_.size() < 2) {
+        std::vector<const AddressBookPerson*> alone;
+        for (const auto& person : people_) alone.push_back(&person);
+        return alone;
+    }
     // One collator per locale for the whole process; its const use is
     // thread-safe.
     static std::mutex collationMutex;

@@ -1,6 +1,7 @@
 #include "platform/device/NameCollation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -98,7 +99,14 @@ struct NameCollation::Impl {
     }
 };
 
+namespace {
+std::atomic<size_t> collationsMade{0};
+} // namespace
+
+size_t NameCollation::made() { return collationsMade; }
+
 NameCollation::NameCollation(const std::string& locale) : impl_(std::make_unique<Impl>()) {
+    ++collationsMade;
     UErrorCode status = U_ZERO_ERROR;
     impl_->collator.reset(icu::Collator::createInstance(icu::Locale::createFromName(locale.c_str()), status));
     if (U_FAILURE(status) || !impl_->collator) {

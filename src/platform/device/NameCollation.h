@@ -32,6 +32,10 @@ public:
     // 'S' 单); 0 for any other character.
     static char familyNameInitial(char32_t character);
 
+    // How many collations this process has made: each reads megabytes of
+    // collation data.
+    static size_t made();
+
     // Bytes that compare (as unsigned bytes) in name order.
     std::string sortKey(const AddressBookPerson& person, NameOrder order) const;
     // The same bytes, appended to `key`.

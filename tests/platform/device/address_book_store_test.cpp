@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -7,6 +8,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/device/AddressBookStore.h"
+#include "platform/device/NameCollation.h"
 #include "platform/device/VCard.h"
 #include "support/TestEnvironment.h"
 
@@ -342,6 +344,39 @@ TEST_F(AddressBookStoreTest, SortedPeopleFollowTheConfiguredNameOrder) {
     std::vector<std::string> names;
     for (const AddressBookPerson* p : store->peopleSortedByName()) names.push_back(store->compositeName(*p));
     EXPECT_EQ(names, (std::vector<std::string>{"John Adams", "三张", "五白", "Zed Smith"}));
+}
+
+// The collator is made only once there are two people to order: a book
+// of none or one is in order as it stands.
+TEST_F(AddressBookStoreTest, TheCollatorIsMadeOnlyForTwoPeopleOrMore) {
+    struct Case {
+        const char* locale;  // one of its own per case: collators are kept per locale
+        std::vector<AddressBookPerson> people;
+        size_t collatorsMade;
+    };
+    const Case cases[] = {
+        {"en_GB", {}, 0},
+        {"fr_FR", {person("张", "三")}, 0},
+        {"de_DE", {person("张", "三"), person("Adams", "John")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        AddressBookConfiguration configuration = AddressBookStore::configuration();
+        configuration.collationLocale = c.locale;
+        AddressBookStore::configure(configuration);
+        auto store = open();
+        for (auto p : c.people) ASSERT_TRUE(store->addPerson(p));
+        const size_t before = NameCollation::made();
+        const auto sorted = store->peopleSortedByName();
+        EXPECT_EQ(NameCollation::made() - before, c.collatorsMade);
+        std::vector<std::string> names;
+        for (const AddressBookPerson* p : sorted) names.push_back(store->compositeName(*p));
+        std::vector<std::string> expected;
+        for (const auto& p : c.people) expected.push_back(store->compositeName(p));
+        std::sort(expected.begin(), expected.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, expected);
+    }
 }
 
 namespace {
