@@ -10,7 +10,6 @@
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Application.h"
