@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"

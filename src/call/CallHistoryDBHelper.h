@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "call/CallHistoryModel.h"
+#include "platform/core/PathFwd.h"
 #include "platform/core/Result.h"
 
 struct sqlite3;

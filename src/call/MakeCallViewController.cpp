@@ -10,7 +10,6 @@
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Application.h"
@@ -132,43 +131,36 @@ void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
         ADShareModuleData::requestPicAdvertListWithAdvertPosID(
             AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
             scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                ADArray_ = ads;
-                std::vector<ADViewModel> items;
-                items.reserve(ads.size());
-                for (const auto& ad : ads) {
-                    ADViewModel item;
-                    item.imageUrl = ad.PicFile;
-                    item.ViewTime = ad.ViewTime;
-                    items.push_back(std::move(item));
-                }
-                adView_->reloadCollectionViewWithNewList(std::move(items));
+                adView_->reloadCollectionViewWithNewList(banner_.take(ads));
             }),
             [](const std::string&, std::int32_t) {});
     });
 }
 
 void MakeCallViewController::bannerTapped(std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
-    const PicAdvertModel ad = ADArray_[static_cast<std::size_t>(index)];
+    const PicAdvertModel* ad = banner_.at(index);
+    if (!ad) return;
+    const std::int64_t picId = ad->PicID;
+    const std::string url = ad->URL;
     if (UserGlobal::sharedUserGlobal().getIsLogin()) requestViewPicWithIndex(index);
-    if (ad.URL.empty()) return;
+    if (url.empty()) return;
     auto page = std::make_shared<BaseWebViewController>();
-    page->setUrlString(UserModuleData::getAdPageURLString(ad.URL, ad.PicID));
+    page->setUrlString(UserModuleData::getAdPageURLString(url, picId));
     const Rect screen = Screen::main().bounds();
     page->setWebViewSize({screen.width, screen.height - Theme::kBarsHeight});
     if (navigationController()) navigationController()->push(page, true);
 }
 
 void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= ADArray_.size()) return;
-    const PicAdvertModel& ad = ADArray_[static_cast<std::size_t>(index)];
-    if (!ad.ViewTime.empty()) return;
-    const std::string reward = "恭喜，获得" + Theme::yuan(ad.Minute) + "赏金";
+    auto reward = banner_.rewardMessage(index);
+    if (!reward) return;
+    const std::int64_t picId = banner_.at(index)->PicID;
     scope().send([&] {
         ADShareModuleData::requestViewPicWithPicID(
-            ad.PicID, nullptr,
-            scope().guard(
-                [reward](const std::optional<RootModel>&) { UIViewHelper::showGetMoneySuccessWithStatus(reward); }),
+            picId, nullptr,
+            scope().guard([reward = std::move(*reward)](const std::optional<RootModel>&) {
+                UIViewHelper::showGetMoneySuccessWithStatus(reward);
+            }),
             [](const std::string&, std::int32_t) {});
     });
 }

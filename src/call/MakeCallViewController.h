@@ -9,11 +9,11 @@
 #include "call/CallKeyboardView.h"
 #include "call/CallWaysSheetView.h"
 #include "call/CallingViewDelegate.h"
+#include "call/DialBanner.h"
 #include "call/DialKeypadHost.h"
 #include "call/DialMatchList.h"
 #include "common/BaseNavigationController.h"
 #include "common/NaviRootViewController.h"
-#include "model/PicAdvertModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
@@ -108,7 +108,7 @@ public:
 
     const std::shared_ptr<UserInfoMinuteView>& userInfoView() const { return userInfoView_; }
     const std::shared_ptr<ADScrollView>& adView() const { return adView_; }
-    const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
+    const std::vector<PicAdvertModel>& ADArray() const { return banner_.ads(); }
     const std::shared_ptr<CallKeyboardView>& keyboardView() const { return keyboardView_; }
     const std::shared_ptr<TableView>& tableView() const { return tableView_; }
     const DialMatchList& matches() const { return matches_; }
@@ -140,7 +140,7 @@ private:
     std::string phoneName_;
     std::shared_ptr<UserInfoMinuteView> userInfoView_;
     std::shared_ptr<ADScrollView> adView_;
-    std::vector<PicAdvertModel> ADArray_;
+    DialBanner banner_;
     std::shared_ptr<TableView> tableView_;
     std::shared_ptr<CallKeyboardView> keyboardView_;
     // Replaced, not added to, when the screen looks again before the first

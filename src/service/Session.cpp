@@ -2,6 +2,7 @@
 
 #include <unicode/ustring.h>
 
+#include <filesystem>
 #include <system_error>
 
 #include "model/UserGlobal.h"

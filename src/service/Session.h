@@ -1,12 +1,12 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/UserModel.h"
+#include "platform/core/PathFwd.h"
 
 namespace vk {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"

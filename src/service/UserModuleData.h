@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "model/SignInModel.h"
 #include "model/SummaryModel.h"
 #include "model/UserModel.h"
+#include "platform/core/PathFwd.h"
 #include "service/BaseModuleData.h"
 #include "service/Session.h"
 

@@ -37,6 +37,8 @@ public:
 
     // The value, or `fallback` after a failure.
     T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
+    // The same from a result about to go: the value moves out.
+    T valueOr(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
 
 private:
     std::variant<T, E> state_;

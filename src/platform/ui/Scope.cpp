@@ -17,6 +17,15 @@ void Scope::bindOwner(std::weak_ptr<const void> owner) {
     }
 }
 
+Scope::Pass::Pass(const std::weak_ptr<const Life>& alive) {
+    const auto life = alive.lock();
+    if (!life) return;
+    owner_ = life->owner.lock();
+    open_ = !life->bound || owner_;
+}
+
+Scope::Pass::~Pass() = default;
+
 const std::shared_ptr<Scope::Life>& Scope::life() const {
     if (!life_) life_ = std::make_shared<Life>(Life{owner_, bound_});
     return life_;

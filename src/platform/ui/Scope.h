@@ -48,11 +48,8 @@ public:
         return [alive = std::weak_ptr<const Life>(life()), block = std::move(block)](auto&&... args)
                    requires std::invocable<const Block&, decltype(args)...>
         {
-            auto life = alive.lock();
-            if (!life) return;
-            std::shared_ptr<const void> owner = life->owner.lock();
-            if (life->bound && !owner) return;
-            block(std::forward<decltype(args)>(args)...);
+            const Pass pass(alive);
+            if (pass) block(std::forward<decltype(args)>(args)...);
         };
     }
 
@@ -91,6 +88,22 @@ private:
     struct Life {
         std::weak_ptr<const void> owner;
         bool bound = false;
+    };
+    // Held while a guarded block runs: open while the scope lives and its
+    // owner (when bound) does, and then keeps the owner. Out of line, so
+    // that each guarded block compiles to a call rather than to its own
+    // copy of the checks.
+    class Pass {
+    public:
+        explicit Pass(const std::weak_ptr<const Life>& alive);
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        explicit operator bool() const { return open_; }
+
+    private:
+        std::shared_ptr<const void> owner_;
+        bool open_ = false;
     };
     const std::shared_ptr<Life>& life() const;
     void pruneFinished();
