@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 namespace vk {
 
 void keepFreedMemoryForReuse() {
@@ -14,6 +16,27 @@ void keepFreedMemoryForReuse() {
     // picture cache) allocate little, and each heap of its own would keep
     // its pages and its free blocks apart from the main thread's.
     mallopt(M_ARENA_MAX, 1);
+}
+
+bool returnFreedMemoryBeyond(std::size_t bytes) {
+    // The free memory whose pages went back last time, as far as it is
+    // still free: its pages come back only as blocks in it are used again.
+    static std::size_t returned = 0;
+    const std::size_t free = mallinfo2().fordblks;
+    returned = std::min(returned, free);
+    if (free - returned <= bytes) return false;
+    malloc_trim(0);
+    returned = free;
+    return true;
+}
+
+void lookAtFreedMemory(double now) {
+    constexpr std::size_t kKept = 2u << 20;
+    constexpr double kEvery = 1.0;
+    static double lastLook = -kEvery;
+    if (now - lastLook < kEvery && now >= lastLook) return;
+    lastLook = now;
+    returnFreedMemoryBeyond(kKept);
 }
 
 } // namespace vk

@@ -11,6 +11,19 @@ namespace vk {
 // heap that all its threads share.
 void keepFreedMemoryForReuse();
 
+// What keepFreedMemoryForReuse keeps is bounded: when more than `bytes` lie
+// free in the heap beyond what went back last time, the pages of all free
+// blocks go back to the system (the blocks stay the heap's, their pages
+// fault in again when used). What a closed screen or a finished read left
+// behind then stops counting against the process while it sits unused.
+// Main thread; returns whether pages went back.
+bool returnFreedMemoryBeyond(std::size_t bytes);
+
+// For the running app's loop, called on each turn (main thread): at most
+// once a second by the loop's clock (`now`, in seconds), the free memory
+// beyond 2 MiB goes back to the system.
+void lookAtFreedMemory(double now);
+
 // Asks the processor to start loading the bytes into its caches, for a loop
 // that is about to visit objects in an order the hardware cannot foresee
 // (a permutation of a large array). Only a hint: it changes no result.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/shell/SnapshotWriter.h"
 #include "platform/ui/Application.h"
@@ -54,6 +55,7 @@ int HeadlessShell::run() {
         snapshots.writeDue();
         if (gStop || (options_.runFor >= 0 && elapsed() >= options_.runFor)) break;
         loop.runOnce(0.05);
+        lookAtFreedMemory(elapsed());
     }
 
     std::signal(SIGINT, oldInt);

@@ -11,6 +11,7 @@
 #include "platform/clients/WechatClient.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
 #include "platform/device/Pasteboard.h"
@@ -172,6 +173,7 @@ bool SdlShell::pumpOnce(double maxWait) {
         View::markNeedsDisplay();
     }
     if (View::takeNeedsDisplay()) draw();
+    lookAtFreedMemory(Clock::current().now());
     if (!launchWritten_ && frames_ > 0) {
         launchWritten_ = true;
         snapshots_.write("launch");
