@@ -201,6 +201,21 @@ TEST_F(ShellTest, AHeadlessRunWithoutASnapshotFolderWritesIntoTheDefaultOne) {
               nullptr);
 }
 
+// A left click at window pixel (x, y), as the window system sends it.
+void click(const SdlLibrary& sdl, SdlShell& shell, int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = shell.windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(sdl.SDL_PushEvent(&e), 1) << sdl.SDL_GetError();
+    }
+}
+
 class SdlShellTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -231,17 +246,7 @@ TEST_F(SdlShellTest, MouseClickInTheWindowRunsTheButtonAction) {
     // The button's centre (160, 222) in points is (320, 444) in pixels.
     const SdlLibrary* sdl = SdlLibrary::load();
     ASSERT_NE(sdl, nullptr);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = shell.windowId();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = 320;
-        e.button.y = 444;
-        ASSERT_EQ(sdl->SDL_PushEvent(&e), 1) << sdl->SDL_GetError();
-    }
+    ASSERT_NO_FATAL_FAILURE(click(*sdl, shell, 320, 444));
     for (int i = 0; i < 100 && taps == 0; ++i) shell.pumpOnce(0.02);
     EXPECT_EQ(taps, 1);
     EXPECT_GT(shell.framesDrawn(), settled) << "the pressed button was drawn";
@@ -395,17 +400,7 @@ TEST_F(SdlShellTest, ASmallerWindowShowsTheWholeScreenDimmedByItsBrightnessAndTa
     // What the snapshots see is not dimmed.
     EXPECT_NEAR(shell.shownPicture()->pixel(8, Screen::main().pixelHeight() - 8).red, 0.2f, 0.02f);
 
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = shell.windowId();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = 160;
-        e.button.y = 222;
-        ASSERT_EQ(sdl->SDL_PushEvent(&e), 1) << sdl->SDL_GetError();
-    }
+    ASSERT_NO_FATAL_FAILURE(click(*sdl, shell, 160, 222));
     for (int i = 0; i < 100 && taps == 0; ++i) shell.pumpOnce(0.02);
     EXPECT_EQ(taps, 1) << "the click at the button's place in the smaller window missed it";
 }
