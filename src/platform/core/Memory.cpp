@@ -31,8 +31,8 @@ bool returnFreedMemoryBeyond(std::size_t bytes) {
 }
 
 void lookAtFreedMemory(double now) {
-    constexpr std::size_t kKept = 2u << 20;
-    constexpr double kEvery = 1.0;
+    constexpr std::size_t kKept = 1u << 20;
+    constexpr double kEvery = 0.5;
     static double lastLook = -kEvery;
     if (now - lastLook < kEvery && now >= lastLook) return;
     lastLook = now;
