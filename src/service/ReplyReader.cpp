@@ -41,6 +41,8 @@ std::string ReplyReader::handleErrorResponse(const HttpError& error) {
     case HttpErrorKind::cannotConnect: return kCannotConnectText;
     case HttpErrorKind::none:
     case HttpErrorKind::cancelled:
+    case HttpErrorKind::tooLarge:
+    case HttpErrorKind::redirectRefused:
     case HttpErrorKind::other: break;
     }
     return kRequestFailedText;

@@ -106,13 +106,17 @@ TEST_F(EarningHubTest, AUserSeesTheFiguresAndTheHeaderFollowsLoginAndLogout) {
             if (c.label->displayedText().substr(run.start, run.length) != c.highlighted || !run.font) continue;
             bold = run.font->weight == Font::Weight::Bold && run.font->size <= 18 && run.font->size >= 14;
             for (const auto& other : runs)
-                if (&other != &run && other.font) EXPECT_EQ(other.font->size, run.font->size - 3);
+                if (&other != &run && other.font) {
+                    EXPECT_EQ(other.font->size, run.font->size - 3);
+                }
         }
         EXPECT_TRUE(bold);
         if (c.label->frame().x < header->bounds().width / 2) {
             // The left column has room for these figures at the full size.
             for (const auto& run : runs)
-                if (run.font && run.font->weight == Font::Weight::Bold) EXPECT_EQ(run.font->size, 18);
+                if (run.font && run.font->weight == Font::Weight::Bold) {
+                    EXPECT_EQ(run.font->size, 18);
+                }
         }
     }
     EXPECT_EQ(ui.find("登录"), nullptr);

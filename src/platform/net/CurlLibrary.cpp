@@ -29,6 +29,16 @@ bool CurlLibrary::loaded() { return library().loaded(); }
 
 } // namespace vk
 
+// Two of libcurl's own libraries (for rtmp:// and ldap:// addresses, which
+// the app never asks for) bring GnuTLS, which by default sets itself up as
+// it loads: its random source, its ASN.1 tables, the system's crypto policy
+// and the PKCS#11 modules, about a mebibyte resident that no request of
+// the app uses. This definition is GnuTLS's documented way to skip that
+// (GNUTLS_SKIP_GLOBAL_INIT in its header); both of those libraries call
+// gnutls_global_init() themselves before they use it. The program exports
+// the name (src/CMakeLists.txt), so the library's load sees it.
+extern "C" int _gnutls_global_init_skip(void) { return 1; }
+
 // Each function resolves its counterpart once, on its first call.
 #define VK_CURL_FORWARD(result, name, params, args)                                                           \
     result name params {                                                                                       \

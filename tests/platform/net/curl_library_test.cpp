@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,28 @@ TEST(CurlLibraryTest, LoadsOnce) {
     ASSERT_TRUE(CurlLibrary::load(&error)) << error;
     EXPECT_TRUE(CurlLibrary::loaded());
     EXPECT_TRUE(error.empty());
+}
+
+// libcurl's libraries bring GnuTLS along, unset: it takes nothing until
+// one of its users sets it up, and then works.
+TEST(CurlLibraryTest, TheGnuTlsItBringsWaitsForItsUsersToSetItUp) {
+    ASSERT_TRUE(CurlLibrary::load());
+    void* gnutls = dlopen("libgnutls.so.30", RTLD_NOW | RTLD_NOLOAD);
+    if (!gnutls) GTEST_SKIP() << "this libcurl brings no GnuTLS";
+    using Random = int (*)(int level, void* data, size_t size);
+    using Setup = int (*)();
+    const auto random = reinterpret_cast<Random>(dlsym(gnutls, "gnutls_rnd"));
+    const auto setUp = reinterpret_cast<Setup>(dlsym(gnutls, "gnutls_global_init"));
+    const auto tearDown = reinterpret_cast<void (*)()>(dlsym(gnutls, "gnutls_global_deinit"));
+    ASSERT_TRUE(random && setUp && tearDown);
+    unsigned char byte = 0;
+    constexpr int kNonce = 0;
+    constexpr int kLibraryNotReady = -402;
+    EXPECT_EQ(random(kNonce, &byte, 1), kLibraryNotReady);
+    ASSERT_EQ(setUp(), 0);
+    EXPECT_EQ(random(kNonce, &byte, 1), 0);
+    tearDown();
+    dlclose(gnutls);
 }
 
 size_t ignoreBody(char*, size_t size, size_t count, void*) { return size * count; }

@@ -151,7 +151,9 @@ TEST(PngDecode, EveryKindMatchesTheReferenceDecoderPixelForPixel) {
         int transparent = 0;
         expectSameAsReference(bytes, &transparent);
         // The keyed and alpha-palette kinds do have clear pixels.
-        if (kind.transparencyKey) EXPECT_GT(transparent, 0);
+        if (kind.transparencyKey) {
+            EXPECT_GT(transparent, 0);
+        }
     }
 }
 

@@ -152,7 +152,9 @@ TEST_F(TextLayoutTest, CacheStaysWithinItsByteBoundWhateverTheCount) {
     EXPECT_GT(TextLayout::cacheBytes(), TextLayout::kCacheBytes / 2);
     // The estimate is near what the layouts really take on the heap.
     const double heapGrowth = double(mallinfo2().uordblks) - double(heapBefore);
-    if (!test::kAddressSanitizerBuild) EXPECT_LT(heapGrowth, 1.5 * double(TextLayout::kCacheBytes));
+    if (!test::kAddressSanitizerBuild) {
+        EXPECT_LT(heapGrowth, 1.5 * double(TextLayout::kCacheBytes));
+    }
     // The newest is still the one handed out; the oldest went.
     EXPECT_EQ(make(count - 1).get(), last.get());
     TextLayout::clearCache();
