@@ -79,13 +79,17 @@ std::shared_ptr<Hud> Hud::showSpinner(View& host, const std::string& text) {
 void Hud::appear(bool animated) {
     layoutIfNeeded();
     if (!animated) return;
-    setAlpha(0);
-    setScaleTransform(zoomScale);
+    // The panel fades and zooms, not the HUD: the HUD covers its host and
+    // paints nothing of its own, and a fade of all of it would be drawn
+    // through a surface of the host's size each frame. The panel is
+    // centred in the HUD, so it zooms about the same point.
+    panel_->setAlpha(0);
+    panel_->setScaleTransform(zoomScale);
     View::animate(
         animationDuration,
-        [this] {
-            setAlpha(1);
-            setScaleTransform(1);
+        [panel = panel_] {
+            panel->setAlpha(1);
+            panel->setScaleTransform(1);
         },
         nullptr, 0, Curve::EaseOut);
 }
@@ -149,9 +153,9 @@ void Hud::hide(bool animated, double afterDelay) {
     std::weak_ptr<View> weak = weak_from_this();
     View::animate(
         animationDuration,
-        [this] {
-            setAlpha(0);
-            setScaleTransform(zoomScale);
+        [panel = panel_] {
+            panel->setAlpha(0);
+            panel->setScaleTransform(zoomScale);
         },
         [weak](bool) {
             if (auto self = std::static_pointer_cast<Hud>(weak.lock())) self->finish();
@@ -162,6 +166,7 @@ void Hud::hide(bool animated, double afterDelay) {
 void Hud::finish() {
     auto keep = weak_from_this().lock();
     removeAllAnimations();
+    panel_->removeAllAnimations();
     removeFromSuperview();
 }
 

@@ -1,8 +1,15 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/render/Image.h"
+#include "platform/render/Painter.h"
+#include "platform/render/RenderTestUtil.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "UiTestSupport.h"
 
 using namespace vk;
@@ -86,28 +93,81 @@ TEST_F(HudTest, AMessageRemovesTheSpinnerForGoodAndAViewSpinnerIsNotTouched) {
     EXPECT_FALSE(Hud::hideTop(*screen, false));
 }
 
-TEST_F(HudTest, ZoomAnimationRunsFromScaleOnePointThreeToOneWithTheAlpha) {
+TEST_F(HudTest, ThePanelZoomsFromScaleOnePointThreeToOneWithTheAlpha) {
     auto hud = Hud::show(*window, true);
-    EXPECT_DOUBLE_EQ(hud->presentationScale(), Hud::zoomScale);
-    EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 0);
-    EXPECT_EQ(hud->scaleTransform(), 1);  // the model value at once
+    const auto& panel = *hud->panel();
+    EXPECT_DOUBLE_EQ(panel.presentationScale(), Hud::zoomScale);
+    EXPECT_DOUBLE_EQ(panel.presentationAlpha(), 0);
+    EXPECT_EQ(panel.scaleTransform(), 1);  // the model value at once
+    // The panel zooms about the HUD's centre.
+    EXPECT_EQ(panel.frame().midX(), hud->bounds().midX());
+    EXPECT_EQ(panel.frame().midY(), hud->bounds().midY());
     advance(Hud::animationDuration / 2);
-    EXPECT_GT(hud->presentationScale(), 1);
-    EXPECT_LT(hud->presentationScale(), Hud::zoomScale);
-    EXPECT_GT(hud->presentationAlpha(), 0);
-    EXPECT_LT(hud->presentationAlpha(), 1);
+    EXPECT_GT(panel.presentationScale(), 1);
+    EXPECT_LT(panel.presentationScale(), Hud::zoomScale);
+    EXPECT_GT(panel.presentationAlpha(), 0);
+    EXPECT_LT(panel.presentationAlpha(), 1);
     advance(Hud::animationDuration / 2 + 0.01);
-    EXPECT_DOUBLE_EQ(hud->presentationScale(), 1);
-    EXPECT_DOUBLE_EQ(hud->presentationAlpha(), 1);
-    EXPECT_FALSE(hud->isAnimating());
+    EXPECT_DOUBLE_EQ(panel.presentationScale(), 1);
+    EXPECT_DOUBLE_EQ(panel.presentationAlpha(), 1);
+    EXPECT_FALSE(panel.isAnimating());
 
     hud->hide(true);
     advance(Hud::animationDuration / 2);
-    EXPECT_GT(hud->presentationScale(), 1);
-    EXPECT_LT(hud->presentationAlpha(), 1);
+    EXPECT_GT(panel.presentationScale(), 1);
+    EXPECT_LT(panel.presentationAlpha(), 1);
     EXPECT_EQ(hud->superview(), window.get());
     advance(Hud::animationDuration / 2 + 0.01);
     EXPECT_EQ(hud->superview(), nullptr);
+}
+
+// Notes the size of the surface it is drawn into: inside a faded view, the
+// group's own.
+class SurfaceProbe : public View {
+public:
+    SurfaceProbe(const Rect& frame, cairo_t* const& cr) : View(frame), cr_(cr) {}
+    void draw(Painter&, const Rect&) override {
+        cairo_surface_t* target = cairo_get_group_target(cr_);
+        width = cairo_image_surface_get_width(target);
+        height = cairo_image_surface_get_height(target);
+    }
+    int width = -1, height = -1;
+
+private:
+    cairo_t* const& cr_;
+};
+
+// While a HUD over a whole screen fades, what is drawn through a surface of
+// its own is the panel, not the screen; and the screen shows the panel
+// half faded in.
+TEST_F(HudTest, AFadingHudIsDrawnThroughAPanelSizedSurface) {
+    window->setBackgroundColor(Color::whiteColor());
+    auto hud = Hud::showText(*window, "提交成功", 2.5);
+    cairo_t* cr = nullptr;
+    auto probe = std::make_shared<SurfaceProbe>(Rect{0, 0, 1, 1}, cr);
+    hud->panel()->addSubview(probe);
+    advance(Hud::animationDuration / 2);
+    const double alpha = hud->presentationAlpha() * hud->panel()->presentationAlpha();
+    ASSERT_GT(alpha, 0.1);
+    ASSERT_LT(alpha, 0.9);
+
+    constexpr double kScale = 2;
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    cr = cairo_create(canvas);
+    Renderer::renderInto(cr, *window, kScale);
+    cairo_destroy(cr);
+    auto image = Image::fromSurface(canvas, kScale);
+
+    const Rect panel = hud->panel()->frame();
+    ASSERT_GT(probe->width, 0);
+    const double zoom = hud->presentationScale() * hud->panel()->presentationScale();
+    EXPECT_LE(probe->width, int(std::ceil(panel.width * zoom * kScale)) + 2);
+    EXPECT_LE(probe->height, int(std::ceil(panel.height * zoom * kScale)) + 2);
+    // The panel's corner area: the dark panel at part strength over white.
+    const auto inside = test::pixelBytes(*image, int((panel.x + Hud::cornerRadius) * kScale), int(panel.midY() * kScale));
+    EXPECT_LT(inside[0], 250);
+    EXPECT_GT(inside[0], 30);
+    EXPECT_EQ(test::pixelBytes(*image, 10, 10), (test::Rgba8{255, 255, 255, 255}));
 }
 
 TEST_F(HudTest, WithoutAnimationItShowsAndGoesAtOnce) {
