@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "GroupSurfaceProbe.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
 #include "platform/render/RenderTestUtil.h"
@@ -121,22 +122,6 @@ TEST_F(HudTest, ThePanelZoomsFromScaleOnePointThreeToOneWithTheAlpha) {
     EXPECT_EQ(hud->superview(), nullptr);
 }
 
-// Notes the size of the surface it is drawn into: inside a faded view, the
-// group's own.
-class SurfaceProbe : public View {
-public:
-    SurfaceProbe(const Rect& frame, cairo_t* const& cr) : View(frame), cr_(cr) {}
-    void draw(Painter&, const Rect&) override {
-        cairo_surface_t* target = cairo_get_group_target(cr_);
-        width = cairo_image_surface_get_width(target);
-        height = cairo_image_surface_get_height(target);
-    }
-    int width = -1, height = -1;
-
-private:
-    cairo_t* const& cr_;
-};
-
 // While a HUD over a whole screen fades, what is drawn through a surface of
 // its own is the panel, not the screen; and the screen shows the panel
 // half faded in.
@@ -144,7 +129,7 @@ TEST_F(HudTest, AFadingHudIsDrawnThroughAPanelSizedSurface) {
     window->setBackgroundColor(Color::whiteColor());
     auto hud = Hud::showText(*window, "提交成功", 2.5);
     cairo_t* cr = nullptr;
-    auto probe = std::make_shared<SurfaceProbe>(Rect{0, 0, 1, 1}, cr);
+    auto probe = std::make_shared<vk::test::GroupSurfaceProbe>(Rect{0, 0, 1, 1}, cr);
     hud->panel()->addSubview(probe);
     advance(Hud::animationDuration / 2);
     const double alpha = hud->presentationAlpha() * hud->panel()->presentationAlpha();

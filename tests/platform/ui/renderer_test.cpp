@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "GroupSurfaceProbe.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
 #include "platform/render/RenderTestUtil.h"
@@ -125,22 +126,6 @@ TEST_F(RendererTest, AlphaBelowOneCompositesTheViewAsOneGroup) {
     EXPECT_EQ(at(*image, 95, 5), kWhite);
 }
 
-// Notes the size of the surface it is drawn into: inside a faded view, the
-// group's own.
-class GroupSurfaceProbe : public View {
-public:
-    GroupSurfaceProbe(const Rect& frame, cairo_t* const& cr) : View(frame), cr_(cr) {}
-    void draw(Painter&, const Rect&) override {
-        cairo_surface_t* target = cairo_get_group_target(cr_);
-        width = cairo_image_surface_get_width(target);
-        height = cairo_image_surface_get_height(target);
-    }
-    int width = -1, height = -1;
-
-private:
-    cairo_t* const& cr_;
-};
-
 TEST_F(RendererTest, AFadedViewsGroupCoversWhatItCanPaintAndAllOfIt) {
     // A faded, non-clipping view at (20, 20, 100, 100) over white, with one
     // red descendant; drawn at scale 2 on a phone-sized canvas.
@@ -170,7 +155,7 @@ TEST_F(RendererTest, AFadedViewsGroupCoversWhatItCanPaintAndAllOfIt) {
         auto faded = box({20, 20, 100, 100}, Color::clear());
         faded->setAlpha(0.5);
         faded->setBoundsOrigin(c.scrolled);
-        auto probe = std::make_shared<GroupSurfaceProbe>(Rect{c.scrolled.x, c.scrolled.y, 10, 10}, cr);
+        auto probe = std::make_shared<test::GroupSurfaceProbe>(Rect{c.scrolled.x, c.scrolled.y, 10, 10}, cr);
         faded->addSubview(probe);
         auto child = box(c.child, Color::redColor());
         child->setScaleTransform(c.childScale);
