@@ -9,7 +9,7 @@ packages=(
   libqrencode-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-wqy-microhei
   libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libpng-dev libzbar-dev
-  openssl jq
+  openssl jq tzdata
   xvfb xauth xdotool dbus gnome-keyring
 )
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
 
 #include "common/DateHelpers.h"
 #include "common/StringHelpers.h"
@@ -14,29 +17,37 @@ using vk::StringHelpers;
 
 namespace {
 
-// Pins the device's time zone and language for one test and restores them.
+// Pins the device's time zone (the TZ variable, as the system reads it) and
+// language for one test and restores them.
 class DateHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedZone_.reset(icu::TimeZone::createDefault());
+        if (const char* zone = std::getenv("TZ")) savedZone_ = zone;
         savedLocale_ = icu::Locale::getDefault();
         setZone("Asia/Shanghai");
         setLocale("zh_CN");
     }
     void TearDown() override {
-        icu::TimeZone::setDefault(*savedZone_);
+        if (savedZone_) setenv("TZ", savedZone_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(savedLocale_, status);
     }
-    static void setZone(const char* id) { icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(id)); }
+    static void setZone(const char* id) {
+        setenv("TZ", id, 1);
+        tzset();
+    }
     static void setLocale(const char* id) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(id), status);
         ASSERT_TRUE(U_SUCCESS(status));
+        // The C library's language too, where the system has it.
+        std::setlocale(LC_ALL, id);
     }
 
 private:
-    std::unique_ptr<icu::TimeZone> savedZone_;
+    std::optional<std::string> savedZone_;
     icu::Locale savedLocale_;
 };
 
@@ -77,4 +88,32 @@ TEST_F(DateHelpersTest, ParsesTheWholeTextStrictly) {
     EXPECT_EQ(StringHelpers::toDateWithTdate("2023-11-15X06:13:20"), std::nullopt);
     // Written and read back through the shared pattern.
     EXPECT_EQ(DateHelpers::dateWithDateString(DateHelpers::toString(kMoment, "yyyy-MM-dd HH:mm:ss")), kMoment);
+}
+
+TEST_F(DateHelpersTest, WritesEachNumericFieldPaddedToItsLetterCount) {
+    constexpr double kMorning = 1704157385; // 2024-01-02 09:03:05 in Shanghai
+    const struct {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"yyyy年MM月dd日", "2024年01月02日"},
+        {"y-M-d H:m:s", "2024-1-2 9:3:5"},
+        {"yy/MM/dd", "24/01/02"},
+        {"HH:mm", "09:03"},
+        {"'at' HH 'o''clock'", "at 09 o'clock"},
+        {"''yyyy''", "'2024'"},
+        {"MMM d", ""},       // a month's name
+        {"EEE HH:mm", ""},   // a weekday's name
+        {"hh:mm a", ""},     // a 12-hour clock
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateHelpers::toString(kMorning, c.pattern), c.text) << c.pattern;
+}
+
+TEST_F(DateHelpersTest, AWallTimeTheClockSkipsIsNoDate) {
+    setZone("America/New_York");
+    // 2023-03-12: the clock went from 01:59:59 to 03:00:00.
+    EXPECT_EQ(DateHelpers::dateWithDateString("2023-03-12 02:30:00"), std::nullopt);
+    EXPECT_EQ(DateHelpers::dateWithDateString("2023-03-12 01:59:59"), 1678604399.0);
+    EXPECT_EQ(DateHelpers::dateWithDateString("2023-03-12 03:00:00"), 1678604400.0);
+    EXPECT_EQ(DateHelpers::toString(1678604400, "yyyy-MM-dd HH:mm:ss"), "2023-03-12 03:00:00");
 }
