@@ -3,7 +3,9 @@
 // tab, the sign-in with its reward pop-up and the marked day, then a shake
 // (F2) on the shake screen. Runs where a display is.
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -174,9 +176,14 @@ TEST_F(WindowEarnTest, APersonLogsInSignsInTakesTheRewardAndShakes) {
     ASSERT_TRUE(changesScreen([&] { return click(targets.shakeItem); })) << "the shake screen did not open";
     const size_t adsBefore = appService.requestsFor("PicAdvertList").size();
     ASSERT_TRUE(driver.key("F2"));
-    ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("PicAdvertList").size() > adsBefore; }, 30))
-        << "the shake asked for no ad";
-    EXPECT_EQ(appService.requestsFor("PicAdvertList").back().value("AdvertPosID"), "4");
+    // The shake's ad, whatever else the tab asks for meanwhile (the hub
+    // reads its own again when the account changes after the sign-in).
+    const auto shakeAdAsked = [&] {
+        const auto ads = appService.requestsFor("PicAdvertList");
+        return std::any_of(ads.begin() + std::ptrdiff_t(adsBefore), ads.end(),
+                           [](const auto& ad) { return ad.value("AdvertPosID") == "4"; });
+    };
+    ASSERT_TRUE(pollUntil(shakeAdAsked, 30)) << "the shake asked for no ad";
     ASSERT_TRUE(showsAt(targets.popupPicture, kAdColor, 40)) << "no pop-up after the shake";
 
     EXPECT_TRUE(app.running());
