@@ -16,9 +16,9 @@ namespace vk {
 // on the main queue, so that what it holds of its sender (a screen's
 // blocks, and through them the screen) ends on the main thread.
 //
-// Who sent a request keeps its handle where the request belongs: a screen's
-// fetch in the screen's Scope (cancelled with the screen), a user's errand
-// with the app's errand owner.
+// Who sent a request keeps its handle with the request's owner: the Scope
+// of the screen it fills (cancelled with the screen), or an owner that
+// outlives screens.
 class HttpTask {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
