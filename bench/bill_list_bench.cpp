@@ -35,7 +35,7 @@ public:
     explicit MemoryBillPage(const Rect& frame) : DetailedListView(frame) {}
 
 protected:
-    void send(std::int64_t page, PageHandler success, FailureHandler) override {
+    std::shared_ptr<HttpTask> send(std::int64_t page, PageHandler success, FailureHandler) override {
         Page reply{page, 1000000, {}};
         const int count = page == 1 ? kFirstPageRows : kPageRows;
         reply.lines.reserve(count);
@@ -46,6 +46,7 @@ protected:
                                        ":00"});
         }
         success(std::move(reply));
+        return nullptr;  // answered at once: nothing on its way
     }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "service/Errands.h"
+#include "service/ServiceFailure.h"
 #include "service/SystemModuleData.h"
 
 namespace vk {
@@ -81,17 +83,20 @@ void FeedBackViewController::requestFeedback() {
     auto question = questionFor(textView_->text());
     if (!question) return;
     UIViewHelper::showProgressLoading();
-    scope().send([&] {
-        SystemModuleData::requestFeedbackWithText(
-            *question, nullptr,
-            scope().guard([this](const auto&) {
-                textView_->setText("");
-                UIViewHelper::showSuccessWithStatus(kSentText);
-            }),
-            // The spinner is the one over the whole app; the error replaces it.
-            scope().guard(
-                [](const std::string& message, std::int32_t) { UIViewHelper::showErrorWithStatus(message); }));
-    });
+    // The feedback is the user's errand: its message shows also after the
+    // form has gone; only emptying the text is the form's.
+    std::function<void()> emptyText = scope().guard([this] { textView_->setText(""); });
+    Errands::keep(SystemModuleData::requestFeedbackWithText(
+        *question, nullptr,
+        [emptyText](const std::optional<RootModel>&) {
+            emptyText();
+            UIViewHelper::showSuccessWithStatus(kSentText);
+        },
+        // The spinner is the one over the whole app; the error replaces it.
+        [](const std::string& message, std::int32_t code) {
+            if (code == service_failure::kSessionEndedCode) UIViewHelper::hideProgressHud();
+            else UIViewHelper::showErrorWithStatus(message);
+        }));
 }
 
 } // namespace vk

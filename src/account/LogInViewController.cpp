@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "service/Errands.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
 
@@ -207,31 +208,36 @@ void LogInViewController::requestLogIn() {
     }
     UIViewHelper::showProgressLoadingInView(*view());
 
-    scope().send([&] {
-        UserModuleData::requestLogIn(
-            phone, Session::passwordHash(typed), nullptr,
-            scope().guard([this, typed](const std::vector<UserModel>& accounts) {
-                if (accounts.empty()) {  // the request road reports no rows as a failure; never stay spinning
-                    UIViewHelper::hideProgressHudInView(*view());
-                    return;
-                }
-                if (accounts.size() == 1) {
-                    UserModel user = accounts.front();
-                    user.enablePassWord = typed;
-                    setUser(std::move(user));
-                    return;
-                }
-                SelectRoleView::create()->showSelectRoleViewWithRoles(
-                    accounts, scope().guard([this, accounts](std::int64_t row) {
-                        if (row < 0 || size_t(row) >= accounts.size()) {
-                            UIViewHelper::hideProgressHudInView(*view());
-                            return;
-                        }
-                        setUser(accounts[size_t(row)]);
-                    }));
-            }),
-            commandFailure(*this));
-    });
+    // The login is the user's errand: the account is stored (and the picker
+    // of several shows over the window) also when the reply comes after the
+    // user has left the login screens; only their spinner and their leaving
+    // are theirs.
+    std::function<void()> hideSpinner = scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); });
+    std::function<void(UserModel)> store = scope().guardOr([this](UserModel user) { setUser(std::move(user)); },
+                                                           [](UserModel user) { Session::begin(std::move(user)); });
+    Errands::keep(UserModuleData::requestLogIn(
+        phone, Session::passwordHash(typed), nullptr,
+        [typed, hideSpinner, store](const std::vector<UserModel>& accounts) {
+            if (accounts.empty()) {  // the request road reports no rows as a failure; never stay spinning
+                hideSpinner();
+                return;
+            }
+            if (accounts.size() == 1) {
+                UserModel user = accounts.front();
+                user.enablePassWord = typed;
+                store(std::move(user));
+                return;
+            }
+            SelectRoleView::create()->showSelectRoleViewWithRoles(
+                accounts, [accounts, hideSpinner, store](std::int64_t row) {
+                    if (row < 0 || size_t(row) >= accounts.size()) {
+                        hideSpinner();
+                        return;
+                    }
+                    store(accounts[size_t(row)]);
+                });
+        },
+        errandFailure(*this)));
 }
 
 void LogInViewController::navigationToUserPwdViewController(const Button& sender) {

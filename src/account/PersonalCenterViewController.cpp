@@ -24,6 +24,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "service/ServiceNames.h"
+#include "service/Errands.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
 
@@ -141,20 +142,23 @@ void PersonalCenterViewController::requestLogIn() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        UserModuleData::requestLogIn(
-            user->ConsumerNo, user->Password, nullptr,
-            scope().guard([this](const std::vector<UserModel>& accounts) {
-                if (accounts.empty()) {  // the request road reports no rows as a failure
-                    UIViewHelper::hideProgressHudInView(*view());
-                    return;
-                }
-                SelectRoleView::pickAccount(
-                    accounts, scope().guard([this](const UserModel& account) { setUser(account); }),
-                    scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); }));
-            }),
-            commandFailure(*this));
-    });
+    // The switch is the user's errand: the picker (over the window) and the
+    // switch to the merchant chosen there happen also after the screen has
+    // gone; only the spinner is the screen's.
+    std::function<void()> hideSpinner = scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); });
+    std::function<void(const UserModel&)> store =
+        scope().guardOr([this](const UserModel& account) { setUser(account); },
+                        [](const UserModel& account) { Session::begin(account); });
+    Errands::keep(UserModuleData::requestLogIn(
+        user->ConsumerNo, user->Password, nullptr,
+        [hideSpinner, store](const std::vector<UserModel>& accounts) {
+            if (accounts.empty()) {  // the request road reports no rows as a failure
+                hideSpinner();
+                return;
+            }
+            SelectRoleView::pickAccount(accounts, store, hideSpinner);
+        },
+        errandFailure(*this)));
 }
 
 void PersonalCenterViewController::setUser(UserModel user) {

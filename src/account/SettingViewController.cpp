@@ -83,20 +83,18 @@ void SettingViewController::didSelectRow(TableView& tableView, const IndexPath& 
 
 void SettingViewController::checkUpgrade() {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        SystemModuleData::requestCheckUpgradeWithVersion(
-            AppInfo::appVersion(), nullptr,
-            scope().guard([this](const std::optional<UpdateVersionModel>& update) {
-                UIViewHelper::hideProgressHudInView(*view());
-                // An offer without a text to show is no offer a person can read.
-                if (!update || StringHelpers::isNullOrEmpty(update->tip)) {
-                    UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
-                    return;
-                }
-                upgradePrompt_ = UpgradePrompt::show(*update, UpgradePrompt::Force::ignored);
-            }),
-            commandFailure(*this));
-    });
+    scope().keep(SystemModuleData::requestCheckUpgradeWithVersion(
+        AppInfo::appVersion(), nullptr,
+        scope().guard([this](const std::optional<UpdateVersionModel>& update) {
+            UIViewHelper::hideProgressHudInView(*view());
+            // An offer without a text to show is no offer a person can read.
+            if (!update || StringHelpers::isNullOrEmpty(update->tip)) {
+                UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
+                return;
+            }
+            upgradePrompt_ = UpgradePrompt::show(*update, UpgradePrompt::Force::ignored);
+        }),
+        commandFailure(*this)));
 }
 
 } // namespace vk

@@ -26,6 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
@@ -175,15 +176,16 @@ void UserPwdViewController::getVerificationCode() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        UserModuleData::requestGetRandomCode(phone, codeFrom_, nullptr,
-                                             scope().guard([this](const std::optional<RootModel>&) {
-                                                 UIViewHelper::hideProgressHudInView(*view());
-                                                 startDurationTimer();
-                                                 UIViewHelper::showSuccessWithStatus(kCodeSentText);
-                                             }),
-                                             commandFailure(*this));
+    std::function<void()> counting = scope().guard([this] {
+        UIViewHelper::hideProgressHudInView(*view());
+        startDurationTimer();
     });
+    Errands::keep(UserModuleData::requestGetRandomCode(phone, codeFrom_, nullptr,
+                                                       [counting](const std::optional<RootModel>&) {
+                                                           counting();
+                                                           UIViewHelper::showSuccessWithStatus(kCodeSentText);
+                                                       },
+                                                       errandFailure(*this)));
 }
 
 void UserPwdViewController::startDurationTimer() {
@@ -234,75 +236,82 @@ void UserPwdViewController::submitBtnClicked() {
     }
 }
 
-void UserPwdViewController::requestRegistry(const UserPwdForm::Input& in) {
-    scope().send([&] {
-        UserModuleData::requestNewAccountWithPhoneNo(
-            in.phone, in.newPassword, in.code, in.inviteCode, nullptr,
-            scope().guard([this, phone = in.phone, password = in.newPassword](const std::optional<RootModel>&) {
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showSuccessWithStatus(kRegisteredText);
-                UIViewHelper::showProgressLoadingInView(*view());
-                autoLogIn(phone, password);
-            }),
-            commandFailure(*this));
-    });
+std::function<void()> UserPwdViewController::hideSpinner() {
+    return scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); });
 }
 
-void UserPwdViewController::autoLogIn(const std::string& phone, const std::string& password) {
-    scope().send([&] {
-        UserModuleData::requestLogIn(
+void UserPwdViewController::requestRegistry(const UserPwdForm::Input& in) {
+    std::function<void()> showSpinner = scope().guard([this] { UIViewHelper::showProgressLoadingInView(*view()); });
+    Errands::keep(UserModuleData::requestNewAccountWithPhoneNo(
+        in.phone, in.newPassword, in.code, in.inviteCode, nullptr,
+        [hidden = hideSpinner(), showSpinner, logIn = automaticLogIn(in.phone, in.newPassword)](
+            const std::optional<RootModel>&) {
+            hidden();
+            UIViewHelper::showSuccessWithStatus(kRegisteredText);
+            showSpinner();
+            logIn();
+        },
+        errandFailure(*this)));
+}
+
+std::function<void()> UserPwdViewController::automaticLogIn(const std::string& phone, const std::string& password) {
+    BaseModuleData::FailureBlock failed = errandFailure(*this, [this] {
+        if (NavigationController* navigation = navigationController()) navigation->pop(true);
+    });
+    return [phone, password, store = storeThroughLoginScreen(), hidden = hideSpinner(), failed] {
+        Errands::keep(UserModuleData::requestLogIn(
             phone, crypto::md5Hex(password), nullptr,
-            scope().guard([this, password](const std::vector<UserModel>& accounts) {
-                UIViewHelper::hideProgressHudInView(*view());
+            [password, store, hidden](const std::vector<UserModel>& accounts) {
+                hidden();
                 if (accounts.empty()) return;  // the request road reports no rows as a failure
                 UIViewHelper::showSuccessWithStatus(kLoggedInText);
                 if (accounts.size() == 1) {
                     UserModel user = accounts.front();
                     user.enablePassWord = password;
-                    storeThroughLoginScreen(std::move(user));
+                    store(std::move(user));
                     return;
                 }
-                SelectRoleView::pickAccount(
-                    accounts, scope().guard([this](const UserModel& account) { storeThroughLoginScreen(account); }),
-                    scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); }));
-            }),
-            commandFailure(*this, [this] {
-                if (NavigationController* navigation = navigationController()) navigation->pop(true);
-            }));
-    });
+                SelectRoleView::pickAccount(accounts, store, hidden);
+            },
+            failed));
+    };
 }
 
-void UserPwdViewController::storeThroughLoginScreen(UserModel user) {
+std::function<void(UserModel)> UserPwdViewController::storeThroughLoginScreen() {
     NavigationController* navigation = navigationController();
     std::shared_ptr<LogInViewController> login;
     if (navigation && !navigation->viewControllers().empty())
         login = std::dynamic_pointer_cast<LogInViewController>(navigation->viewControllers().front());
     if (!login) {
-        log::warning("registration: no login screen under the form; the new account is not stored");
-        return;
+        return [](UserModel) {
+            log::warning("registration: no login screen under the form; the new account is not stored");
+        };
     }
-    login->setUser(std::move(user));
+    return login->scope().guard([screen = login.get()](UserModel user) { screen->setUser(std::move(user)); });
 }
 
 void UserPwdViewController::requestChangePassword(const UserPwdForm::Input& in) {
     AnalyticsHelper::event("AlterPwd");
-    scope().send([&] {
-        UserModuleData::requestChangePassword(in.oldPassword, in.newPassword, nullptr,
-                                              scope().guard([this](const std::optional<RootModel>&) {
-                                                  UIViewHelper::hideProgressHudInView(*view());
-                                                  logOutAfterPasswordChange();
-                                              }),
-                                              commandFailure(*this));
-    });
+    Errands::keep(UserModuleData::requestChangePassword(
+        in.oldPassword, in.newPassword, nullptr,
+        scope().guardOr(
+            [this, newPassword = in.newPassword](const std::optional<RootModel>&) {
+                UIViewHelper::hideProgressHudInView(*view());
+                logOutAfterPasswordChange(newPassword);
+            },
+            [newPassword = in.newPassword](const std::optional<RootModel>&) {
+                logOutAfterPasswordChangeWithoutForm(newPassword);
+            }),
+        errandFailure(*this)));
 }
 
-void UserPwdViewController::logOutAfterPasswordChange() {
-    // The old password no longer works: nobody is held or stored, the
-    // remembered password goes (the phone number stays), and the screens
-    // that show the user hear of it before the login screens come up. The
-    // message shows once the login screens are up, so that it stands above
-    // them.
-    Session::endAfterPasswordChange();
+void UserPwdViewController::logOutAfterPasswordChange(const std::string& newPassword) {
+    // The old password no longer works: nobody is held or stored, the new
+    // password is the remembered one (the phone number stays), and the
+    // screens that show the user hear of it before the login screens come
+    // up. The message shows once the login screens are up, so that it
+    // stands above them.
+    Session::endAfterPasswordChange(newPassword);
     auto showChanged = [] { UIViewHelper::showSuccessWithStatus(kPasswordChangedText); };
     NavigationController* navigation = navigationController();
     if (navigation && navigation->viewControllers().size() > 1) {
@@ -317,42 +326,47 @@ void UserPwdViewController::logOutAfterPasswordChange() {
     }
 }
 
+void UserPwdViewController::logOutAfterPasswordChangeWithoutForm(const std::string& newPassword) {
+    Session::endAfterPasswordChange(newPassword);
+    UIViewHelper::showLoginViewControllerWithCompletion(
+        [] { UIViewHelper::showSuccessWithStatus(kPasswordChangedText); });
+}
+
 void UserPwdViewController::requestResetPassword(const UserPwdForm::Input& in) {
-    scope().send([&] {
-        UserModuleData::requestResetpasswordWithPhoneNo(
-            in.phone, in.newPassword, in.code, nullptr,
-            scope().guard([this](const std::optional<RootModel>&) {
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showSuccessWithStatus(kPasswordResetText);
-                if (NavigationController* navigation = navigationController()) navigation->pop(true);
-            }),
-            commandFailure(*this));
+    std::function<void()> leave = scope().guard([this] {
+        UIViewHelper::hideProgressHudInView(*view());
+        if (NavigationController* navigation = navigationController()) navigation->pop(true);
     });
+    Errands::keep(UserModuleData::requestResetpasswordWithPhoneNo(in.phone, in.newPassword, in.code, nullptr,
+                                                                  [leave](const std::optional<RootModel>&) {
+                                                                      leave();
+                                                                      UIViewHelper::showSuccessWithStatus(
+                                                                          kPasswordResetText);
+                                                                  },
+                                                                  errandFailure(*this)));
 }
 
 // ---- invite-code help ------------------------------------------------------------
 
 void UserPwdViewController::codeBtnClicked() {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        ADShareModuleData::requestRuleWithAdvertPosID(
-            AdvertPosInviteCodeHelp, nullptr,
-            scope().guard([this](const std::optional<RootModel>& rule) {
-                UIViewHelper::hideProgressHudInView(*view());
-                if (!rule) {
-                    UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
-                    return;
-                }
-                auto alert = View::make<UIAlertViewBlock>(kInviteHelpTitle, rule->tip.value_or(""),
-                                                          kInviteHelpButton, nullptr);
-                alert->show();
-            }),
-            // The rule's failure reads as an error, not as a command's failure.
-            scope().guard([this](const std::string& message, std::int32_t) {
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showErrorWithStatus(message);
-            }));
-    });
+    scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosInviteCodeHelp, nullptr,
+        scope().guard([this](const std::optional<RootModel>& rule) {
+            UIViewHelper::hideProgressHudInView(*view());
+            if (!rule) {
+                UIViewHelper::showErrorWithStatus(service_failure::kUnreadableText);
+                return;
+            }
+            auto alert = View::make<UIAlertViewBlock>(kInviteHelpTitle, rule->tip.value_or(""),
+                                                      kInviteHelpButton, nullptr);
+            alert->show();
+        }),
+        // The rule's failure reads as an error, not as a command's failure.
+        scope().guard([this](const std::string& message, std::int32_t code) {
+            UIViewHelper::hideProgressHudInView(*view());
+            if (code != service_failure::kSessionEndedCode) UIViewHelper::showErrorWithStatus(message);
+        })));
 }
 
 } // namespace vk

@@ -88,14 +88,25 @@ protected:
 
 private:
     UserPwdForm::Input input() const;
+    // The form's requests are the user's errands (Errands): what their
+    // replies show and do happens also after the form has gone; only the
+    // form's own views (its spinner, its count-down) are left alone then.
     void requestRegistry(const UserPwdForm::Input& input);
-    void autoLogIn(const std::string& phone, const std::string& password);
+    // The automatic login after a registration, made while the form is
+    // there and sent when the registration is answered.
+    std::function<void()> automaticLogIn(const std::string& phone, const std::string& password);
     void requestChangePassword(const UserPwdForm::Input& input);
     void requestResetPassword(const UserPwdForm::Input& input);
-    // Stores the account through the login screen under this form, as a
-    // login there would.
-    void storeThroughLoginScreen(UserModel user);
-    void logOutAfterPasswordChange();
+    // Stores an account through the login screen under this form, as a
+    // login there would, while that screen is there.
+    std::function<void(UserModel)> storeThroughLoginScreen();
+    // The spinner in the form's view goes, while the form is there.
+    std::function<void()> hideSpinner();
+    // After a changed password: logged out, the login screens over what is
+    // in front (the form leaves first when it is still there), then the
+    // message "修改密码成功".
+    void logOutAfterPasswordChange(const std::string& newPassword);
+    static void logOutAfterPasswordChangeWithoutForm(const std::string& newPassword);
 
     UserPwdForm::Type vcType_ = UserPwdForm::kRegistration;
     std::string phoneNumber_;

@@ -148,8 +148,8 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     if (stored && !stored->empty()) startLaunchAd(*stored);
 
     // 7. The picture for the next launch.
-    SystemModuleData::requestWelcomePic(nullptr, [](const std::optional<WelcomePicModel>&) {},
-                                        [](const std::string&, std::int32_t) {});
+    scope_.keep(SystemModuleData::requestWelcomePic(nullptr, [](const std::optional<WelcomePicModel>&) {},
+                                                    [](const std::string&, std::int32_t) {}));
 
     // 8. The four tabs; the dial screen reads the address book, opens the
     // records and contacts screen and hides its pad through the app.
@@ -169,15 +169,15 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     AppAppearance::apply();
 
     // 11. The upgrade check: the service decides, the reply's model is shown.
-    SystemModuleData::requestCheckUpgradeWithVersion(
+    scope_.keep(SystemModuleData::requestCheckUpgradeWithVersion(
         AppInfo::appVersion(), nullptr,
         [](const std::optional<UpdateVersionModel>& update) {
             if (update) UpgradePrompt::show(*update);
         },
-        [](const std::string&, std::int32_t) {});
+        [](const std::string&, std::int32_t) {}));
 
     // 12. The account.
-    UserModuleData::requestAccountInfo();
+    scope_.keep(UserModuleData::requestAccountInfo());
 
     // 13. The guide.
     FirstInstallPageView::show();
@@ -236,7 +236,7 @@ void AppDelegate::startClients(const nlohmann::json& options) {
     push.setLogEnabled(true);
 }
 
-void AppDelegate::applicationWillEnterForeground() { UserModuleData::requestAccountInfo(); }
+void AppDelegate::applicationWillEnterForeground() { scope_.keep(UserModuleData::requestAccountInfo()); }
 
 bool AppDelegate::openURL(const std::string& url, const std::string&) {
     auto host = hostOf(url);

@@ -91,8 +91,9 @@ private:
 
     std::shared_ptr<Window> window_;
     std::shared_ptr<MainTabBarViewController> tabBar_;
-    // What the delegate hears and is answered ends with it: the launch ad's
-    // detail notification, the push registration's answer.
+    // What the delegate hears, asks and is answered ends with it: the launch
+    // ad's detail notification, the launch's requests and the account read
+    // on each return, the push registration's answer.
     Scope scope_;
 };
 

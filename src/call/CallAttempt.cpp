@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "service/CallModuleData.h"
+#include "service/Errands.h"
 
 namespace vk {
 
@@ -64,12 +65,12 @@ void CallAttempt::start(const std::string& number) {
 
 void CallAttempt::call(const std::string& number) {
     AnalyticsHelper::event(kClickCallEvent);
-    // Not the attempt's own request: a call once placed reaches the service
-    // even when the overlay closes at once (the hang-up's CancelCall follows
-    // it); only the reply is the attempt's.
-    CallModuleData::requestCallWithPhoneNo(number, [] {},
-                                           scope_.guard([this](const std::optional<RootModel>&) { succeeded(); }),
-                                           scope_.guard([this](const std::string&, std::int32_t) { failed(); }));
+    // The user's errand: a call once placed reaches the service even when the
+    // overlay closes at once (the hang-up's CancelCall follows it); only what
+    // the reply shows is the attempt's.
+    Errands::keep(CallModuleData::requestCallWithPhoneNo(
+        number, [] {}, scope_.guard([this](const std::optional<RootModel>&) { succeeded(); }),
+        scope_.guard([this](const std::string&, std::int32_t) { failed(); })));
 }
 
 void CallAttempt::succeeded() {
@@ -90,7 +91,7 @@ void CallAttempt::redial() {
 
 bool CallAttempt::hangUp() {
     if (closing_) return false;
-    CallModuleData::requestCancelCallStart(nullptr, nullptr, nullptr);
+    Errands::keep(CallModuleData::requestCancelCallStart(nullptr, nullptr, nullptr));
     return true;
 }
 

@@ -23,7 +23,9 @@ namespace vk {
 //   finish()                     Closed      -
 //
 // Once closing (beginClosing or finish) replies and taps change nothing.
-// A Call's reply is not read once the attempt has gone. Main thread.
+// Call and CancelCall are the user's errands (Errands): sent and read also
+// after the attempt has gone, which then shows nothing of them. Main
+// thread.
 class CallAttempt : public std::enable_shared_from_this<CallAttempt> {
     struct Key {
         explicit Key() = default;

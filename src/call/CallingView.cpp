@@ -126,16 +126,14 @@ void CallingView::initSubView() {
 }
 
 void CallingView::requestPicAdvertList() {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            AdvertPosCallingView, ADShareModuleData::kFirstList, nullptr,
-            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                if (attempt_->isClosing() || ads.empty()) return;
-                ImageHelpers::setImageWithURLStr(*adView_, ads.front().PicFile,
-                                                 ImageHelpers::imageWithColor(Color::clear()));
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosCallingView, ADShareModuleData::kFirstList, nullptr,
+        scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+            if (attempt_->isClosing() || ads.empty()) return;
+            ImageHelpers::setImageWithURLStr(*adView_, ads.front().PicFile,
+                                             ImageHelpers::imageWithColor(Color::clear()));
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 void CallingView::setPhoneName(const std::optional<std::string>& name) {

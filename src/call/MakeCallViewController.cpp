@@ -17,6 +17,7 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "service/ServiceNames.h"
 #include "service/UserModuleData.h"
 
@@ -86,7 +87,7 @@ void MakeCallViewController::createViews() {
     keyboardView_->setDelegate(weakSelfAs<MakeCallViewController>());
     view()->addSubview(keyboardView_);
 
-    UserModuleData::requestAccountInfo();
+    scope().keep(UserModuleData::requestAccountInfo());
     requestPicAdvertListWithAdvertPosID();
     readAddBookList();
 }
@@ -127,14 +128,12 @@ void MakeCallViewController::showLoginForVisitor() {
 }
 
 void MakeCallViewController::requestPicAdvertListWithAdvertPosID() {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
-            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                adView_->reloadCollectionViewWithNewList(banner_.take(ads));
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosDialBanner, ADShareModuleData::kFirstList, nullptr,
+        scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+            adView_->reloadCollectionViewWithNewList(banner_.take(ads));
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 void MakeCallViewController::bannerTapped(std::int64_t index) {
@@ -155,14 +154,12 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
     auto reward = banner_.rewardMessage(index);
     if (!reward) return;
     const std::int64_t picId = banner_.at(index)->PicID;
-    scope().send([&] {
-        ADShareModuleData::requestViewPicWithPicID(
-            picId, nullptr,
-            scope().guard([reward = std::move(*reward)](const std::optional<RootModel>&) {
-                UIViewHelper::showGetMoneySuccessWithStatus(reward);
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    Errands::keep(ADShareModuleData::requestViewPicWithPicID(
+        picId, nullptr,
+        [reward = std::move(*reward)](const std::optional<RootModel>&) {
+            UIViewHelper::showGetMoneySuccessWithStatus(reward);
+        },
+        [](const std::string&, std::int32_t) {}));
 }
 
 void MakeCallViewController::viewWillAppear(bool animated) {
@@ -243,8 +240,9 @@ void MakeCallViewController::openCallingView(const std::optional<std::string>& n
 
 void MakeCallViewController::removeCallingViewAfterRequest() {
     requestCallHistory();
-    // The account's own request: it updates the user whether or not this screen is still there.
-    scope().after(kAccountInfoDelay, [] { UserModuleData::requestAccountInfo(); });
+    // The call's follow-up (the talk time it spent): it updates the user
+    // whether or not this screen is still there.
+    scope().after(kAccountInfoDelay, [] { Errands::keepFollowUp(UserModuleData::requestAccountInfo()); });
 }
 
 void MakeCallViewController::buttonClicked(CallWaysSheetView&, int index) {

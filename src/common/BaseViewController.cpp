@@ -2,6 +2,7 @@
 
 #include "common/UIViewHelper.h"
 #include "platform/render/Color.h"
+#include "platform/ui/Scope.h"
 #include "platform/ui/View.h"
 #include "service/UserModuleData.h"
 
@@ -25,9 +26,11 @@ void BaseViewController::viewDidLoad() {
 }
 
 void BaseViewController::requestAccountInfo() {
-    UserModuleData::requestAccountInfo(
+    scope().keep(UserModuleData::requestAccountInfo(
         nullptr, [](const UserModel&) {},
-        [](const std::string& message, std::int32_t code) { UIViewHelper::showProgressHudWithFailText(message, code); });
+        [](const std::string& message, std::int32_t code) {
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        }));
 }
 
 } // namespace vk

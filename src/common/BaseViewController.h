@@ -14,7 +14,7 @@ public:
     void viewDidLoad() override;
 
     // Asks the service for the account (no start block, an empty success
-    // block); a failure shows its message.
+    // block); a failure shows its message. The screen's fetch.
     virtual void requestAccountInfo();
 
 protected:

@@ -15,4 +15,18 @@ BaseModuleData::FailureBlock commandFailure(ViewController& screen, std::functio
         });
 }
 
+BaseModuleData::FailureBlock errandFailure(ViewController& screen, std::function<void()> then) {
+    std::function<void()> hideSpinner = screen.scope().guard([&screen] {
+        if (auto* root = screen.viewIfLoaded()) UIViewHelper::hideProgressHudInView(*root);
+    });
+    std::function<void()> onScreen;
+    if (then) onScreen = screen.scope().guard(std::move(then));
+    return [hideSpinner = std::move(hideSpinner), onScreen = std::move(onScreen)](const std::string& message,
+                                                                                 std::int32_t code) {
+        hideSpinner();
+        UIViewHelper::showProgressHudWithFailText(message, code);
+        if (onScreen) onScreen();
+    };
+}
+
 } // namespace vk

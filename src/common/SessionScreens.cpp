@@ -6,6 +6,8 @@
 #include "common/UIViewHelper.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 #include "service/NetworkHelper.h"
 
@@ -38,13 +40,24 @@ void showExpiryAlert(const std::string& message, const std::string& button, Done
     alert->show();
 }
 
+// Takes the navigation stack of `root` (or of each of its tabs) back to its
+// first screen, without animation.
+void popToFirstScreens(ViewController& root) {
+    if (auto* navigation = dynamic_cast<NavigationController*>(&root)) navigation->popToRoot(false);
+    if (auto* tabs = dynamic_cast<TabBarController*>(&root)) {
+        for (const auto& tab : tabs->viewControllers())
+            if (auto* navigation = dynamic_cast<NavigationController*>(tab.get())) navigation->popToRoot(false);
+    }
+}
+
 // Dismisses `top` without animation and goes on with what presented it,
-// until `top` is `root`; then runs `done`. Stops quietly when a controller
-// has gone.
+// until `top` is `root`, whose stacks go back to their first screens; then
+// runs `done`. Stops quietly when a controller has gone.
 void closeDownTo(std::weak_ptr<ViewController> root, std::weak_ptr<ViewController> top, Done done) {
     auto topController = top.lock();
     if (!topController) return;
     if (topController == root.lock()) {
+        popToFirstScreens(*topController);
         if (done) done();
         return;
     }
@@ -67,6 +80,17 @@ void closePresentedScreens(Done done) {
     });
 }
 
+// On the turn after the logout was announced, so that a screen that shows a
+// visitor its own login screens (the dial screen, without a back item) has
+// done so; screens presented by then stay as they are.
+void showLoginScreens() {
+    Queue::main().after(0, [] {
+        ViewController* root = AppWindow::rootController();
+        if (!root || root->presentedViewController()) return;
+        UIViewHelper::showLoginViewControllerWithCompletion(nullptr);
+    });
+}
+
 } // namespace
 
 void SessionScreens::install() {
@@ -75,6 +99,7 @@ void SessionScreens::install() {
     hooks.toast = [](const std::string& text) { UIViewHelper::showWarningWithStatus(text); };
     hooks.expiryAlert = showExpiryAlert;
     hooks.closeScreens = closePresentedScreens;
+    hooks.showLogin = showLoginScreens;
     NetworkHelper::setScreenHooks(std::move(hooks));
 }
 

@@ -8,8 +8,11 @@ class AlertView;
 
 // The screens' side of the request road (NetworkHelper::ScreenHooks): the
 // reachability toasts as the app's short messages, the one session-expiry
-// alert, and closing what the app window's root presents when the session
-// ends. The app delegate installs it at launch. Main thread.
+// alert, and, when the session has ended, closing what the app window's
+// root presents, taking every tab back to its first screen (nothing of the
+// gone account stays on screen) and then the login screens, with their back
+// item, over whatever tab is in front. The app delegate installs it at
+// launch. Main thread.
 struct SessionScreens {
     // Installs the hooks; a session-expiry alert of an earlier install goes.
     static void install();

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "service/ServiceFailure.h"
 
 namespace vk {
 
@@ -49,7 +50,7 @@ void UIViewHelper::showErrorWithStatus(const std::string& text) { showProgressHu
 void UIViewHelper::showWarningWithStatus(const std::string& text) { showProgressHud(text, false, true); }
 
 void UIViewHelper::showProgressHudWithFailText(const std::string& text, long long responseType) {
-    (void)responseType;
+    if (responseType == service_failure::kSessionEndedCode) return;
     showProgressHud(text, false, true);
 }
 

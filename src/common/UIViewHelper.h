@@ -26,7 +26,9 @@ struct UIViewHelper {
     static void showSuccessWithStatus(const std::string& text);
     static void showErrorWithStatus(const std::string& text);
     static void showWarningWithStatus(const std::string& text);
-    // The code is not shown.
+    // The code is not shown. A reply that ended the login
+    // (service_failure::kSessionEndedCode) shows nothing: the session-expiry
+    // alert speaks for it.
     static void showProgressHudWithFailText(const std::string& text, long long responseType);
     // Nothing at all for a test user.
     static void showGetMoneySuccessWithStatus(const std::string& text);

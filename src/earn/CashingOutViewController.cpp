@@ -19,6 +19,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
+#include "service/ServiceFailure.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
@@ -116,10 +118,11 @@ void CashingOutViewController::createViews() {
 }
 
 void CashingOutViewController::createEvents() {
-    auto choose = [this](Control& sender) { typeBtnClicked(static_cast<Button&>(sender)); };
+    const Control::Action choose =
+        scope().guard([this](Control& sender) { typeBtnClicked(static_cast<Button&>(sender)); });
     leftBtn_->addAction(ControlEvent::TouchUpInside, choose);
     rightBtn_->addAction(ControlEvent::TouchUpInside, choose);
-    submitButton_->addAction(ControlEvent::TouchUpInside, [this] { submitBtnClicked(); });
+    submitButton_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { submitBtnClicked(); }));
 }
 
 void CashingOutViewController::typeBtnClicked(Button& sender) {
@@ -140,13 +143,13 @@ void CashingOutViewController::requestWithdraw() {
     UIViewHelper::showProgressLoading();
     AnalyticsHelper::event("BalanceCashWithdrawal");
     const WithdrawForm::Request& request = form.value();
-    // The withdrawal is not the screen's: once sent it goes through, and its reply ends the spinner
-    // over the whole window and shows its message also after the user has left the screen. Only
-    // emptying the form belongs to the screen.
-    auto emptyForm = scope().guard([this] {
+    // The withdrawal is the user's errand: its reply ends the spinner over
+    // the whole window and shows its message also after the user has left
+    // the screen. Only emptying the form belongs to the screen.
+    std::function<void()> emptyForm = scope().guard([this] {
         for (const auto& row : {nameView_, accountView_, numberView_}) row->valueTextField()->setText("");
     });
-    UserModuleData::requestWithdraw(
+    Errands::keep(UserModuleData::requestWithdraw(
         request.minute, request.accountType, request.accountNo, request.accountName, nullptr,
         [emptyForm](const std::optional<RootModel>& reply) {
             // The message (or, without one, nothing) takes the spinner's place.
@@ -154,28 +157,25 @@ void CashingOutViewController::requestWithdraw() {
             if (reply && reply->tip && !reply->tip->empty()) UIViewHelper::showWarningWithStatus(*reply->tip);
             emptyForm();
         },
-        [](const std::string& message, std::int32_t) {
+        [](const std::string& message, std::int32_t code) {
             UIViewHelper::hideProgressHud();
-            UIViewHelper::showWarningWithStatus(message);
-        });
+            if (code != service_failure::kSessionEndedCode) UIViewHelper::showWarningWithStatus(message);
+        }));
 }
 
 void CashingOutViewController::requestRule() {
-    scope().send([&] {
-        ADShareModuleData::requestRuleWithAdvertPosID(
-            AdvertPosWithdrawRule, nullptr,
-            scope().guard([this](const std::optional<RootModel>& reply) {
-                if (!reply) return;
-                Label& label = *roleLabel_;
-                const std::string text = reply->tip.value_or("");
-                label.setText(text);
-                const double width = label.frame().width;
-                ViewHelpers::setFrameHeight(label,
-                                            BaseHelper::getSizeWithString(text, label.font(), width, 0).height);
-                scrollView().setContentSize({Screen::main().bounds().width, ViewHelpers::getEndYwith(label, 70)});
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosWithdrawRule, nullptr,
+        scope().guard([this](const std::optional<RootModel>& reply) {
+            if (!reply) return;
+            Label& label = *roleLabel_;
+            const std::string text = reply->tip.value_or("");
+            label.setText(text);
+            const double width = label.frame().width;
+            ViewHelpers::setFrameHeight(label, BaseHelper::getSizeWithString(text, label.font(), width, 0).height);
+            scrollView().setContentSize({Screen::main().bounds().width, ViewHelpers::getEndYwith(label, 70)});
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 } // namespace vk

@@ -20,6 +20,7 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "service/ServiceNames.h"
 
 namespace vk {
@@ -85,7 +86,7 @@ void DepositViewController::viewDidLoad() {
         button->setTitle(items[i].title);
         button->setPad(4);
         Button* raw = button.get();
-        button->addAction(ControlEvent::TouchUpInside, [this, raw] { menuBtnClicked(*raw); });
+        button->addAction(ControlEvent::TouchUpInside, scope().guard([this, raw] { menuBtnClicked(*raw); }));
         menuBar_->addSubview(button);
         menuButtons_.push_back(button);
     }
@@ -93,7 +94,7 @@ void DepositViewController::viewDidLoad() {
     // The header.
     double panelTop = 0;
     if (auto header = userInfoView()) {
-        header->addAction(ControlEvent::TouchUpInside, [this] { userInfoViewClicked(); });
+        header->addAction(ControlEvent::TouchUpInside, scope().guard([this] { userInfoViewClicked(); }));
         view()->addSubview(header);
         panelTop = ViewHelpers::getEndYwith(*header, 5);
     }
@@ -130,32 +131,28 @@ void DepositViewController::updateUIByUserInfoChanged() {
 }
 
 void DepositViewController::requestPicAdvertList() {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            AdvertPosEarnGrid, ADShareModuleData::kFirstList, nullptr,
-            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                ADArray_ = ads;
-                if (collectionView_) collectionView_->reloadData();
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosEarnGrid, ADShareModuleData::kFirstList, nullptr,
+        scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+            ADArray_ = ads;
+            if (collectionView_) collectionView_->reloadData();
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 void DepositViewController::timerTask() {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            AdvertPosEarnGrid, page_, nullptr,
-            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                if (ads.empty()) return;
-                if (!ADArray_.empty()) {
-                    ADArray_.erase(ADArray_.begin());
-                    ADArray_.push_back(ads.front());
-                }
-                ++page_;
-                if (collectionView_) collectionView_->reloadData();
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosEarnGrid, page_, nullptr,
+        scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+            if (ads.empty()) return;
+            if (!ADArray_.empty()) {
+                ADArray_.erase(ADArray_.begin());
+                ADArray_.push_back(ads.front());
+            }
+            ++page_;
+            if (collectionView_) collectionView_->reloadData();
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 void DepositViewController::requestViewPicWithIndex(size_t row) {
@@ -163,14 +160,12 @@ void DepositViewController::requestViewPicWithIndex(size_t row) {
     const PicAdvertModel& ad = ADArray_[row];
     if (!ad.ViewTime.empty()) return;
     const double reward = ad.Minute;
-    scope().send([&] {
-        ADShareModuleData::requestViewPicWithPicID(
-            ad.PicID, nullptr,
-            scope().guard([reward](const std::optional<RootModel>&) {
-                UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(reward) + "赏金");
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    Errands::keep(ADShareModuleData::requestViewPicWithPicID(
+        ad.PicID, nullptr,
+        [reward](const std::optional<RootModel>&) {
+            UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(reward) + "赏金");
+        },
+        [](const std::string&, std::int32_t) {}));
 }
 
 void DepositViewController::userInfoViewClicked() {

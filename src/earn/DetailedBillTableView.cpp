@@ -6,10 +6,10 @@
 
 namespace vk {
 
-void BillListCommand::send(std::int64_t page, std::uint64_t type,
-                           std::function<void(const std::optional<Model>&)> success,
-                           std::function<void(const std::string&, std::int32_t)> failure) {
-    CallModuleData::requestMinuteListWithPage(page, type, nullptr, std::move(success), std::move(failure));
+std::shared_ptr<HttpTask> BillListCommand::send(std::int64_t page, std::uint64_t type,
+                                                std::function<void(const std::optional<Model>&)> success,
+                                                std::function<void(const std::string&, std::int32_t)> failure) {
+    return CallModuleData::requestMinuteListWithPage(page, type, nullptr, std::move(success), std::move(failure));
 }
 
 } // namespace vk

@@ -19,8 +19,9 @@ enum BillType : std::uint64_t {
 // MinuteList: each row shows the bill's Name, Minute and PayTime.
 struct BillListCommand {
     using Model = DetailedBillModel;
-    static void send(std::int64_t page, std::uint64_t type, std::function<void(const std::optional<Model>&)> success,
-                     std::function<void(const std::string&, std::int32_t)> failure);
+    static std::shared_ptr<HttpTask> send(std::int64_t page, std::uint64_t type,
+                                          std::function<void(const std::optional<Model>&)> success,
+                                          std::function<void(const std::string&, std::int32_t)> failure);
     static DetailedListView::Line line(const DetailedBillRowModel& row) { return {row.Name, row.Minute, row.PayTime}; }
 };
 

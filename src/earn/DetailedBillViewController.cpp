@@ -77,7 +77,7 @@ void DetailedBillViewController::createViews() {
 }
 
 void DetailedBillViewController::createEvents() {
-    cashingOutButton_->addAction(ControlEvent::TouchUpInside, [this] { cashingOutBtnClicked(); });
+    cashingOutButton_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { cashingOutBtnClicked(); }));
     // A withdrawal went through: the balances and the withdrawals changed.
     scope().observe(notification::login, [this](const Notification&) {
         requestAccountInfo();

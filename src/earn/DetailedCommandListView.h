@@ -29,8 +29,8 @@ public:
     std::uint64_t type() const { return type_; }
 
 protected:
-    void send(std::int64_t page, PageHandler success, FailureHandler failure) override {
-        Command::send(
+    std::shared_ptr<HttpTask> send(std::int64_t page, PageHandler success, FailureHandler failure) override {
+        return Command::send(
             page, type_,
             [success = std::move(success)](const std::optional<typename Command::Model>& model) {
                 if (!model) return success(std::nullopt);

@@ -6,6 +6,7 @@
 #include "common/UIViewHelper.h"
 #include "earn/DetailedBillCell.h"
 #include "platform/ui/Scope.h"
+#include "service/ServiceFailure.h"
 
 namespace vk {
 
@@ -39,10 +40,8 @@ void DetailedListView::loadMore() { requestPage(rows_.nextPage()); }
 void DetailedListView::requestPage(std::int64_t page) {
     UIViewHelper::showProgressLoadingInView(*this);
     ++pending_;
-    scope().send([&] {
-        send(page, scope().guard([this, page](std::optional<Page> reply) { took(page, reply); }),
-             scope().guard([this](const std::string& message, std::int32_t) { failed(message); }));
-    });
+    scope().keep(send(page, scope().guard([this, page](std::optional<Page> reply) { took(page, reply); }),
+                      scope().guard([this](const std::string& message, std::int32_t code) { failed(message, code); })));
 }
 
 void DetailedListView::replied() {
@@ -61,9 +60,10 @@ void DetailedListView::took(std::int64_t askedPage, const std::optional<Page>& p
     tableView_->reloadData();
 }
 
-void DetailedListView::failed(const std::string& message) {
+void DetailedListView::failed(const std::string& message, std::int32_t code) {
     replied();
-    UIViewHelper::showErrorWithStatus(message);
+    // A reply that ended the login: the session-expiry alert speaks for it.
+    if (code != service_failure::kSessionEndedCode) UIViewHelper::showErrorWithStatus(message);
 }
 
 int DetailedListView::numberOfRows(TableView&, int) { return static_cast<int>(rows_.rows().size()); }

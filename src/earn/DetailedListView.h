@@ -14,6 +14,7 @@
 
 namespace vk {
 
+class HttpTask;
 class QVRefreshTableView;
 
 // One page of the balance or task screen: a list of lines (a name, an
@@ -69,14 +70,15 @@ protected:
     // Adds the list and asks for page 1 (once the view is held by a
     // shared_ptr: the factories of the subclasses call it).
     void start();
-    // Sends the command for one page; exactly one of the handlers runs,
-    // on the main thread, unless the request is lost or cancelled.
-    virtual void send(std::int64_t page, PageHandler success, FailureHandler failure) = 0;
+    // Sends the command for one page and returns its request, which the
+    // list keeps; exactly one of the handlers runs, on the main thread,
+    // unless the request is lost or cancelled.
+    virtual std::shared_ptr<HttpTask> send(std::int64_t page, PageHandler success, FailureHandler failure) = 0;
 
 private:
     void replied();
     void took(std::int64_t askedPage, const std::optional<Page>& page);
-    void failed(const std::string& message);
+    void failed(const std::string& message, std::int32_t code);
 
     std::shared_ptr<QVRefreshTableView> tableView_;
     PagedRows<Line> rows_;

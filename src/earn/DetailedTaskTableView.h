@@ -19,8 +19,9 @@ enum TaskState : std::uint64_t {
 // TaskAdvertList: each row shows the task's Name, Money and CreateTime.
 struct TaskListCommand {
     using Model = DetailedTaskModel;
-    static void send(std::int64_t page, std::uint64_t state, std::function<void(const std::optional<Model>&)> success,
-                     std::function<void(const std::string&, std::int32_t)> failure);
+    static std::shared_ptr<HttpTask> send(std::int64_t page, std::uint64_t state,
+                                          std::function<void(const std::optional<Model>&)> success,
+                                          std::function<void(const std::string&, std::int32_t)> failure);
     static DetailedListView::Line line(const DetailedTaskRowsModel& row) {
         return {row.Name, row.Money, row.CreateTime};
     }

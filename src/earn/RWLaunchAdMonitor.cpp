@@ -40,16 +40,17 @@ std::string describe(const Rect& r) {
 
 RWLaunchAdMonitor::RWLaunchAdMonitor() = default;
 
-RWLaunchAdMonitor::~RWLaunchAdMonitor() {
-    if (conn_) conn_->cancel();
-}
+RWLaunchAdMonitor::~RWLaunchAdMonitor() = default;
 
 std::shared_ptr<RWLaunchAdMonitor> RWLaunchAdMonitor::defaultMonitor() {
     static std::mutex lock;
     // Lives for the whole process: its load may still run at exit.
     static auto* monitor = new std::shared_ptr<RWLaunchAdMonitor>();
     std::lock_guard guard(lock);
-    if (!*monitor) *monitor = std::make_shared<RWLaunchAdMonitor>();
+    if (!*monitor) {
+        *monitor = std::make_shared<RWLaunchAdMonitor>();
+        (*monitor)->scope_.bindOwner(*monitor);
+    }
     return *monitor;
 }
 
@@ -82,11 +83,6 @@ void RWLaunchAdMonitor::loadImageAtPath(const std::string& path) {
         process_ = kFailed;
         return;
     }
-    const std::uint64_t load = ++load_;
-    // The monitor is no screen or view and has no scope: its load's answers hold it weakly, and
-    // endLoad cancels the task and stops the time-out.
-    std::weak_ptr<RWLaunchAdMonitor> weak = weak_from_this();
-
     HttpRequest request;
     request.method = HttpRequest::Method::get;
     request.url = path;
@@ -94,34 +90,28 @@ void RWLaunchAdMonitor::loadImageAtPath(const std::string& path) {
     request.cachePolicy = HttpRequest::CachePolicy::useCache;
     request.maxReplyBytes = HttpRequest::kPictureReplyLimit;
     process_ = kLoading;
-    timeout_ = Timer::scheduled(
-        kLoadTimeout, false,
-        [weak, load](Timer&) {
-            auto self = weak.lock();
-            if (!self || self->load_ != load || self->process_ != kLoading) return;
-            self->connectionDidFailWithError(HttpError{HttpErrorKind::timedOut, "the picture took too long"});
-        },
-        Timer::Modes::Common);
-    conn_ = HttpClient::shared().send(std::move(request), [weak, load](const HttpResponse& response) {
-        Queue::main().async([weak, load, response] {
-            auto self = weak.lock();
-            if (!self || self->load_ != load || self->process_ != kLoading) return;
-            if (response.error.isError()) {
-                self->connectionDidFailWithError(response.error);
-                return;
-            }
-            self->connectionDidReceiveResponse(response);
-            self->connectionDidReceiveData(response.body);
-            self->connectionDidFinishLoading();
-        });
+    // The load is the monitor's own work, kept by its scope: endLoad cancels
+    // the request and the time-out, and what either would still answer.
+    scope_.after(kLoadTimeout, [this] {
+        if (process_ != kLoading) return;
+        connectionDidFailWithError(HttpError{HttpErrorKind::timedOut, "the picture took too long"});
     });
+    auto answered = scope_.guard([this](const HttpResponse& response) {
+        if (process_ != kLoading) return;
+        if (response.error.isError()) {
+            connectionDidFailWithError(response.error);
+            return;
+        }
+        connectionDidReceiveResponse(response);
+        connectionDidReceiveData(response.body);
+        connectionDidFinishLoading();
+    });
+    scope_.keep(HttpClient::shared().send(std::move(request), [answered](const HttpResponse& response) {
+        Queue::main().async([answered, response] { answered(response); });
+    }));
 }
 
-void RWLaunchAdMonitor::endLoad() {
-    ++load_;
-    timeout_.reset();
-    if (conn_) conn_->cancel();
-}
+void RWLaunchAdMonitor::endLoad() { scope_.cancel(); }
 
 void RWLaunchAdMonitor::connectionDidReceiveResponse(const HttpResponse& response) {
     if (process_ != kLoading) return;
@@ -144,7 +134,7 @@ void RWLaunchAdMonitor::connectionDidReceiveData(const std::string& data) {
 void RWLaunchAdMonitor::connectionDidFinishLoading() {
     if (process_ != kLoading) return;
     process_ = kDone;
-    timeout_.reset();
+    endLoad();
 }
 
 void RWLaunchAdMonitor::connectionDidFailWithError(const HttpError& error) {
@@ -170,8 +160,7 @@ void RWLaunchAdMonitor::showImageOnView(View& view, double seconds) {
     imageView->setImage(Image::decode(monitor->imgData_));
     adView->addSubview(imageView);
 
-    // The picture is made: the bytes and the connection go.
-    monitor->conn_.reset();
+    // The picture is made: the bytes go.
     monitor->imgData_.clear();
     monitor->imgData_.shrink_to_fit();
 

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/TimerHandle.h"
+#include "platform/ui/Scope.h"
 
 namespace vk {
 
 class Button;
-class HttpTask;
 class Label;
 class View;
 struct HttpError;
@@ -87,19 +87,18 @@ public:
     RWLaunchAdMonitor& operator=(const RWLaunchAdMonitor&) = delete;
 
 private:
-    // Ends the running load, if any: its task cancelled, its time-out
-    // stopped; later callbacks of it are ignored.
+    // Ends the running load, if any: its request cancelled, its time-out
+    // stopped; later answers of it are ignored.
     void endLoad();
     // Removes the advertisement with the fade, then stops its countdown.
     static void dismiss(const std::shared_ptr<View>& adView);
 
     std::int64_t process_ = kIdle;
     std::string imgData_;
-    std::shared_ptr<HttpTask> conn_;
     nlohmann::json detailParam_ = nlohmann::json::object();
 
-    std::uint64_t load_ = 0;            // number of the load running now
-    TimerHandle timeout_;    // the load's time-out on the clock
+    // The load running now: its request and its time-out on the clock.
+    Scope scope_;
     TimerHandle countdown_;  // the countdown of the advertisement showing
     std::weak_ptr<View> adView_;  // held by the view it covers; the monitor only looks at it
 };

@@ -8,6 +8,7 @@
 #include "platform/render/Image.h"
 #include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 
 namespace vk {
 
@@ -31,29 +32,28 @@ void RewardAdViewController::offerReward(const PicAdvertModel& ad, const std::st
 }
 
 void RewardAdViewController::requestViewPicWithPicID(std::int64_t picId) {
-    scope().send([&] {
-        ADShareModuleData::requestViewPicWithPicID(
-            picId, nullptr,
-            scope().guard([this](const std::optional<RootModel>&) {
-                if (ADArray_.empty()) return;
-                UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(ADArray_.front().Minute) +
-                                                            "赏金");
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    // The credit is the user's: its reward message shows over the window also
+    // after the screen has gone (the ad's page is in front by then).
+    std::optional<double> reward;
+    if (!ADArray_.empty()) reward = ADArray_.front().Minute;
+    Errands::keep(ADShareModuleData::requestViewPicWithPicID(
+        picId, nullptr,
+        [reward](const std::optional<RootModel>&) {
+            if (!reward) return;
+            UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(*reward) + "赏金");
+        },
+        [](const std::string&, std::int32_t) {}));
 }
 
 void RewardAdViewController::requestRewardAds(std::int32_t advertPosId) {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            advertPosId, ADShareModuleData::kFirstList, nullptr,
-            scope().guard([this](const std::vector<PicAdvertModel>& ads) {
-                UIViewHelper::hideProgressHudInView(*view());
-                ADArray_ = ads;
-                if (!ads.empty()) downloadImage(ads.front());
-            }),
-            scope().guard([this](const std::string&, std::int32_t) { UIViewHelper::hideProgressHudInView(*view()); }));
-    });
+    scope().keep(ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        advertPosId, ADShareModuleData::kFirstList, nullptr,
+        scope().guard([this](const std::vector<PicAdvertModel>& ads) {
+            UIViewHelper::hideProgressHudInView(*view());
+            ADArray_ = ads;
+            if (!ads.empty()) downloadImage(ads.front());
+        }),
+        scope().guard([this](const std::string&, std::int32_t) { UIViewHelper::hideProgressHudInView(*view()); })));
 }
 
 } // namespace vk

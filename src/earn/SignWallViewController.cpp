@@ -11,6 +11,7 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 
 namespace vk {
 
@@ -47,18 +48,23 @@ void SignWallViewController::createViews() {
 }
 
 void SignWallViewController::requestPicAdvertListWithOldModel(std::optional<PicAdvertModel> old) {
-    scope().send([&] {
-        ADShareModuleData::requestPicAdvertListWithAdvertPosID(
-            AdvertPosSignWall, page_, nullptr,
-            scope().guard([this, old = std::move(old)](const std::vector<PicAdvertModel>& ads) {
-                // The request road reports a reply without ads as a failure.
-                if (ads.empty()) return UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, 0);
-                showNext(old, ads);
-            }),
-            scope().guard([](const std::string&, std::int32_t code) {
-                UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, code);
-            }));
-    });
+    // The next picture after a tap credits the tapped ad: the user's errand,
+    // whose failure shows also after the wall has gone. The first picture is
+    // the wall's own fetch.
+    const bool credit = old.has_value();
+    BaseModuleData::FailureBlock failed = [](const std::string&, std::int32_t code) {
+        UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, code);
+    };
+    auto request = ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+        AdvertPosSignWall, page_, nullptr,
+        scope().guard([this, old = std::move(old)](const std::vector<PicAdvertModel>& ads) {
+            // The request road reports a reply without ads as a failure.
+            if (ads.empty()) return UIViewHelper::showProgressHudWithFailText(kNoMoreAdsText, 0);
+            showNext(old, ads);
+        }),
+        credit ? failed : scope().guard(failed));
+    if (credit) Errands::keepFollowUp(std::move(request));
+    else scope().keep(std::move(request));
 }
 
 void SignWallViewController::showNext(const std::optional<PicAdvertModel>& old, std::vector<PicAdvertModel> ads) {

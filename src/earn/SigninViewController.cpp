@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "service/UserModuleData.h"
 
 namespace vk {
@@ -75,7 +76,7 @@ void SigninViewController::viewDidLoad() {
     signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Color::white(0.704f)), ControlState::Disabled);
     signinBtn_->setCornerRadius(4);
     signinBtn_->setClipsToBounds(true);
-    signinBtn_->addAction(ControlEvent::TouchUpInside, [this] { signinBtnClicked(); });
+    signinBtn_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { signinBtnClicked(); }));
     top->addSubview(signinBtn_);
 
     calendar_ = View::make<CalendarView>(Point{0, ViewHelpers::getEndYwith(*top, 10)});
@@ -88,7 +89,7 @@ void SigninViewController::viewDidLoad() {
     signWallBtn_->setTitle(kSignWallTitle);
     signWallBtn_->setTitleColor(Color::rgba(0.204f, 0.627f, 0.98f));
     signWallBtn_->setFont(Font::system(15));
-    signWallBtn_->addAction(ControlEvent::TouchUpInside, [this] { signWallBtnClicked(); });
+    signWallBtn_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { signWallBtnClicked(); }));
     signWallBtn_->setHidden(UserGlobal::sharedUserGlobal().getIsTestUser());
     scrollView_->addSubview(signWallBtn_);
 
@@ -114,14 +115,11 @@ void SigninViewController::viewDidLoad() {
 
 void SigninViewController::requestSignInList() {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        UserModuleData::requestSignInList(
-            nullptr, scope().guard([this](const SignInModel& model) {
-                UIViewHelper::hideProgressHudInView(*view());
-                showSignIn(model);
-            }),
-            commandFailure(*this));
-    });
+    scope().keep(UserModuleData::requestSignInList(nullptr, scope().guard([this](const SignInModel& model) {
+                                                       UIViewHelper::hideProgressHudInView(*view());
+                                                       showSignIn(model);
+                                                   }),
+                                                   commandFailure(*this)));
 }
 
 void SigninViewController::showSignIn(const SignInModel& model) {
@@ -144,16 +142,17 @@ void SigninViewController::signinBtnClicked() {
     UIViewHelper::needLoginFunctionWithAction(
         scope().guard([this] {
             UIViewHelper::showProgressLoadingInView(*view());
-            scope().send([&] {
-                UserModuleData::requestSignIn(
-                    nullptr, scope().guard([this](const std::optional<RootModel>&) {
-                        signinBtn_->setEnabled(false);
-                        requestPicAdvertList();
-                        // Read again later, while the screen is still there.
-                        scope().after(kReloadSeconds, [this] { requestSignInList(); }, Timer::Modes::Default);
-                    }),
-                    commandFailure(*this));
-            });
+            // The sign-in is the user's: its reply is read (and the account read
+            // again 3 seconds later) also after the screen has gone; the button,
+            // the reward pop-up and the list belong to the screen.
+            Errands::keep(UserModuleData::requestSignIn(
+                nullptr, scope().guard([this](const std::optional<RootModel>&) {
+                    signinBtn_->setEnabled(false);
+                    requestPicAdvertList();
+                    // Read again later, while the screen is still there.
+                    scope().after(kReloadSeconds, [this] { requestSignInList(); }, Timer::Modes::Default);
+                }),
+                errandFailure(*this)));
         }),
         nullptr);
 }
@@ -167,19 +166,17 @@ void SigninViewController::downloadImage(const PicAdvertModel& ad) {
 }
 
 void SigninViewController::requestRule() {
-    scope().send([&] {
-        ADShareModuleData::requestRuleWithAdvertPosID(
-            AdvertPosSignIn, nullptr, scope().guard([this](const std::optional<RootModel>& rule) {
-                if (!rule) return;
-                const std::string text = rule->tip.value_or("");
-                Rect frame = content_->frame();
-                content_->setText(text);
-                frame.height = BaseHelper::getSizeWithString(text, Font::system(15), frame.width, 0).height;
-                content_->setFrame(frame);
-                scrollView_->setContentSize({scrollView_->frame().width, frame.maxY() + 70});
-            }),
-            ignoreFailure);
-    });
+    scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosSignIn, nullptr, scope().guard([this](const std::optional<RootModel>& rule) {
+            if (!rule) return;
+            const std::string text = rule->tip.value_or("");
+            Rect frame = content_->frame();
+            content_->setText(text);
+            frame.height = BaseHelper::getSizeWithString(text, Font::system(15), frame.width, 0).height;
+            content_->setFrame(frame);
+            scrollView_->setContentSize({scrollView_->frame().width, frame.maxY() + 70});
+        }),
+        ignoreFailure));
 }
 
 void SigninViewController::signWallBtnClicked() {
@@ -189,18 +186,18 @@ void SigninViewController::signWallBtnClicked() {
 
 void SigninViewController::remindBtnClicked(CalendarView& calendar, bool selected) {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        UserModuleData::requestSignInNotify(
-            selected, nullptr, scope().guard([this](const std::optional<RootModel>&) {
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showSuccessWithStatus("签到提醒设置成功");
-            }),
-            // The service kept the old setting: so does the switch (the calendar's own scope
-            // ends the block with the calendar).
-            commandFailure(*this, calendar.scope().guard([&calendar, selected] {
-                calendar.setRemindBtnSelected(!selected);
-            })));
-    });
+    std::function<void()> hideSpinner = scope().guard([this] { UIViewHelper::hideProgressHudInView(*view()); });
+    Errands::keep(UserModuleData::requestSignInNotify(
+        selected, nullptr,
+        [hideSpinner](const std::optional<RootModel>&) {
+            hideSpinner();
+            UIViewHelper::showSuccessWithStatus(kRemindSetText);
+        },
+        // The service kept the old setting: so does the switch (the calendar's own scope
+        // ends the block with the calendar).
+        errandFailure(*this, calendar.scope().guard([&calendar, selected] {
+            calendar.setRemindBtnSelected(!selected);
+        }))));
 }
 
 } // namespace vk

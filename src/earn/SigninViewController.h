@@ -27,6 +27,7 @@ public:
     static constexpr const char* kSignWallTitle = "更多签到墙";
     static constexpr const char* kRulesTitle = "签到规则";
     static constexpr double kReloadSeconds = 3.0;
+    static constexpr const char* kRemindSetText = "签到提醒设置成功";
 
     SigninViewController();
 

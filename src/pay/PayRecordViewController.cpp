@@ -7,6 +7,7 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/PayModuleData.h"
+#include "service/ServiceFailure.h"
 
 namespace vk {
 
@@ -40,32 +41,31 @@ void PayRecordViewController::viewDidLoad() {
 
 void PayRecordViewController::requestPayList() {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        PayModuleData::requestPayList(
-            kAllPayTypes, currentPage_, nullptr,
-            scope().guard([this](const std::optional<PayRecordModel>& page) {
-                UIViewHelper::hideProgressHudInView(*view());
-                mainTableView_->headerEndRefreshing();
-                mainTableView_->footerEndRefreshing();
-                if (page) {
-                    model_ = *page;
-                    if (currentPage_ == 1) {
-                        dataSource_.clear();
-                        mainTableView_->resetNoMoreData();
-                    }
-                    ++currentPage_;
-                    if (page->page >= page->total) mainTableView_->noticeNoMoreData();
-                    dataSource_.insert(dataSource_.end(), page->OrderList.begin(), page->OrderList.end());
+    scope().keep(PayModuleData::requestPayList(
+        kAllPayTypes, currentPage_, nullptr,
+        scope().guard([this](const std::optional<PayRecordModel>& page) {
+            UIViewHelper::hideProgressHudInView(*view());
+            mainTableView_->headerEndRefreshing();
+            mainTableView_->footerEndRefreshing();
+            if (page) {
+                model_ = *page;
+                if (currentPage_ == 1) {
+                    dataSource_.clear();
+                    mainTableView_->resetNoMoreData();
                 }
-                mainTableView_->reloadData();
-            }),
-            scope().guard([this](const std::string& message, std::int32_t) {
-                mainTableView_->headerEndRefreshing();
-                mainTableView_->footerEndRefreshing();
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showErrorWithStatus(message);
-            }));
-    });
+                ++currentPage_;
+                if (page->page >= page->total) mainTableView_->noticeNoMoreData();
+                dataSource_.insert(dataSource_.end(), page->OrderList.begin(), page->OrderList.end());
+            }
+            mainTableView_->reloadData();
+        }),
+        scope().guard([this](const std::string& message, std::int32_t code) {
+            mainTableView_->headerEndRefreshing();
+            mainTableView_->footerEndRefreshing();
+            UIViewHelper::hideProgressHudInView(*view());
+            // A reply that ended the login: the session-expiry alert speaks for it.
+            if (code != service_failure::kSessionEndedCode) UIViewHelper::showErrorWithStatus(message);
+        })));
 }
 
 int PayRecordViewController::numberOfRows(TableView&, int) { return static_cast<int>(dataSource_.size()); }

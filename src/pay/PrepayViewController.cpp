@@ -29,6 +29,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "service/Errands.h"
 #include "service/PayModuleData.h"
 #include "service/UserModuleData.h"
 
@@ -77,10 +78,6 @@ std::shared_ptr<Label> makeSectionLabel(double width, double y, const char* text
 } // namespace
 
 PrepayViewController::PrepayViewController() { setTitle(kTitle); }
-
-PrepayViewController::~PrepayViewController() {
-    if (paymentCallback_) AliPayManager::shareAliPayManager().dropCallback(*paymentCallback_);
-}
 
 void PrepayViewController::createViews() {
     view()->setBackgroundColor(TableView::groupedBackgroundColor());
@@ -144,7 +141,7 @@ void PrepayViewController::createViews() {
 }
 
 void PrepayViewController::createEvents() {
-    auto confirm = [this](Control& sender) { confirmBtnClicked(sender.tag()); };
+    const Control::Action confirm = scope().guard([this](Control& sender) { confirmBtnClicked(sender.tag()); });
     confirmBtnInThirdPay_->addAction(ControlEvent::TouchUpInside, confirm);
     confirmBtnInCardPay_->addAction(ControlEvent::TouchUpInside, confirm);
 }
@@ -177,15 +174,13 @@ void PrepayViewController::hideLoading() {
 
 void PrepayViewController::requestProductList() {
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        PayModuleData::requestProductListStart(
-            nullptr, scope().guard([this](const std::vector<ProductModel>& products) {
-                hideLoading();
-                productList_ = products;
-                selectMoneyView_->reloadDataWithData(productList_);
-            }),
-            commandFailure(*this));
-    });
+    scope().keep(PayModuleData::requestProductListStart(
+        nullptr, scope().guard([this](const std::vector<ProductModel>& products) {
+            hideLoading();
+            productList_ = products;
+            selectMoneyView_->reloadDataWithData(productList_);
+        }),
+        commandFailure(*this)));
 }
 
 std::optional<ProductModel> PrepayViewController::selectedProduct() const {
@@ -229,71 +224,71 @@ void PrepayViewController::requestMoneyPay() {
     auto product = selectedProduct();
     if (!product) return;
     UIViewHelper::showProgressLoadingInView(*view());
-    auto [success, failure] = rechargeAnswers(nullptr);
-    scope().send([&] {
-        PayModuleData::requestMoneyPay(product->ProductId, nullptr, std::move(success), std::move(failure));
-    });
+    Errands::keep(
+        PayModuleData::requestMoneyPay(product->ProductId, nullptr, rechargeAnswer(nullptr), errandFailure(*this)));
 }
 
 void PrepayViewController::requestCardPay() {
     UIViewHelper::showProgressLoadingInView(*view());
-    auto [success, failure] = rechargeAnswers([](PrepayViewController& self) {
-        self.cardNumViewInCardPay_->textField()->setText("");
-    });
-    scope().send([&] {
-        PayModuleData::requestCardPay(cardNumViewInCardPay_->textField()->text(), nullptr, std::move(success),
-                                      std::move(failure));
-    });
+    auto emptyCardNumber = [](PrepayViewController& self) { self.cardNumViewInCardPay_->textField()->setText(""); };
+    Errands::keep(PayModuleData::requestCardPay(cardNumViewInCardPay_->textField()->text(), nullptr,
+                                                rechargeAnswer(emptyCardNumber), errandFailure(*this)));
 }
 
-std::pair<BaseModuleData::SuccessBlock<std::optional<RootModel>>, BaseModuleData::FailureBlock> PrepayViewController::rechargeAnswers(
+BaseModuleData::SuccessBlock<std::optional<RootModel>> PrepayViewController::rechargeAnswer(
     std::function<void(PrepayViewController&)> paid) {
-    auto success = scope().guard([this, paid = std::move(paid)](const std::optional<RootModel>& reply) {
+    std::function<void(bool)> onScreen = scope().guard([this, paid = std::move(paid)](bool succeeded) {
         hideLoading();
-        if (!reply) return;
-        if (reply->result == 1) {
-            showResult(kRechargeSucceeded);
-            if (paid) paid(*this);
-            UserModuleData::requestAccountInfo();
-        } else {
-            showResult(kRechargeFailed);
-        }
+        if (succeeded && paid) paid(*this);
     });
-    return {std::move(success), commandFailure(*this)};
+    return [onScreen = std::move(onScreen)](const std::optional<RootModel>& reply) {
+        const bool succeeded = reply && reply->result == 1;
+        onScreen(succeeded);
+        if (!reply) return;
+        showResult(succeeded ? kRechargeSucceeded : kRechargeFailed);
+        if (succeeded) Errands::keepFollowUp(UserModuleData::requestAccountInfo());
+    };
 }
 
 void PrepayViewController::requestCreateOrder() {
     auto product = selectedProduct();
     if (!product) return;
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        PayModuleData::requestCreateOrder(
-            product->ProductId, nullptr, scope().guard([this](const std::optional<OrderModel>& order) {
-                if (!order) {
-                    hideLoading();
-                    return;
-                }
-                if (auto accepted = AliPayManager::checkServiceOrder(*order); !accepted) {
-                    // An order that cannot be written truthfully is neither paid
-                    // nor held, so no later return to the app asks about it.
-                    log::warning("alipay: order refused: " + accepted.error().message);
-                    hideLoading();
-                    UIViewHelper::showErrorWithStatus(AliPayManager::kSigningFailedMessage);
-                    return;
-                }
-                order_ = *order;
-                if (selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
-                    // The way changed while the order was on its way: no payment.
-                    hideLoading();
-                    return;
-                }
-                paymentCallback_ = AliPayManager::shareAliPayManager().payWithOrder(
-                    *order, scope().guard([this](int status, const std::optional<std::string>& message) {
-                        paymentFinished(status, message);
-                    }));
-            }),
-            commandFailure(*this));
-    });
+    // Handing the order to the Alipay app is the screen's: a user who has left
+    // before the order came pays nothing.
+    Errands::keep(PayModuleData::requestCreateOrder(
+        product->ProductId, nullptr, scope().guard([this](const std::optional<OrderModel>& order) {
+            if (!order) {
+                hideLoading();
+                return;
+            }
+            if (auto accepted = AliPayManager::checkServiceOrder(*order); !accepted) {
+                // An order that cannot be written truthfully is neither paid
+                // nor held, so no later return to the app asks about it.
+                log::warning("alipay: order refused: " + accepted.error().message);
+                hideLoading();
+                UIViewHelper::showErrorWithStatus(AliPayManager::kSigningFailedMessage);
+                return;
+            }
+            order_ = *order;
+            if (selectPayWayView_->selectedIndex() != PaySelectWayView::kAlipay) {
+                // The way changed while the order was on its way: no payment.
+                hideLoading();
+                return;
+            }
+            // Once the Alipay app has the order the payment is the user's: its
+            // answer is taken also after the screen has gone.
+            AliPayManager::shareAliPayManager().payWithOrder(
+                *order, scope().guardOr(
+                            [this](int status, const std::optional<std::string>& message) {
+                                paymentFinished(status, message);
+                            },
+                            [orderNo = order->OrderNo](int status, const std::optional<std::string>& message) {
+                                if (status == AliPayManager::kPaid) checkPaidOrder(orderNo);
+                                else UIViewHelper::showErrorWithStatus(message.value_or(""));
+                            }));
+        }),
+        errandFailure(*this)));
 }
 
 void PrepayViewController::paymentFinished(int status, const std::optional<std::string>& message) {
@@ -308,27 +303,41 @@ void PrepayViewController::paymentFinished(int status, const std::optional<std::
 void PrepayViewController::requestCheckOrderState() {
     if (!order_) return;
     const std::string orderNo = order_->OrderNo;
-    scope().send([&] {
-        PayModuleData::requestCheckOrder(
-            orderNo, [] {},
-            scope().guard([this, orderNo](const std::optional<OrderModel>& reply) {
-                hideLoading();
-                // Only the held order's answer counts: a second answer for an
-                // order already reported paid shows nothing again.
-                if (!reply || !order_ || order_->OrderNo != orderNo) return;
-                // A paid answer counts only when it names the order asked about;
-                // an answer about any other order leaves this one unpaid.
-                if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) {
-                    // Paid: let the order go, so later returns ask nothing.
-                    order_.reset();
-                    showResult(kRechargeSucceeded);
-                    UserModuleData::requestAccountInfo();
-                } else {
-                    showResult(kOrderUnpaid);
-                }
-            }),
-            commandFailure(*this));
-    });
+    Errands::keep(PayModuleData::requestCheckOrder(
+        orderNo, [] {},
+        scope().guardOr([this, orderNo](const std::optional<OrderModel>& reply) { orderAnswered(orderNo, reply); },
+                        [orderNo](const std::optional<OrderModel>& reply) { showOrderAnswer(orderNo, reply); }),
+        errandFailure(*this)));
+}
+
+void PrepayViewController::checkPaidOrder(const std::string& orderNo) {
+    Errands::keep(PayModuleData::requestCheckOrder(
+        orderNo, [] {}, [orderNo](const std::optional<OrderModel>& reply) { showOrderAnswer(orderNo, reply); },
+        [](const std::string& message, std::int32_t code) {
+            UIViewHelper::showProgressHudWithFailText(message, code);
+        }));
+}
+
+void PrepayViewController::orderAnswered(const std::string& orderNo, const std::optional<OrderModel>& reply) {
+    hideLoading();
+    // Only the held order's answer counts: a second answer for an order
+    // already reported paid shows nothing again.
+    if (!reply || !order_ || order_->OrderNo != orderNo) return;
+    // Paid: let the order go, so later returns ask nothing.
+    if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) order_.reset();
+    showOrderAnswer(orderNo, reply);
+}
+
+void PrepayViewController::showOrderAnswer(const std::string& orderNo, const std::optional<OrderModel>& reply) {
+    if (!reply) return;
+    // A paid answer counts only when it names the order asked about; an
+    // answer about any other order leaves this one unpaid.
+    if (reply->State == OrderModel::kStatePaid && reply->OrderNo == orderNo) {
+        showResult(kRechargeSucceeded);
+        Errands::keepFollowUp(UserModuleData::requestAccountInfo());
+    } else {
+        showResult(kOrderUnpaid);
+    }
 }
 
 } // namespace vk

@@ -32,6 +32,11 @@ class ScrollView;
 // opens the payment records. An Alipay order is checked with the service
 // when the payment reports it paid and whenever the app comes back to the
 // foreground while the order is held; a paid order is then let go.
+//
+// The recharges are the user's errands (Errands): a user who leaves the
+// screen while one is on its way still gets its result alert, over whatever
+// is in front, and the account read again; a payment the Alipay app reports
+// paid after the screen has gone is still checked.
 class PrepayViewController : public BaseViewController, public KZTPageSelectViewDelegate {
 public:
     static constexpr const char* kTitle = "话费充值";
@@ -46,7 +51,6 @@ public:
     static constexpr int kCardPayTag = 1;
 
     PrepayViewController();
-    ~PrepayViewController() override;
 
     // The right bar item: pushes the payment records, animated.
     void rightItemClicked();
@@ -80,15 +84,23 @@ protected:
 private:
     void requestMoneyPay();
     void requestCardPay();
-    // The answers to a reward-balance or card recharge: the result alert and,
-    // once paid, `paid` and the account refreshed.
-    std::pair<BaseModuleData::SuccessBlock<std::optional<RootModel>>, BaseModuleData::FailureBlock> rechargeAnswers(
+    // The answer to a reward-balance or card recharge: the result alert over
+    // the window and, once paid, the account read again; on the screen,
+    // while it is there, the spinner goes and, once paid, `paid` runs.
+    BaseModuleData::SuccessBlock<std::optional<RootModel>> rechargeAnswer(
         std::function<void(PrepayViewController&)> paid);
     void requestCreateOrder();
     // The product at the grid's selected position, if there is one.
     std::optional<ProductModel> selectedProduct() const;
     void paymentFinished(int status, const std::optional<std::string>& message);
-    void showResult(const std::string& message);
+    // The screen's answer to CheckOrder: only the held order's answer counts.
+    void orderAnswered(const std::string& orderNo, const std::optional<OrderModel>& reply);
+    // What a CheckOrder answer shows over the window: "充值成功" (and the
+    // account read again) for the order paid, else "订单未支付".
+    static void showOrderAnswer(const std::string& orderNo, const std::optional<OrderModel>& reply);
+    // CheckOrder for an order paid after the screen has gone.
+    static void checkPaidOrder(const std::string& orderNo);
+    static void showResult(const std::string& message);
     void hideLoading();
 
     std::vector<ProductModel> productList_;
@@ -101,7 +113,6 @@ private:
     std::shared_ptr<PaySelectMoneyView> selectMoneyView_;
     std::shared_ptr<PaySelectWayView> selectPayWayView_;
     std::shared_ptr<Button> confirmBtnInThirdPay_, confirmBtnInCardPay_;
-    std::optional<std::uint64_t> paymentCallback_;
 };
 
 } // namespace vk

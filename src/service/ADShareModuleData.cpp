@@ -7,51 +7,51 @@
 
 namespace vk {
 
-void ADShareModuleData::requestShareURLWithShareType(std::int32_t shareType, StartBlock start,
-                                                     SuccessBlock<std::optional<ShareWayModel>> success,
+Errand ADShareModuleData::requestShareURLWithShareType(std::int32_t shareType, StartBlock start,
+                                                       SuccessBlock<std::optional<ShareWayModel>> success,
+                                                       FailureBlock failure) {
+    return errand("ShareURL", {{"ShareType", static_cast<std::uint32_t>(shareType)}}, start, std::move(success),
+                  std::move(failure));
+}
+
+BaseModuleData::Fetch ADShareModuleData::requestAppAdvertList(StartBlock start,
+                                                              SuccessBlock<std::vector<AppModel>> success,
+                                                              FailureBlock failure) {
+    return fetch("AppAdvertList", {}, start, std::move(success), std::move(failure));
+}
+
+Errand ADShareModuleData::requestDownloadAppWithAppID(const std::string& appId, StartBlock start,
+                                                      SuccessBlock<std::optional<RootModel>> success,
+                                                      FailureBlock failure) {
+    return errand("DownloadApp", {{"AppID", appId}}, start, std::move(success), std::move(failure));
+}
+
+Errand ADShareModuleData::requestSmsShareWithPhoneNo(const std::string& phoneNo, StartBlock start,
+                                                     SuccessBlock<std::optional<RootModel>> success,
                                                      FailureBlock failure) {
-    command("ShareURL", {{"ShareType", static_cast<std::uint32_t>(shareType)}}, start, std::move(success),
-            std::move(failure));
+    return errand("SmsShare", {{"PhoneNo", phoneNo}}, start, std::move(success), std::move(failure));
 }
 
-void ADShareModuleData::requestAppAdvertList(StartBlock start, SuccessBlock<std::vector<AppModel>> success,
-                                             FailureBlock failure) {
-    command("AppAdvertList", {}, start, std::move(success), std::move(failure));
-}
-
-void ADShareModuleData::requestDownloadAppWithAppID(const std::string& appId, StartBlock start,
-                                                    SuccessBlock<std::optional<RootModel>> success,
-                                                    FailureBlock failure) {
-    command("DownloadApp", {{"AppID", appId}}, start, std::move(success), std::move(failure));
-}
-
-void ADShareModuleData::requestSmsShareWithPhoneNo(const std::string& phoneNo, StartBlock start,
-                                                   SuccessBlock<std::optional<RootModel>> success,
-                                                   FailureBlock failure) {
-    command("SmsShare", {{"PhoneNo", phoneNo}}, start, std::move(success), std::move(failure));
-}
-
-void ADShareModuleData::requestPicAdvertListWithAdvertPosID(std::int32_t advertPosId, std::int64_t sn,
-                                                            StartBlock start,
-                                                            SuccessBlock<std::vector<PicAdvertModel>> success,
-                                                            FailureBlock failure) {
+BaseModuleData::Fetch ADShareModuleData::requestPicAdvertListWithAdvertPosID(
+    std::int32_t advertPosId, std::int64_t sn, StartBlock start, SuccessBlock<std::vector<PicAdvertModel>> success,
+    FailureBlock failure) {
     RequestParams own{{"AdvertPosID", static_cast<std::uint32_t>(advertPosId)}};
     if (sn != kFirstList) own.setInteger("Sn", sn);
     own.setInteger("Inch", DeviceClass::inch());
-    command("PicAdvertList", std::move(own), start, std::move(success), std::move(failure));
+    return fetch("PicAdvertList", std::move(own), start, std::move(success), std::move(failure));
 }
 
-void ADShareModuleData::requestViewPicWithPicID(std::int64_t picId, StartBlock start,
-                                                SuccessBlock<std::optional<RootModel>> success,
-                                                FailureBlock failure) {
-    command("ViewPic", {{"PicID", picId}}, start, std::move(success), std::move(failure), refreshAccountLater);
+Errand ADShareModuleData::requestViewPicWithPicID(std::int64_t picId, StartBlock start,
+                                                  SuccessBlock<std::optional<RootModel>> success,
+                                                  FailureBlock failure) {
+    return errand("ViewPic", {{"PicID", picId}}, start, std::move(success), std::move(failure), refreshAccountLater);
 }
 
-void ADShareModuleData::requestRuleWithAdvertPosID(std::int32_t advertPosId, StartBlock start,
-                                                   SuccessBlock<std::optional<RootModel>> success,
-                                                   FailureBlock failure) {
-    command("RuleList", {{"AdvertPosID", static_cast<std::uint32_t>(advertPosId)}}, start, std::move(success),
-            std::move(failure));
+BaseModuleData::Fetch ADShareModuleData::requestRuleWithAdvertPosID(std::int32_t advertPosId, StartBlock start,
+                                                                    SuccessBlock<std::optional<RootModel>> success,
+                                                                    FailureBlock failure) {
+    return fetch("RuleList", {{"AdvertPosID", static_cast<std::uint32_t>(advertPosId)}}, start, std::move(success),
+                 std::move(failure));
 }
 
 } // namespace vk

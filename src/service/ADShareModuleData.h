@@ -35,31 +35,30 @@ public:
 
     // ShareURL with ShareType (1 WeChat friend, 2 QQ friend, 4 WeChat
     // moments, 5 Qzone, 7 SMS), shape B.
-    static void requestShareURLWithShareType(std::int32_t shareType, StartBlock start,
-                                             SuccessBlock<std::optional<ShareWayModel>> success,
-                                             FailureBlock failure);
+    static Errand requestShareURLWithShareType(std::int32_t shareType, StartBlock start,
+                                               SuccessBlock<std::optional<ShareWayModel>> success,
+                                               FailureBlock failure);
     // AppAdvertList (shape C).
-    static void requestAppAdvertList(StartBlock start, SuccessBlock<std::vector<AppModel>> success,
-                                     FailureBlock failure);
+    static Fetch requestAppAdvertList(StartBlock start, SuccessBlock<std::vector<AppModel>> success,
+                                      FailureBlock failure);
     // DownloadApp with AppID (shape B).
-    static void requestDownloadAppWithAppID(const std::string& appId, StartBlock start,
-                                            SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestDownloadAppWithAppID(const std::string& appId, StartBlock start,
+                                              SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // SmsShare with PhoneNo (shape B).
-    static void requestSmsShareWithPhoneNo(const std::string& phoneNo, StartBlock start,
-                                           SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestSmsShareWithPhoneNo(const std::string& phoneNo, StartBlock start,
+                                             SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // PicAdvertList with AdvertPosID, Sn (left out for kFirstList) and Inch,
     // the screen class of the phone (shape C).
-    static void requestPicAdvertListWithAdvertPosID(std::int32_t advertPosId, std::int64_t sn, StartBlock start,
-                                                    SuccessBlock<std::vector<PicAdvertModel>> success,
-                                                    FailureBlock failure);
+    static Fetch requestPicAdvertListWithAdvertPosID(std::int32_t advertPosId, std::int64_t sn, StartBlock start,
+                                                     SuccessBlock<std::vector<PicAdvertModel>> success,
+                                                     FailureBlock failure);
     // ViewPic with PicID (shape B); result 1 also asks for AccountInfo
     // 3 seconds later.
-    static void requestViewPicWithPicID(std::int64_t picId, StartBlock start,
-                                        SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestViewPicWithPicID(std::int64_t picId, StartBlock start,
+                                          SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // RuleList with AdvertPosID (shape B); the model's tip is the rule text.
-    static void requestRuleWithAdvertPosID(std::int32_t advertPosId, StartBlock start,
-                                           SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
-
+    static Fetch requestRuleWithAdvertPosID(std::int32_t advertPosId, StartBlock start,
+                                            SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
 };
 
 } // namespace vk

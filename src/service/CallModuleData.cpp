@@ -31,35 +31,36 @@ std::map<std::string, std::optional<std::string>> CallModuleData::addressBookNam
     return names;
 }
 
-void CallModuleData::requestCallWithPhoneNo(const std::string& phoneNo, StartBlock start,
-                                            SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
-    command("Call", {{"PhoneNo", phoneNo}}, start, std::move(success), std::move(failure));
+Errand CallModuleData::requestCallWithPhoneNo(const std::string& phoneNo, StartBlock start,
+                                              SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
+    return errand("Call", {{"PhoneNo", phoneNo}}, start, std::move(success), std::move(failure));
 }
 
-void CallModuleData::requestCancelCallStart(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                            FailureBlock failure) {
-    command("CancelCall", {}, start, std::move(success), std::move(failure));
+Errand CallModuleData::requestCancelCallStart(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                              FailureBlock failure) {
+    return errand("CancelCall", {}, start, std::move(success), std::move(failure));
 }
 
-void CallModuleData::requestSendGiftWithPhoneNo(const std::string& phoneNo, std::int64_t minute, StartBlock start,
-                                                SuccessBlock<std::optional<RootModel>> success,
-                                                FailureBlock failure) {
-    command("SendGift", {{"PhoneNo", phoneNo}, {"Minute", minute}}, start, std::move(success), std::move(failure),
-            refreshAccountLater);
+Errand CallModuleData::requestSendGiftWithPhoneNo(const std::string& phoneNo, std::int64_t minute, StartBlock start,
+                                                  SuccessBlock<std::optional<RootModel>> success,
+                                                  FailureBlock failure) {
+    return errand("SendGift", {{"PhoneNo", phoneNo}, {"Minute", minute}}, start, std::move(success), std::move(failure),
+                  refreshAccountLater);
 }
 
-void CallModuleData::requestMinuteListWithPage(std::int64_t page, std::uint64_t minuteType, StartBlock start,
-                                               SuccessBlock<std::optional<DetailedBillModel>> success,
-                                               FailureBlock failure) {
-    command("MinuteList", {{"CurrentPage", page}, {"MinuteType", minuteType}}, start, std::move(success),
-            std::move(failure));
+BaseModuleData::Fetch CallModuleData::requestMinuteListWithPage(std::int64_t page, std::uint64_t minuteType,
+                                                                StartBlock start,
+                                                                SuccessBlock<std::optional<DetailedBillModel>> success,
+                                                                FailureBlock failure) {
+    return fetch("MinuteList", {{"CurrentPage", page}, {"MinuteType", minuteType}}, start, std::move(success),
+                 std::move(failure));
 }
 
-void CallModuleData::requestTaskAdvertListWithPage(std::int64_t page, std::uint64_t state, StartBlock start,
-                                                   SuccessBlock<std::optional<DetailedTaskModel>> success,
-                                                   FailureBlock failure) {
-    command("TaskAdvertList", {{"CurrentPage", page}, {"State", state}}, start, std::move(success),
-            std::move(failure));
+BaseModuleData::Fetch CallModuleData::requestTaskAdvertListWithPage(
+    std::int64_t page, std::uint64_t state, StartBlock start, SuccessBlock<std::optional<DetailedTaskModel>> success,
+    FailureBlock failure) {
+    return fetch("TaskAdvertList", {{"CurrentPage", page}, {"State", state}}, start, std::move(success),
+                 std::move(failure));
 }
 
 } // namespace vk

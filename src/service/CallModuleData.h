@@ -36,11 +36,11 @@ public:
     using AddressBookReader = std::function<std::vector<AddressBookEntry>()>;
 
     // Call with PhoneNo (shape B): the server rings the user back.
-    static void requestCallWithPhoneNo(const std::string& phoneNo, StartBlock start,
-                                       SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestCallWithPhoneNo(const std::string& phoneNo, StartBlock start,
+                                         SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // CancelCall (shape B).
-    static void requestCancelCallStart(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                       FailureBlock failure);
+    static Errand requestCancelCallStart(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                         FailureBlock failure);
     // CallHistory (shape C) in rows of the call screens' record type (a
     // model with CallNo and an optional CallNoName). Each row whose CallNo
     // is exactly an address-book number takes that person's name as
@@ -48,22 +48,21 @@ public:
     //   CallModuleData::requestCallHistory<CallHistoryModel>(...).
     // The calling source includes service/CommandReplies.h.
     template <CallRecordRow Record>
-    static void requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
-                                   FailureBlock failure);
+    static Fetch requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success, FailureBlock failure);
     // SendGift with PhoneNo and Minute (shape B); result 1 also asks for
     // AccountInfo 3 seconds later.
-    static void requestSendGiftWithPhoneNo(const std::string& phoneNo, std::int64_t minute, StartBlock start,
-                                           SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestSendGiftWithPhoneNo(const std::string& phoneNo, std::int64_t minute, StartBlock start,
+                                             SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // MinuteList with CurrentPage and MinuteType (1 self-earned, 2 through
     // fans, 3 withdrawals), shape B; success receives its one element.
-    static void requestMinuteListWithPage(std::int64_t page, std::uint64_t minuteType, StartBlock start,
-                                          SuccessBlock<std::optional<DetailedBillModel>> success,
-                                          FailureBlock failure);
+    static Fetch requestMinuteListWithPage(std::int64_t page, std::uint64_t minuteType, StartBlock start,
+                                           SuccessBlock<std::optional<DetailedBillModel>> success,
+                                           FailureBlock failure);
     // TaskAdvertList with CurrentPage and State (0 under review, 1 passed,
     // 2 rejected), shape B; success receives its one element.
-    static void requestTaskAdvertListWithPage(std::int64_t page, std::uint64_t state, StartBlock start,
-                                              SuccessBlock<std::optional<DetailedTaskModel>> success,
-                                              FailureBlock failure);
+    static Fetch requestTaskAdvertListWithPage(std::int64_t page, std::uint64_t state, StartBlock start,
+                                               SuccessBlock<std::optional<DetailedTaskModel>> success,
+                                               FailureBlock failure);
 
     // Where CallHistory reads names (the app installs the phone's address
     // book at launch); nullptr: no names.
@@ -75,17 +74,17 @@ private:
 };
 
 template <CallRecordRow Record>
-void CallModuleData::requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
-                                        FailureBlock failure) {
-    command<std::vector<Record>>("CallHistory", {}, start, std::move(success), std::move(failure),
-                                 [](std::vector<Record>& records) {
-                                     if (records.empty()) return;
-                                     auto names = addressBookNames();
-                                     for (auto& record : records) {
-                                         if (auto it = names.find(record.CallNo); it != names.end())
-                                             record.CallNoName = it->second;
-                                     }
-                                 });
+BaseModuleData::Fetch CallModuleData::requestCallHistory(StartBlock start, SuccessBlock<std::vector<Record>> success,
+                                                         FailureBlock failure) {
+    return fetch<std::vector<Record>>("CallHistory", {}, start, std::move(success), std::move(failure),
+                                      [](std::vector<Record>& records) {
+                                          if (records.empty()) return;
+                                          auto names = addressBookNames();
+                                          for (auto& record : records) {
+                                              if (auto it = names.find(record.CallNo); it != names.end())
+                                                  record.CallNoName = it->second;
+                                          }
+                                      });
 }
 
 } // namespace vk

@@ -153,7 +153,11 @@ void NetworkHelper::handleReply(const std::string& module, const HttpResponse& r
     }
     const std::int32_t result = ReplyReader::resultOf(reading.object);
     std::string tip = ReplyReader::tipOf(reading.object);
-    if (handleSessionExpireResponState(result)) return;
+    if (handleSessionExpireResponState(result)) {
+        // The alert tells the user; the caller only ends what it started.
+        report(module, failure, {"", kSessionEndedCode});
+        return;
+    }
     if (result != 1) {
         report(module, failure, {std::move(tip), result});
         return;
@@ -224,10 +228,14 @@ std::string NetworkHelper::getUDID() {
 void NetworkHelper::logoutLocalAccount() {
     Session::end();
     loggingOut_ = false;
+    Done announce = [] {
+        Session::announceLogout();
+        if (const auto& show = screenHooks().showLogin) show();
+    };
     if (const auto& close = screenHooks().closeScreens) {
-        close(Session::announceLogout);
+        close(std::move(announce));
     } else {
-        Queue::main().async(Session::announceLogout);
+        Queue::main().async(std::move(announce));
     }
 }
 

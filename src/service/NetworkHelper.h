@@ -26,8 +26,10 @@ class Reachability;
 //   result 1, handle gives an empty list            failure("数据加载失败", 5)
 //   result 1, handle throws                         failure("读取数据异常", 5)
 //   result 1, no handle                             failure(tip, 5)
-//   result 4 while a user is held                   nothing: the session-expiry
-//                                                   alert takes over
+//   result 4 while a user is held                   failure("", kSessionEndedCode):
+//                                                   the session-expiry alert takes
+//                                                   over; the caller only ends
+//                                                   what it started (a spinner)
 //   any other result (4 with nobody held too)       failure(tip, result)
 //   no `result`                                     failure(tip, 0)
 //   JSON that is not an object                      failure("读取数据异常", 5)
@@ -49,9 +51,11 @@ class Reachability;
 // Beside that the helper watches the network (a toast on changes, the gate
 // above) and ends an expired session: one alert "登录已失效，请重新登录"
 // with "确定", which ends the session (the stored login stays), closes the
-// presented screens from the top without animation, and then posts the
-// logout notification once. What it shows and closes goes through the
-// screen hooks that the app installs at launch.
+// screens that show the account (the presented ones from the top without
+// animation, the pushed ones back to their tab's first screen), posts the
+// logout notification once and then shows the login screens over whatever
+// is in front. What it shows and closes goes through the screen hooks that
+// the app installs at launch.
 //
 // Request bodies, addresses with user data and credentials never reach the
 // log.
@@ -81,8 +85,13 @@ public:
         // Empty: the session ends at once.
         std::function<void(const std::string& message, const std::string& button, Done confirmed)> expiryAlert;
         // Closes what the app window's root presents, from the top, without
-        // animation, then runs `done`. Empty: `done` runs on the next turn.
+        // animation, and takes the pushed screens back to the first screen of
+        // their navigation stack, then runs `done`. Empty: `done` runs on the
+        // next turn.
         std::function<void(Done done)> closeScreens;
+        // The login screens over whatever is in front, once the logout of an
+        // expired session is announced. Empty: none.
+        std::function<void()> showLogin;
     };
     // Main thread; kept across resetSharedForTesting.
     static void setScreenHooks(ScreenHooks hooks);

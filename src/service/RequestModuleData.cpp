@@ -21,11 +21,12 @@ RequestModuleData& RequestModuleData::sharedRequestModuleData() {
     return shared;
 }
 
-void RequestModuleData::requestRestOfTime(StartBlock start, SuccessBlock<std::vector<BaseModel>> success,
-                                          FailureBlock failure) {
+BaseModuleData::Fetch RequestModuleData::requestRestOfTime(StartBlock start,
+                                                           SuccessBlock<std::vector<BaseModel>> success,
+                                                           FailureBlock failure) {
     run(start);
-    if (!shouldRequest()) return;
-    sendPicking<RestOfTime, std::vector<BaseModel>>(
+    if (!shouldRequest()) return nullptr;
+    return fetchPicking<RestOfTime, std::vector<BaseModel>>(
         kCommand, withCommonKeys({}),
         [](const nlohmann::json& reply) {
             RestOfTime value;

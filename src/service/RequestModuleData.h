@@ -18,7 +18,7 @@ public:
 
     // Sends with the common keys only; success receives one model per
     // object in the reply's `items` (possibly none).
-    void requestRestOfTime(StartBlock start, SuccessBlock<std::vector<BaseModel>> success, FailureBlock failure);
+    Fetch requestRestOfTime(StartBlock start, SuccessBlock<std::vector<BaseModel>> success, FailureBlock failure);
 
 private:
     RequestModuleData() = default;

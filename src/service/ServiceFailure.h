@@ -29,6 +29,10 @@ inline constexpr const char* kBadReplyText = "服务器返回的数据无法识�
 inline constexpr std::int32_t kTransportCode = 0;
 inline constexpr std::int32_t kReplyCode = 5;
 inline constexpr std::int32_t kUnreachableCode = -99;
+// A reply that ended the login (result 4 while a user was held), message
+// "": the session-expiry alert says it all, so a screen shows nothing of
+// its own and only ends what it started (its spinner).
+inline constexpr std::int32_t kSessionEndedCode = -4;
 } // namespace service_failure
 
 } // namespace vk

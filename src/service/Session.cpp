@@ -115,10 +115,11 @@ void Session::end() { UserGlobal::sharedUserGlobal().setUserModel(nullptr); }
 
 void Session::restore() { UserGlobal::sharedUserGlobal().setUserModel(stored()); }
 
-void Session::endAfterPasswordChange() {
+void Session::endAfterPasswordChange(const std::string& newPassword) {
     end();
     forgetStored();
     forgetRememberedPassword();
+    rememberAccount(std::nullopt, newPassword);
     announceLogout();
 }
 

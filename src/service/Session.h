@@ -22,8 +22,11 @@ namespace vk {
 //   refresh (AccountInfo of the  account     stored again       userInfoChanged,
 //   held user)                   values new                     when a shown value
 //                                                               changed, next turn
-//   end (logout, expiry,         nobody      kept               logout, when the
-//   password change)                                            screens are closed
+//   end (logout, expiry)         nobody      kept               logout, when the
+//                                                               screens are closed
+//   end after a password change  nobody      gone; the new      logout
+//                                            password is the
+//                                            remembered one
 //   restore (launch)             the stored  unchanged          none
 //                                user
 //
@@ -54,9 +57,10 @@ public:
     static void end();
     // Holds the user that the last run stored (nobody when none).
     static void restore();
-    // After a password change: nobody is held or stored, the remembered
-    // password goes (the phone number stays), and the logout is posted.
-    static void endAfterPasswordChange();
+    // After a password change: nobody is held or stored, the new password
+    // is the remembered one (the phone number stays), and the logout is
+    // posted.
+    static void endAfterPasswordChange(const std::string& newPassword);
 
     // The notifications. Login is queued for the next turn (any thread);
     // logout is posted now, with the held user as its object.

@@ -18,88 +18,91 @@ namespace vk {
 
 // --- Commands ---
 
-void UserModuleData::requestNewAccountWithPhoneNo(const std::string& phoneNo, const std::string& password,
-                                                  const std::string& verifyCode,
-                                                  const std::optional<std::string>& inviteCode, StartBlock start,
-                                                  SuccessBlock<std::optional<RootModel>> success,
-                                                  FailureBlock failure) {
+Errand UserModuleData::requestNewAccountWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                                    const std::string& verifyCode,
+                                                    const std::optional<std::string>& inviteCode, StartBlock start,
+                                                    SuccessBlock<std::optional<RootModel>> success,
+                                                    FailureBlock failure) {
     const std::string hashed = Session::passwordHash(password);
     const std::string sellerId = inviteCode && !inviteCode->empty()
                                      ? *inviteCode
                                      : Settings::current()->text(setting::defaultMerchantCode);
-    commandEndingWith("Registry",
-                      {{"phoneNo", phoneNo}, {"Password", hashed}, {"VerifyCode", verifyCode}, {"SellerID", sellerId}},
-                      {{"Password", hashed}}, start, std::move(success), std::move(failure));
+    return errandEndingWith(
+        "Registry", {{"phoneNo", phoneNo}, {"Password", hashed}, {"VerifyCode", verifyCode}, {"SellerID", sellerId}},
+        {{"Password", hashed}}, start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestLogIn(const std::string& phoneNo, const std::string& password, StartBlock start,
-                                  SuccessBlock<std::vector<UserModel>> success, FailureBlock failure) {
-    commandEndingWith("Login", {}, {{"phoneNo", phoneNo}, {"Password", password}}, start, std::move(success),
-                      std::move(failure));
+Errand UserModuleData::requestLogIn(const std::string& phoneNo, const std::string& password, StartBlock start,
+                                    SuccessBlock<std::vector<UserModel>> success, FailureBlock failure) {
+    return errandEndingWith("Login", {}, {{"phoneNo", phoneNo}, {"Password", password}}, start, std::move(success),
+                            std::move(failure));
 }
 
-void UserModuleData::requestGetRandomCode(const std::string& phoneNo, std::uint64_t verifyCodeFrom,
-                                          StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                          FailureBlock failure) {
-    commandEndingWith("GetRandomCode", {{"phoneNo", phoneNo}, {"Author", verifyCodeFrom}}, {{"Password", ""}}, start,
-                      std::move(success), std::move(failure));
+Errand UserModuleData::requestGetRandomCode(const std::string& phoneNo, std::uint64_t verifyCodeFrom, StartBlock start,
+                                            SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
+    return errandEndingWith("GetRandomCode", {{"phoneNo", phoneNo}, {"Author", verifyCodeFrom}}, {{"Password", ""}},
+                            start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestResetpasswordWithPhoneNo(const std::string& phoneNo, const std::string& password,
-                                                     const std::string& verifyCode, StartBlock start,
-                                                     SuccessBlock<std::optional<RootModel>> success,
-                                                     FailureBlock failure) {
-    commandEndingWith("Resetpassword", {{"VerifyCode", verifyCode}, {"phoneNo", phoneNo}, {"Password", password}},
-                      {{"Password", password}}, start, std::move(success), std::move(failure));
+Errand UserModuleData::requestResetpasswordWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                                       const std::string& verifyCode, StartBlock start,
+                                                       SuccessBlock<std::optional<RootModel>> success,
+                                                       FailureBlock failure) {
+    return errandEndingWith("Resetpassword", {{"VerifyCode", verifyCode}, {"phoneNo", phoneNo}, {"Password", password}},
+                            {{"Password", password}}, start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestChangePassword(const std::string& oldPassword, const std::string& newPassword,
-                                           StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                           FailureBlock failure) {
-    command("ChangePassword",
-            {{"OldPassword", Session::passwordHash(oldPassword)}, {"NewPassword", Session::passwordHash(newPassword)}},
-            start, std::move(success), std::move(failure));
+Errand UserModuleData::requestChangePassword(const std::string& oldPassword, const std::string& newPassword,
+                                             StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                             FailureBlock failure) {
+    return errand(
+        "ChangePassword",
+        {{"OldPassword", Session::passwordHash(oldPassword)}, {"NewPassword", Session::passwordHash(newPassword)}},
+        start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success, FailureBlock failure) {
+BaseModuleData::Fetch UserModuleData::requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success,
+                                                         FailureBlock failure) {
     run(start);
-    sendPicking<std::vector<UserModel>, UserModel>(
-        "AccountInfo", withCommonKeys({}),
-        reader<std::vector<UserModel>>([](const std::vector<UserModel>& users) {
+    return fetchPicking<std::vector<UserModel>, UserModel>(
+        "AccountInfo", withCommonKeys({}), reader<std::vector<UserModel>>([](const std::vector<UserModel>& users) {
             if (!users.empty()) Queue::main().async([fresh = users.front()] { Session::refresh(fresh); });
         }),
         [](const std::vector<UserModel>& users) { return users.front(); }, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestAccountInfo() { requestAccountInfo(nullptr, nullptr, nullptr); }
+BaseModuleData::Fetch UserModuleData::requestAccountInfo() { return requestAccountInfo(nullptr, nullptr, nullptr); }
 
-void UserModuleData::requestSignInList(StartBlock start, SuccessBlock<SignInModel> success, FailureBlock failure) {
-    command("SignInList", {}, start, std::move(success), std::move(failure));
+BaseModuleData::Fetch UserModuleData::requestSignInList(StartBlock start, SuccessBlock<SignInModel> success,
+                                                        FailureBlock failure) {
+    return fetch("SignInList", {}, start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestSignIn(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                   FailureBlock failure) {
-    command("SignIn", {}, start, std::move(success), std::move(failure), refreshAccountLater);
+Errand UserModuleData::requestSignIn(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                     FailureBlock failure) {
+    return errand("SignIn", {}, start, std::move(success), std::move(failure), refreshAccountLater);
 }
 
-void UserModuleData::requestSignInNotify(bool notify, StartBlock start,
-                                         SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
-    command("SetSignInNotify", {{"Notify", notify ? 1 : 0}}, start, std::move(success), std::move(failure));
+Errand UserModuleData::requestSignInNotify(bool notify, StartBlock start,
+                                           SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
+    return errand("SetSignInNotify", {{"Notify", notify ? 1 : 0}}, start, std::move(success), std::move(failure));
 }
 
-void UserModuleData::requestWithdraw(std::int64_t minute, std::uint64_t accountType, const std::string& accountNo,
-                                     const std::string& accountName, StartBlock start,
-                                     SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
-    command("Withdraw",
-            {{"Minute", minute}, {"AccountType", accountType}, {"AccountNo", accountNo}, {"AccountName", accountName}},
-            start, std::move(success), std::move(failure),
-            // Queued before the success, so observers refresh first.
-            [](const std::optional<RootModel>&) { Session::announceLogin(); });
+Errand UserModuleData::requestWithdraw(std::int64_t minute, std::uint64_t accountType, const std::string& accountNo,
+                                       const std::string& accountName, StartBlock start,
+                                       SuccessBlock<std::optional<RootModel>> success, FailureBlock failure) {
+    return errand(
+        "Withdraw",
+        {{"Minute", minute}, {"AccountType", accountType}, {"AccountNo", accountNo}, {"AccountName", accountName}},
+        start, std::move(success), std::move(failure),
+        // Queued before the success, so observers refresh first.
+        [](const std::optional<RootModel>&) { Session::announceLogin(); });
 }
 
-void UserModuleData::requestMinuteSummary(StartBlock start, SuccessBlock<std::optional<SummaryModel>> success,
-                                          FailureBlock failure) {
-    command("MinuteSummary", {}, start, std::move(success), std::move(failure));
+BaseModuleData::Fetch UserModuleData::requestMinuteSummary(StartBlock start,
+                                                           SuccessBlock<std::optional<SummaryModel>> success,
+                                                           FailureBlock failure) {
+    return fetch("MinuteSummary", {}, start, std::move(success), std::move(failure));
 }
 
 // --- Stored login ---

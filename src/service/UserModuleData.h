@@ -29,53 +29,51 @@ public:
     // VerifyCode, SellerID (the invite code, or the merchant's default code
     // when none or empty is given). The common keys replace neither
     // SellerID nor Password.
-    static void requestNewAccountWithPhoneNo(const std::string& phoneNo, const std::string& password,
-                                             const std::string& verifyCode,
-                                             const std::optional<std::string>& inviteCode, StartBlock start,
-                                             SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestNewAccountWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                               const std::string& verifyCode,
+                                               const std::optional<std::string>& inviteCode, StartBlock start,
+                                               SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // Login (shape C, one user per merchant account): the common keys
     // first, then phoneNo and Password as given (the caller passes the MD5
     // hex of the typed password, or the stored credential).
-    static void requestLogIn(const std::string& phoneNo, const std::string& password, StartBlock start,
-                             SuccessBlock<std::vector<UserModel>> success, FailureBlock failure);
+    static Errand requestLogIn(const std::string& phoneNo, const std::string& password, StartBlock start,
+                               SuccessBlock<std::vector<UserModel>> success, FailureBlock failure);
     // GetRandomCode (shape A): phoneNo, Author (0 registration, 1 password
     // reset); Password is always "".
-    static void requestGetRandomCode(const std::string& phoneNo, std::uint64_t verifyCodeFrom, StartBlock start,
-                                     SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestGetRandomCode(const std::string& phoneNo, std::uint64_t verifyCodeFrom, StartBlock start,
+                                       SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // Resetpassword (shape A): VerifyCode, phoneNo, Password as typed (the
     // service expects it unhashed); the common keys do not replace it.
-    static void requestResetpasswordWithPhoneNo(const std::string& phoneNo, const std::string& password,
-                                                const std::string& verifyCode, StartBlock start,
-                                                SuccessBlock<std::optional<RootModel>> success,
-                                                FailureBlock failure);
+    static Errand requestResetpasswordWithPhoneNo(const std::string& phoneNo, const std::string& password,
+                                                  const std::string& verifyCode, StartBlock start,
+                                                  SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // ChangePassword (shape A): OldPassword and NewPassword, each MD5 hex.
-    static void requestChangePassword(const std::string& oldPassword, const std::string& newPassword,
-                                      StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                      FailureBlock failure);
+    static Errand requestChangePassword(const std::string& oldPassword, const std::string& newPassword,
+                                        StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                        FailureBlock failure);
     // AccountInfo (shape C; success receives the first user). When that
     // user is the held user (same ID), the session refreshes the held
     // user's account values from it before the success block runs
     // (Session::refresh).
-    static void requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success, FailureBlock failure);
+    static Fetch requestAccountInfo(StartBlock start, SuccessBlock<UserModel> success, FailureBlock failure);
     // AccountInfo without blocks (the delayed refresh, launch, foreground).
-    static void requestAccountInfo();
+    static Fetch requestAccountInfo();
     // SignInList (shape D).
-    static void requestSignInList(StartBlock start, SuccessBlock<SignInModel> success, FailureBlock failure);
+    static Fetch requestSignInList(StartBlock start, SuccessBlock<SignInModel> success, FailureBlock failure);
     // SignIn (shape A); result 1 also asks for AccountInfo 3 seconds later.
-    static void requestSignIn(StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                              FailureBlock failure);
+    static Errand requestSignIn(StartBlock start, SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // SetSignInNotify (shape A): Notify 1 or 0.
-    static void requestSignInNotify(bool notify, StartBlock start, SuccessBlock<std::optional<RootModel>> success,
-                                    FailureBlock failure);
+    static Errand requestSignInNotify(bool notify, StartBlock start, SuccessBlock<std::optional<RootModel>> success,
+                                      FailureBlock failure);
     // Withdraw (shape A): Minute (the amount), AccountType (2 Alipay,
     // 1 WeChat), AccountNo, AccountName. Result 1 posts the login
     // notification before the success block runs, mapped or not.
-    static void requestWithdraw(std::int64_t minute, std::uint64_t accountType, const std::string& accountNo,
-                                const std::string& accountName, StartBlock start,
-                                SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
+    static Errand requestWithdraw(std::int64_t minute, std::uint64_t accountType, const std::string& accountNo,
+                                  const std::string& accountName, StartBlock start,
+                                  SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // MinuteSummary (shape A), no own keys.
-    static void requestMinuteSummary(StartBlock start, SuccessBlock<std::optional<SummaryModel>> success,
-                                     FailureBlock failure);
+    static Fetch requestMinuteSummary(StartBlock start, SuccessBlock<std::optional<SummaryModel>> success,
+                                      FailureBlock failure);
 
     // --- Stored login (main thread) ---
 

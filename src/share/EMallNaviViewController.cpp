@@ -33,18 +33,16 @@ void EMallNaviViewController::viewWillAppear(bool animated) {
 }
 
 void EMallNaviViewController::requestRule() {
-    scope().send([&] {
-        ADShareModuleData::requestRuleWithAdvertPosID(
-            AdvertPosMallRule, nullptr,
-            scope().guard([this](const std::optional<RootModel>& rule) {
-                if (!rule || !rule->tip || rule->tip->empty()) return;
-                auto alert =
-                    View::make<AlertView>("提示", *rule->tip, "取消", std::vector<std::string>{"不再提示"},
-                                          scope().guard([this](int index) { alertViewClickedButtonAtIndex(index); }));
-                alert->show();
-            }),
-            nullptr);
-    });
+    scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosMallRule, nullptr,
+        scope().guard([this](const std::optional<RootModel>& rule) {
+            if (!rule || !rule->tip || rule->tip->empty()) return;
+            auto alert =
+                View::make<AlertView>("提示", *rule->tip, "取消", std::vector<std::string>{"不再提示"},
+                                      scope().guard([this](int index) { alertViewClickedButtonAtIndex(index); }));
+            alert->show();
+        }),
+        nullptr));
 }
 
 void EMallNaviViewController::alertViewClickedButtonAtIndex(long buttonIndex) {

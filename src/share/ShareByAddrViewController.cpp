@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "share/SelectPersonCell.h"
 
 namespace vk {
@@ -50,17 +51,20 @@ void ShareByAddrViewController::requestSmsShareWithPhoneNo() {
         return;
     }
     UIViewHelper::showProgressLoadingInView(*view());
-    scope().send([&] {
-        ADShareModuleData::requestSmsShareWithPhoneNo(
-            numbers, nullptr,
-            scope().guard([this](const std::optional<RootModel>&) {
-                UIViewHelper::hideProgressHudInView(*view());
-                UIViewHelper::showSuccessWithStatus(kShared);
-                selection_.clear();
-                MainTableView()->reloadData();
-            }),
-            commandFailure(*this));
+    // The invitations are the user's errand: "分享成功" shows also after the
+    // picker has gone; its spinner and ticks are the picker's.
+    std::function<void()> onScreen = scope().guard([this] {
+        UIViewHelper::hideProgressHudInView(*view());
+        selection_.clear();
+        MainTableView()->reloadData();
     });
+    Errands::keep(ADShareModuleData::requestSmsShareWithPhoneNo(
+        numbers, nullptr,
+        [onScreen](const std::optional<RootModel>&) {
+            onScreen();
+            UIViewHelper::showSuccessWithStatus(kShared);
+        },
+        errandFailure(*this)));
 }
 
 } // namespace vk

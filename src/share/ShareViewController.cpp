@@ -23,6 +23,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
+#include "service/Errands.h"
 #include "service/ServiceNames.h"
 #include "share/QRImageView.h"
 #include "share/ShareManage.h"
@@ -140,19 +141,17 @@ void ShareViewController::viewDidLoad() {
 }
 
 void ShareViewController::requestRule() {
-    scope().send([&] {
-        ADShareModuleData::requestRuleWithAdvertPosID(
-            AdvertPosShareRule, nullptr,
-            scope().guard([this](const std::optional<RootModel>& rule) {
-                if (!rule || !ruleLabel_) return;
-                RichTextLabel& label = *ruleLabel_;
-                label.setText(rule->tip.value_or(""));
-                const Rect banner = banner_->bounds();
-                const double height = std::min(label.optimumSize(banner.width).height, banner.height);
-                label.setFrame(Rect{0, (banner.height - height) / 2, banner.width, height});
-            }),
-            [](const std::string&, std::int32_t) {});
-    });
+    scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+        AdvertPosShareRule, nullptr,
+        scope().guard([this](const std::optional<RootModel>& rule) {
+            if (!rule || !ruleLabel_) return;
+            RichTextLabel& label = *ruleLabel_;
+            label.setText(rule->tip.value_or(""));
+            const Rect banner = banner_->bounds();
+            const double height = std::min(label.optimumSize(banner.width).height, banner.height);
+            label.setFrame(Rect{0, (banner.height - height) / 2, banner.width, height});
+        }),
+        [](const std::string&, std::int32_t) {}));
 }
 
 void ShareViewController::setShareUIByUserInfo() {
@@ -172,18 +171,18 @@ void ShareViewController::shareBtnClicked(Button& button) {
             if (!target) return;
             UIViewHelper::showProgressLoadingInView(*view());
             if (*target->event) AnalyticsHelper::event(target->event);
-            scope().send([&] {
-                ADShareModuleData::requestShareURLWithShareType(
-                    target->shareType, nullptr,
-                    scope().guard([this, title](const std::optional<ShareWayModel>& reply) {
-                        UIViewHelper::hideProgressHudInView(*view());
-                        if (title.empty()) return;
-                        const ShareHelperModel share = ShareTargets::shareFor(title, reply.value_or(ShareWayModel{}));
-                        ShareManage::sharedShareManage().shareMode(share, false, {title}, shared_from_this(), [] {},
-                                                                   [](int) {});
-                    }),
-                    commandFailure(*this));
-            });
+            // The share is the user's errand; the sharing sheet it opens is the
+            // screen's, which presents it.
+            Errands::keep(ADShareModuleData::requestShareURLWithShareType(
+                target->shareType, nullptr,
+                scope().guard([this, title](const std::optional<ShareWayModel>& reply) {
+                    UIViewHelper::hideProgressHudInView(*view());
+                    if (title.empty()) return;
+                    const ShareHelperModel share = ShareTargets::shareFor(title, reply.value_or(ShareWayModel{}));
+                    ShareManage::sharedShareManage().shareMode(share, false, {title}, shared_from_this(), [] {},
+                                                               [](int) {});
+                }),
+                errandFailure(*this)));
         }),
         nullptr);
 }

@@ -369,7 +369,7 @@ TEST_F(UserPwdFormTest, AFailedOrRefusedCodeRequestLeavesTheButtonEnabled) {
     }
 }
 
-TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
+TEST_F(UserPwdFormTest, ClosingTheFormStopsItsCountDownButNotTheRegistrationOnItsWay) {
     // Mid count-down: the form goes, its timer with it.
     {
         UserPwdViewController& form = open(UserPwdForm::kRegistration, "13700000000");
@@ -385,7 +385,9 @@ TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
         advance(ViewController::kTransitionDuration + 3);
         login.reset();
     }
-    // Mid request: a slow registration answers after the form has gone.
+    // Mid request: a slow registration answers after the form has gone. It
+    // is the person's: its message shows and the new account logs in through
+    // the login screen the form came from.
     {
         ScriptedReply slow = ScriptedReply::json({{"result", 1}, {"tip", "注册成功"}});
         slow.heldBy = "registration";
@@ -401,11 +403,13 @@ TEST_F(UserPwdFormTest, ClosingTheFormMidCountDownOrMidRequestChangesNothing) {
         settle();
         EXPECT_TRUE(gone.expired()) << "the pending reply does not keep the form";
         service.release("registration");
-        waitForQuiet();
+        ASSERT_TRUE(runUntil([&] { return UserGlobal::sharedUserGlobal().getIsLogin(); }));
         settle();
-        EXPECT_TRUE(service.requestsFor("Login").empty()) << "nobody is there to log in";
-        EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
-        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(service.requestsFor("Login").size(), 1u) << "the automatic login went on";
+        EXPECT_EQ(UserGlobal::sharedUserGlobal().userModel()->userId, 7);
+        EXPECT_EQ(logins, 1);
+        advance(ViewController::kTransitionDuration + 0.1);
+        EXPECT_EQ(presentedLogin(), nullptr) << "the login screens left with the new account";
     }
 }
 
@@ -472,7 +476,7 @@ TEST_F(UserPwdFormTest, ANewPasswordGoesBackToTheLoginScreen) {
     EXPECT_EQ(navigation->topViewController(), login.get());
 }
 
-TEST_F(UserPwdFormTest, AChangedPasswordLogsOutEverywhereAndForgetsTheOldPassword) {
+TEST_F(UserPwdFormTest, AChangedPasswordLogsOutEverywhereAndRemembersTheNewPassword) {
     UserModel user = sampleUser();
     user.enablePassWord = "0ld pass";
     logIn(user);
@@ -499,7 +503,7 @@ TEST_F(UserPwdFormTest, AChangedPasswordLogsOutEverywhereAndForgetsTheOldPasswor
     EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
     EXPECT_EQ(UserModuleData::getLoginUserFromDisk(), nullptr) << "the archive is gone";
     EXPECT_FALSE(SecureStore::current()->get("Password"));
-    EXPECT_FALSE(UserModuleData::getPassword()) << "the password that no longer works is forgotten";
+    EXPECT_EQ(UserModuleData::getPassword(), "n3w pass") << "the new password takes the old one's place";
     EXPECT_EQ(UserModuleData::getAccountNo(), "13800138000") << "the phone number stays";
     EXPECT_TRUE(header->leftLabel()->isHidden()) << "the header shows the logged-out prompt";
     EXPECT_FALSE(header->tipLabel()->isHidden());
@@ -508,7 +512,7 @@ TEST_F(UserPwdFormTest, AChangedPasswordLogsOutEverywhereAndForgetsTheOldPasswor
     ASSERT_TRUE(loginScreens) << "the login screens are up";
     EXPECT_TRUE(loginScreens->showBackItem());
     EXPECT_EQ(loginScreens->logInViewController()->userTextField().text(), "13800138000");
-    EXPECT_EQ(loginScreens->logInViewController()->pwdTextField().text(), "") << "no stale password";
+    EXPECT_EQ(loginScreens->logInViewController()->pwdTextField().text(), "n3w pass") << "no stale password";
     EXPECT_EQ(logins, 0);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/OutsideAppSheet.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/ColorMatch.h"
@@ -33,6 +34,24 @@ namespace {
 
 using namespace window;
 
+// The main button of a sheet is filled with this blue.
+const Color kSheetButtonBlue = Color::rgba(0, 0.478f, 1);
+
+// Where a sheet with these buttons shows them (a sheet's buttons sit at its
+// foot, whatever it shows above them).
+Rect sheetButton(UiDriver& ui, std::vector<std::string> titles, size_t index) {
+    OutsideAppRequest request;
+    request.app = "应用";
+    request.title = "标题";
+    for (auto& t : titles) request.choices.push_back({t, nullptr});
+    auto sheet = View::make<OutsideAppSheet>(request);
+    sheet->show();
+    Application::shared().keyWindow()->layoutIfNeeded();
+    const Rect rect = ui.visibleRect(*sheet->buttonView(index));
+    sheet->close();
+    return rect;
+}
+
 struct Targets {
     LaunchLogInTargets logIn;
     Point personIcon, talkTimeRow, backButton;
@@ -40,6 +59,7 @@ struct Targets {
     Point alipayRow, confirmButton;
     Rect alertPanel;
     Point alertButton;
+    Rect payButton;  // "支付" on the Alipay sheet
 };
 
 class WindowRechargeTest : public WindowTest {
@@ -136,6 +156,7 @@ protected:
         EXPECT_NE(alipay, nullptr);
         if (alipay) t.alipayRow = centre(ui.visibleRect(*alipay));
         t.confirmButton = centre(ui.visibleRect(recharge->confirmBtnInThirdPay()));
+        t.payButton = sheetButton(ui, {"支付", "取消"}, 0);
 
         auto alert = View::make<AlertView>(PrepayViewController::kResultTitle, PrepayViewController::kRechargeSucceeded,
                                            PrepayViewController::kResultButton);
@@ -226,6 +247,133 @@ TEST_F(WindowRechargeTest, APersonRechargesWithAlipayAndSeesTheResult) {
     }
     EXPECT_TRUE(paid.load());
     EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+}
+
+// The result of the person's recharge shows, and the talk time rises,
+// whether or not the recharge screen is still there when the service
+// answers: `leaveAndAnswer` goes back from it while the answer waits, then
+// lets the answer go.
+class WindowRechargeLeftTest : public WindowRechargeTest {
+protected:
+    // Logs in and opens the recharge screen from the personal centre; the
+    // personal centre as it showed before.
+    std::shared_ptr<Image> openRecharge(const Targets& t) {
+        if (!logInThroughWindow(t.logIn, "13912345678", "20261214")) return nullptr;
+        if (!driver.changesScreen([&] { return driver.click(t.personIcon); })) {
+            ADD_FAILURE() << "the personal centre did not show";
+            return nullptr;
+        }
+        auto centreBefore = settledSnapshot(shots);
+        const size_t productsBefore = appService.requestsFor("ProductList").size();
+        EXPECT_TRUE(driver.click(t.talkTimeRow));
+        EXPECT_TRUE(pollUntil([&] { return appService.requestsFor("ProductList").size() > productsBefore; }, 30))
+            << "the recharge screen asked for no products";
+        EXPECT_TRUE(settledSnapshot(shots));
+        return centreBefore;
+    }
+
+    // Back at once while the answer waits behind `gate`, then the answer: its
+    // alert over the personal centre, and the talk time it shows afterwards.
+    void leaveAndAnswer(const Targets& t, const std::string& gate, const std::shared_ptr<Image>& centreBefore,
+                        const std::string& shotName) {
+        ASSERT_TRUE(appService.waitUntilHeld(gate, 1, 30)) << "the recharge did not reach the service";
+        const size_t accountsBefore = appService.requestsFor("AccountInfo").size();
+        ASSERT_TRUE(driver.click(t.backButton));
+        // The personal centre is in front, with nothing of the recharge screen left.
+        ASSERT_TRUE(settlesOn(
+            driver, [&](const Image& now) { return !differsIn(now, *centreBefore, scale, t.talkTimeValue); }, 30))
+            << "the back button did not lead to the personal centre";
+        appService.release(gate);
+
+        auto result = settlesOn(driver, [&](const Image& now) { return !showsNavigationBar(now, scale); }, 30);
+        ASSERT_TRUE(result) << "no result alert showed over the personal centre";
+        const Point panelCentre = centre(t.alertPanel);
+        const Color panel = at(*result, scale, {panelCentre.x, t.alertPanel.y + 8});
+        EXPECT_GT(panel.red, 0.9f);
+        EXPECT_GT(panel.green, 0.9f);
+        EXPECT_GT(panel.blue, 0.9f);
+        std::filesystem::create_directories(UiDriver::galleryDir());
+        EXPECT_TRUE(result->writePng((UiDriver::galleryDir() / (shotName + "_result.png")).string()));
+        ASSERT_TRUE(pollUntil([&] { return appService.requestsFor("AccountInfo").size() > accountsBefore; }, 30))
+            << "the account was not asked again";
+
+        ASSERT_TRUE(driver.click(t.alertButton));
+        std::shared_ptr<Image> centreAfter;
+        EXPECT_TRUE(pollUntil(
+            [&] {
+                centreAfter = settledSnapshot(shots, 10);
+                return centreAfter && showsNavigationBar(*centreAfter, scale) &&
+                       differsIn(*centreAfter, *centreBefore, scale, t.talkTimeValue);
+            },
+            30))
+            << "the personal centre still shows the old talk time";
+        if (centreAfter) {
+            EXPECT_TRUE(
+                centreAfter->writePng((UiDriver::galleryDir() / (shotName + "_personal_centre.png")).string()));
+        }
+        EXPECT_TRUE(paid.load());
+        EXPECT_TRUE(app.running());
+    }
+};
+
+TEST_F(WindowRechargeLeftTest, ARewardBalanceRechargeLeftAtOnceStillShowsItsResult) {
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    appService.handle("MoneyPay", [this](const RecordedRequest&) {
+        paid = true;
+        ScriptedReply reply = ScriptedReply::json({{"result", 1}, {"tip", ""}});
+        reply.heldBy = "reward balance";
+        return reply;
+    });
+    const Targets targets = layout();
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+    ASSERT_NO_FATAL_FAILURE(startApp(appSettings(appService), &appService));
+    ASSERT_TRUE(logInScreensAtLaunch());
+    auto centreBefore = openRecharge(targets);
+    ASSERT_TRUE(centreBefore);
+
+    // The reward balance and the first product are chosen already: "确定充值".
+    ASSERT_TRUE(driver.click(targets.confirmButton));
+    ASSERT_NO_FATAL_FAILURE(leaveAndAnswer(targets, "reward balance", centreBefore, "window_recharge_left"));
+    EXPECT_EQ(appService.requestsFor("MoneyPay").at(0).value("ProductID"), "P10");
+    EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
+}
+
+TEST_F(WindowRechargeLeftTest, AnAlipayPaymentLeftBeforeItsCheckStillShowsItsResult) {
+    ASSERT_NO_FATAL_FAILURE(requireDisplay());
+    appService.handle("CheckOrder", [this](const RecordedRequest&) {
+        ScriptedReply reply = ScriptedReply::json(
+            {{"result", 1}, {"tip", ""}, {"OrderNo", "VK20261214"}, {"Price", 10}, {"State", paid ? 1 : 0}});
+        reply.heldBy = "order check";
+        return reply;
+    });
+    const Targets targets = layout();
+    ASSERT_FALSE(HasFailure()) << "the app's layout could not be worked out";
+    auto settings = appSettings(appService);
+    ASSERT_TRUE(local);
+    settings["alipay"] = local->settings["alipay"];
+    ASSERT_NO_FATAL_FAILURE(startApp(settings, &appService));
+    ASSERT_TRUE(logInScreensAtLaunch());
+    auto centreBefore = openRecharge(targets);
+    ASSERT_TRUE(centreBefore);
+
+    ASSERT_TRUE(driver.changesScreen([&] { return driver.click(targets.alipayRow); })) << "the Alipay row took no tap";
+    ASSERT_TRUE(driver.click(targets.confirmButton));
+    // The Alipay app's sheet takes the screen; "支付" there.
+    const Point pay = centre(targets.payButton);
+    // (The spinner turns behind it, so the screen never settles.)
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            auto now = nextSnapshot(shots);
+            return now && colorNear(at(*now, scale, {targets.payButton.x + 6, pay.y}), kSheetButtonBlue,
+                                    kWindowColorTolerance);
+        },
+        30))
+        << "no Alipay sheet showed";
+    ASSERT_TRUE(driver.click(pay));
+    ASSERT_NO_FATAL_FAILURE(leaveAndAnswer(targets, "order check", centreBefore, "window_recharge_alipay_left"));
+    EXPECT_EQ(appService.requestsFor("ZFBNotify").size(), 1u);
+    EXPECT_EQ(appService.requestsFor("CheckOrder").at(0).value("OrderNo"), "VK20261214");
     EXPECT_TRUE(app.stop()) << "the app did not end on SIGTERM";
 }
 

@@ -432,7 +432,7 @@ TEST_F(AlipayRechargeTest, APaidResultByBothRoutesShowsOneAlert) {
     EXPECT_EQ(resultAlert(), "") << "the second answer for the same order shows nothing";
 }
 
-TEST_F(AlipayRechargeTest, AClosedScreenNoLongerHearsPaymentsOrReturns) {
+TEST_F(AlipayRechargeTest, APaymentThatOutlivesItsScreenIsStillCheckedOnce) {
     service.reply("QueryOrder", orderReply("VK6", 30));
     service.reply("CheckOrder", orderReply("VK6", 30, 0));
     payWithAlipay();
@@ -442,11 +442,18 @@ TEST_F(AlipayRechargeTest, AClosedScreenNoLongerHearsPaymentsOrReturns) {
     screen.reset();
     settle();
     EXPECT_TRUE(gone.expired()) << "nothing keeps the closed screen";
-    EXPECT_FALSE(AliPayManager::shareAliPayManager().hasCallback());
+    // The Alipay app still holds the person's payment: its answer is heard.
+    EXPECT_TRUE(AliPayManager::shareAliPayManager().hasCallback());
     AlipayClient::shared().setNextResult("9000", "");
+    auto checks = waitForRequests("CheckOrder");
+    EXPECT_EQ(checks.at(0).value("OrderNo"), "VK6");
+    ASSERT_TRUE(runUntil([&] { return !resultAlert().empty(); }));
+    EXPECT_EQ(resultAlert(), PrepayViewController::kOrderUnpaid) << "the service's answer shows over the window";
+    closeAlert();
+    // With the screen gone no order is held: a return to the app asks nothing.
     ui.leaveAndReturn();
     settle();
-    EXPECT_TRUE(service.requestsFor("CheckOrder").empty());
+    EXPECT_EQ(service.requestsFor("CheckOrder").size(), 1u);
     EXPECT_EQ(resultAlert(), "");
 }
 

@@ -87,7 +87,15 @@ TEST_F(SessionExpiryTest, TwoExpiredRepliesShowOneAlertAndItsButtonLogsOut) {
     EXPECT_EQ(alert->title(), "");
     ASSERT_EQ(alert->numberOfButtons(), 1);
     EXPECT_EQ(alert->buttonTitle(0), "确定");
-    EXPECT_EQ(a.successes + a.failures + b.successes + b.failures, 0) << "expired replies reach no block";
+    // Each asker hears once that the login ended, with no message of its own
+    // to show: the alert speaks for both.
+    EXPECT_EQ(a.successes + b.successes, 0);
+    EXPECT_EQ(a.failures, 1);
+    EXPECT_EQ(b.failures, 1);
+    EXPECT_EQ(a.code, service_failure::kSessionEndedCode);
+    EXPECT_EQ(b.code, service_failure::kSessionEndedCode);
+    EXPECT_EQ(a.message, "");
+    EXPECT_EQ(b.message, "");
     EXPECT_TRUE(UserGlobal::sharedUserGlobal().getIsLogin());
     EXPECT_TRUE(events.empty());
 
@@ -99,9 +107,11 @@ TEST_F(SessionExpiryTest, TwoExpiredRepliesShowOneAlertAndItsButtonLogsOut) {
     EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
     EXPECT_EQ(SessionScreens::expiryAlert(), nullptr);
     EXPECT_EQ(alertWindows(), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"second", "first", "logout"}));
+    // The presented screens close from the top, the logout is posted, then
+    // the login screens come up over what is left.
+    EXPECT_EQ(events, (std::vector<std::string>{"second", "first", "logout", "root animated"}));
     EXPECT_EQ(logoutObjects, (std::vector<const void*>{nullptr}));
-    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(dynamic_cast<LogInNaviViewController*>(root->presentedViewController()));
     // The stored login survives: the next launch starts logged in again.
     EXPECT_TRUE(std::filesystem::exists(UserModuleData::archiverPathWithFileName("user.archiver")));
     auto stored = UserModuleData::getLoginUserFromDisk();
@@ -150,7 +160,7 @@ TEST_F(SessionExpiryTest, TheSecondAlertSlotShowsTheSameAlertAndLogsOutTheSameWa
     settle();
     EXPECT_FALSE(helper->expiredAlert());
     EXPECT_FALSE(UserGlobal::sharedUserGlobal().getIsLogin());
-    EXPECT_EQ(events, (std::vector<std::string>{"logout"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"logout", "root animated"})) << "then the login screens come up";
 }
 
 TEST_F(SessionExpiryTest, OnlyResultFourWithAUserIsTakenOver) {

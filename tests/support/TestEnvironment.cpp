@@ -16,6 +16,7 @@
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UserDefaults.h"
+#include "service/Errands.h"
 
 namespace vk::test {
 
@@ -56,6 +57,8 @@ nlohmann::json TestEnvironment::testSettings() {
 }
 
 void TestEnvironment::TearDown() {
+    // What the errands of the test still wait for goes with the test.
+    Errands::resetForTesting();
     Queue::global().waitIdle();
     Reachability::setStatusForTesting(std::nullopt);
     HttpClient::shared().clearCookies();

@@ -473,7 +473,6 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, Completion compl
     Impl* impl = impl_.get();
     uint64_t id = impl->nextId++;
     std::shared_ptr<HttpTask> task(new HttpTask(request.url, std::move(completion), [impl, id] { impl->cancel(id); }));
-    HttpTask::Collector::offer(task);
 
     if (request.method == HttpRequest::Method::get && request.cachePolicy == HttpRequest::CachePolicy::useCache) {
         if (auto cached = impl->cache.lookup(request.url, steadyNow())) {

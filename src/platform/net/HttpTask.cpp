@@ -1,22 +1,10 @@
 #include "platform/net/HttpTask.h"
 
+#include <utility>
+
 #include "platform/core/Queue.h"
 
 namespace vk {
-
-namespace {
-thread_local HttpTask::Collector* innermostCollector = nullptr;
-} // namespace
-
-HttpTask::Collector::Collector(Sink sink) : sink_(std::move(sink)), outer_(innermostCollector) {
-    innermostCollector = this;
-}
-
-HttpTask::Collector::~Collector() { innermostCollector = outer_; }
-
-void HttpTask::Collector::offer(const std::shared_ptr<HttpTask>& task) {
-    if (innermostCollector && innermostCollector->sink_ && task) innermostCollector->sink_(task);
-}
 
 HttpTask::HttpTask(std::string url, Completion completion, std::function<void()> abort)
     : url_(std::move(url)), completion_(std::move(completion)), abort_(std::move(abort)) {}
@@ -43,9 +31,12 @@ bool HttpTask::finish(HttpResponse response) {
         completion = std::move(completion_);
         completion_ = nullptr;
     }
-    if (completion)
-        Queue::global().async(
-            [completion = std::move(completion), response = std::move(response)] { completion(response); });
+    if (completion) {
+        Queue::global().async([completion = std::move(completion), response = std::move(response)]() mutable {
+            completion(response);
+            Queue::main().async([done = std::exchange(completion, nullptr)] {});
+        });
+    }
     return true;
 }
 

@@ -12,7 +12,13 @@ namespace vk {
 
 // The handle of one request sent through HttpClient. Its completion runs
 // exactly once, on the global queue: with the reply, with the error, or with
-// kind `cancelled` when cancel() came first.
+// kind `cancelled` when cancel() came first. The completion is then let go
+// on the main queue, so that what it holds of its sender (a screen's
+// blocks, and through them the screen) ends on the main thread.
+//
+// Who sent a request keeps its handle with the request's owner: the Scope
+// of the screen it fills (cancelled with the screen), or an owner that
+// outlives screens.
 class HttpTask {
 public:
     using Completion = std::function<void(const HttpResponse&)>;
@@ -21,24 +27,6 @@ public:
     // finished; then it does nothing.
     void cancel();
     bool isFinished() const { return finished_.load(); }
-
-    // While a collector stands (on this thread), every request HttpClient
-    // starts is handed to it; the innermost collector wins. Owners of work
-    // use it to keep the requests that commands start for them.
-    class Collector {
-    public:
-        using Sink = std::function<void(std::shared_ptr<HttpTask>)>;
-        explicit Collector(Sink sink);
-        ~Collector();
-        Collector(const Collector&) = delete;
-        Collector& operator=(const Collector&) = delete;
-        // Hands `task` to the innermost collector of this thread, if any.
-        static void offer(const std::shared_ptr<HttpTask>& task);
-
-    private:
-        Sink sink_;
-        Collector* outer_;
-    };
 
 private:
     friend class HttpClient;

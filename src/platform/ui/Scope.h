@@ -15,7 +15,7 @@ namespace vk {
 class HttpTask;
 
 // The work an owner (a screen, a view) starts and that must end with it:
-// the requests it sends, its timers and its notification observers. When
+// the requests it keeps, its timers and its notification observers. When
 // the scope goes (with its owner) or is cancelled, the requests are
 // cancelled (their replies are not read), the timers stop and the
 // observers are removed; a block the scope guarded does nothing from then
@@ -23,12 +23,16 @@ class HttpTask;
 // alive, so the block may use the owner through `this`, even when what it
 // does lets the last other hold on the owner go.
 //
-//     scope().send([&] { UserModuleData::requestAccountInfo(nullptr, scope().guard([this](auto&) { reload(); }),
-//                                                           commandFailure()); });
+//     scope().keep(ADShareModuleData::requestRuleWithAdvertPosID(
+//         AdvertPosShareRule, nullptr, scope().guard([this](const auto& rule) { showRule(rule); }), nullptr));
 //     scope().after(3, [this] { hideTip(); });
 //     scope().observe(Application::DidBecomeActiveNotification, [this](const Notification&) { refresh(); });
 //
-// Main thread only.
+// Main thread only, the guarded blocks included. A misuse stops the program
+// with a message that names the mend (see misuse()): any use off the main
+// thread, and guarding a block, starting a timer or observing while the
+// owner cannot be bound yet (a view's or controller's scope used in its
+// constructor, before make() has given it an owner to bind).
 class Scope {
 public:
     Scope() = default;
@@ -37,12 +41,16 @@ public:
     Scope& operator=(const Scope&) = delete;
 
     // The object a guarded block keeps alive while it runs. Controllers and
-    // views bind their scope to themselves.
+    // views bind their scope to themselves. An empty `owner` (weak_from_this()
+    // in a constructor) leaves the scope waiting for its owner: guarded
+    // blocks, timers and observers are a misuse until a later bindOwner.
     void bindOwner(std::weak_ptr<const void> owner);
+    bool awaitsOwner() const { return awaitingOwner_; }
 
     // `block`, run only while the scope lives and has not been cancelled.
     template <class Block>
     auto guard(Block block) const {
+        checkGuarding("guard a block");
         // Callable with exactly the arguments `block` takes, so a guarded
         // block converts to the one std::function it fits.
         return [alive = std::weak_ptr<const Life>(life()), block = std::move(block)](auto&&... args)
@@ -53,11 +61,33 @@ public:
         };
     }
 
-    // Runs `issue`; every request it starts (through HttpClient, directly
-    // or through a command) belongs to the scope.
-    void send(const std::function<void()>& issue);
-    // Keeps a request started elsewhere.
-    void keepRequest(std::shared_ptr<HttpTask> task);
+    // `block` while the scope lives and has not been cancelled, else
+    // `otherwise`: for work that outlives its owner (a user's errand), whose
+    // answer the owner takes while it is there and something longer-lived
+    // takes once it has gone.
+    template <class Block, class Otherwise>
+    auto guardOr(Block block, Otherwise otherwise) const {
+        checkGuarding("guard a block");
+        return [alive = std::weak_ptr<const Life>(life()), block = std::move(block),
+                otherwise = std::move(otherwise)](auto&&... args)
+                   requires std::invocable<const Block&, decltype(args)...> &&
+                            std::invocable<const Otherwise&, decltype(args)...>
+        {
+            {
+                const Pass pass(alive);
+                if (pass) {
+                    block(std::forward<decltype(args)>(args)...);
+                    return;
+                }
+            }
+            otherwise(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    // Keeps a request the owner sent (a command's handle): it is cancelled
+    // when the scope goes. A null request (one refused before it was sent)
+    // is let be.
+    void keep(std::shared_ptr<HttpTask> request);
 
     // The one form of timer: runs `block` once after `seconds` on the main
     // run loop, unless the scope goes first. Common-mode timers fire while
@@ -107,10 +137,15 @@ private:
     };
     const std::shared_ptr<Life>& life() const;
     void pruneFinished();
+    // Stops the program when the scope is used off the main thread.
+    static void checkThread(const char* use);
+    // As checkThread, and also while the owner is awaited.
+    void checkGuarding(const char* use) const;
 
     mutable std::shared_ptr<Life> life_;
     std::weak_ptr<const void> owner_;
     bool bound_ = false;
+    bool awaitingOwner_ = false;
     std::vector<std::shared_ptr<HttpTask>> requests_;
     std::vector<TimerHandle> timers_;
     std::vector<NotificationCenter::Token> observers_;

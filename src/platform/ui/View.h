@@ -190,6 +190,7 @@ private:
 
     friend class Renderer;
     std::unique_ptr<Scope> scope_;
+    bool scopeBound_ = false;
 };
 
 } // namespace vk

@@ -289,9 +289,12 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
 namespace vk {
 
 Scope& ViewController::scope() {
-    if (!scope_) {
-        scope_ = std::make_unique<Scope>();
+    // Used in the constructor, the scope waits for its owner (and says so
+    // when asked to guard meanwhile); the first use after make() binds it.
+    if (!scope_) scope_ = std::make_unique<Scope>();
+    if (!scopeBound_) {
         scope_->bindOwner(weak_from_this());
+        scopeBound_ = !scope_->awaitsOwner();
     }
     return *scope_;
 }

@@ -156,6 +156,7 @@ private:
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
     std::unique_ptr<Scope> scope_;
+    bool scopeBound_ = false;
 };
 
 } // namespace vk

@@ -199,6 +199,33 @@ TEST_F(HttpClientTest, CancelReportsCancelledOnceAndTheReplyNeverArrives) {
     EXPECT_EQ(replies.at(0).error.kind, HttpErrorKind::cancelled);
 }
 
+// What a completion holds of its sender (a screen's blocks, and through
+// them the screen) ends on the main thread, after the completion ran on the
+// global queue: answered, failed or cancelled alike.
+TEST_F(HttpClientTest, ACompletionIsLetGoOnTheMainThread) {
+    server.http.Get("/now", [](const httplib::Request&, httplib::Response& res) { res.set_content("n", "text/plain"); });
+    server.start();
+
+    struct Held {
+        std::atomic<int>* onMain;
+        std::atomic<int>* offMain;
+        ~Held() { ++*(RunLoop::main().isMainThread() ? onMain : offMain); }
+    };
+    std::atomic<int> onMain{0}, offMain{0}, ran{0};
+    auto send = [&](const std::string& url) {
+        std::shared_ptr<Held> held(new Held{&onMain, &offMain});
+        return HttpClient::shared().get(url, 10, [held, &ran](const HttpResponse&) { ++ran; });
+    };
+    auto answered = send(server.url("/now"));
+    auto failed = send("http://127.0.0.1:1/nothing-listens");
+    auto cancelled = send(server.url("/now"));
+    cancelled->cancel();
+    ASSERT_TRUE(runUntil([&] { return onMain.load() + offMain.load() == 3; }));
+    EXPECT_EQ(ran.load(), 3);
+    EXPECT_EQ(onMain.load(), 3);
+    EXPECT_EQ(offMain.load(), 0);
+}
+
 TEST_F(HttpClientTest, ManyRequestsEachCompleteExactlyOnceWhileSomeAreCancelled) {
     // The requests to be cancelled are held at the server until the cancels
     // are done, so none of them can have been answered first.

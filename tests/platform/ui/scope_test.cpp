@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../net/LoopbackServer.h"
@@ -104,7 +105,7 @@ TEST_F(ScopeTest, ObserversHearUntilTheOwnerGoes) {
     NotificationCenter::defaultCenter().post(name);
 }
 
-TEST_F(ScopeTest, RequestsStartedThroughTheScopeAreCancelledWhenTheOwnerGoes) {
+TEST_F(ScopeTest, RequestsKeptByTheScopeAreCancelledWhenTheOwnerGoes) {
     LoopbackServer server;
     std::atomic<int> arrived{0};
     server.http.Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
@@ -118,9 +119,10 @@ TEST_F(ScopeTest, RequestsStartedThroughTheScopeAreCancelledWhenTheOwnerGoes) {
     auto screen = ViewController::make<CountingScreen>();
     std::vector<HttpErrorKind> outcomes;
     auto record = [&outcomes](const HttpResponse& response) { outcomes.push_back(response.error.kind); };
-    std::shared_ptr<HttpTask> held;
-    screen->scope().send([&] { held = HttpClient::shared().get(server.url("/hold"), 10, record); });
-    // A request started outside the scope is not the scope's.
+    auto held = HttpClient::shared().get(server.url("/hold"), 10, record);
+    screen->scope().keep(held);
+    screen->scope().keep(nullptr);  // a request refused before it left: nothing to keep
+    // A request the scope was not handed is not the scope's.
     bool outsideDone = false;
     auto outside = HttpClient::shared().get(server.url("/now"), 10, [&](const HttpResponse&) { outsideDone = true; });
     EXPECT_EQ(screen->scope().requestCount(), 1u);
@@ -133,18 +135,81 @@ TEST_F(ScopeTest, RequestsStartedThroughTheScopeAreCancelledWhenTheOwnerGoes) {
     server.release();
 }
 
-TEST_F(ScopeTest, NestedCollectorsHandRequestsToTheInnermost) {
-    std::vector<std::string> seen;
-    {
-        HttpTask::Collector outer([&](std::shared_ptr<HttpTask>) { seen.push_back("outer"); });
-        {
-            HttpTask::Collector inner([&](std::shared_ptr<HttpTask>) { seen.push_back("inner"); });
-            HttpClient::shared().get("not an address", 1, [](const HttpResponse&) {});
-        }
-        HttpClient::shared().get("not an address", 1, [](const HttpResponse&) {});
+TEST_F(ScopeTest, AGuardWithAFallbackTakesTheOwnersPartWhileItLivesAndTheFallbackAfter) {
+    auto screen = ViewController::make<CountingScreen>();
+    std::vector<std::string> ran;
+    auto answer = screen->scope().guardOr(
+        [s = screen.get(), &ran](int n) {
+            ran.push_back("screen " + std::to_string(n));
+            s->replies += n;
+        },
+        [&ran](int n) { ran.push_back("app " + std::to_string(n)); });
+    answer(1);
+    screen->scope().cancel();
+    answer(2);
+    auto later = screen->scope().guardOr([&ran](int n) { ran.push_back("screen " + std::to_string(n)); },
+                                         [&ran](int n) { ran.push_back("app " + std::to_string(n)); });
+    later(3);
+    screen.reset();
+    later(4);
+    EXPECT_EQ(ran, (std::vector<std::string>{"screen 1", "app 2", "screen 3", "app 4"}));
+}
+
+// Views that use their scope while they are being made, before make() has
+// an owner to bind it to.
+class GuardsInItsConstructor : public View {
+public:
+    GuardsInItsConstructor() { tapped_ = scope().guard([] {}); }
+    std::function<void()> tapped_;
+};
+class StartsATimerInItsConstructor : public View {
+public:
+    StartsATimerInItsConstructor() { scope().after(1, [] {}); }
+};
+class ObservesInItsConstructor : public ViewController {
+public:
+    ObservesInItsConstructor() { scope().observe("vk.test.scope.ping", [](const Notification&) {}); }
+};
+// A view that keeps a request while it is being made and guards once made:
+// keeping needs no owner, and the scope binds on its first use after make().
+class KeepsInItsConstructor : public View {
+public:
+    KeepsInItsConstructor() { scope().keep(nullptr); }
+};
+
+class ScopeDeathTest : public TestEnvironment {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        TestEnvironment::SetUp();
     }
-    HttpClient::shared().get("not an address", 1, [](const HttpResponse&) {});
-    EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer"}));
+};
+
+TEST_F(ScopeDeathTest, GuardingStartingATimerOrObservingInAConstructorStopsWithTheMend) {
+    const std::string mend = "before its owner was bound.*Do it once the object is made: in viewDidLoad";
+    EXPECT_DEATH(View::make<GuardsInItsConstructor>(), "misuse: a Scope was asked to guard a block " + mend);
+    EXPECT_DEATH(View::make<StartsATimerInItsConstructor>(), "misuse: a Scope was asked to start a timer " + mend);
+    EXPECT_DEATH(ViewController::make<ObservesInItsConstructor>(),
+                 "misuse: a Scope was asked to observe a notification " + mend);
+
+    auto view = View::make<KeepsInItsConstructor>();
+    int taps = 0;
+    auto tap = view->scope().guard([&taps] { ++taps; });
+    tap();
+    EXPECT_EQ(taps, 1) << "bound on its first use after make()";
+}
+
+TEST_F(ScopeDeathTest, AnyUseOffTheMainThreadStopsWithTheMend) {
+    auto screen = ViewController::make<CountingScreen>();
+    auto block = screen->scope().guard([] {});
+    auto offMain = [](const std::function<void()>& work) {
+        std::thread([&work] { work(); }).join();
+    };
+    const std::string mend = "off the main thread.*Queue::main\\(\\)\\.async";
+    EXPECT_DEATH(offMain([&] { screen->scope().keep(nullptr); }), "misuse: a Scope was asked to keep a request " + mend);
+    EXPECT_DEATH(offMain([&] { screen->scope().cancel(); }), "misuse: a Scope was asked to cancel its work " + mend);
+    EXPECT_DEATH(offMain(block), "misuse: a block guarded by a Scope was run " + mend);
+    EXPECT_DEATH(offMain([&] { screen.reset(); }), "misuse: a Scope was asked to end with its owner " + mend);
 }
 
 } // namespace
