@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,13 @@ bool dropOthersAccess(const std::filesystem::path& path, std::error_code& code) 
 }
 
 } // namespace
+
+void failWritesBeyondTheFileSizeLimit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 bool makePrivateFolders(const std::filesystem::path& folder, std::error_code* why) {
     if (folder.empty()) return true;

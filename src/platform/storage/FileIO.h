@@ -19,6 +19,12 @@ namespace vk {
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::error_code* why = nullptr);
 
+// A write past the process's file-size limit (ulimit -f) fails with EFBIG,
+// and is reported and undone as any failed write is, instead of the system
+// ending the process (SIGXFSZ). Called once at start, before anything is
+// written; it holds for every thread.
+void failWritesBeyondTheFileSizeLimit();
+
 // Makes `folder` and each missing folder above it, each new one open to its
 // owner only (0700); folders that exist keep their mode. False when one
 // cannot be made, with the reason in `why` (when given).

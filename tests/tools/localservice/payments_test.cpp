@@ -128,7 +128,7 @@ TEST_F(LocalPaymentsTest, AnAlipayOrderBecomesPaidWhenTheStandInReportsIt) {
         [](auto& o) { PayModuleData::requestCreateOrder("P30", nullptr, o.success(), o.failure()); });
     ASSERT_TRUE(order.value && *order.value) << order.message;
     const std::string number = (*order.value)->OrderNo;
-    EXPECT_FLOAT_EQ((*order.value)->Price, 30);
+    EXPECT_EQ((*order.value)->Price, 30);
     EXPECT_EQ(checkOrder(number).value->value().State, 0);
 
     // A cancelled payment leaves it unpaid; a paid one is reported first.
@@ -168,7 +168,7 @@ TEST_F(LocalPaymentsTest, APaidOrderCountsOnlyWithTheMerchantsSignatureAndItsOwn
     const std::string good = signedWith(testKey().privateBody, order);
     const std::string otherKey = signedWith(testKey(2048).privateBody, order);
     OrderModel cheaper = order;
-    cheaper.Price = 0.01f;
+    cheaper.Price = 0.01;
     const std::string cheaperOrder = signedWith(testKey().privateBody, cheaper);
     std::string altered = good;
     const size_t fee = altered.find(R"(total_fee="30.00")");

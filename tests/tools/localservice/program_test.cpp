@@ -1,15 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +231,167 @@ TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
 
     EXPECT_EQ(stop(), 0);
     EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/h5/help")) << "still serving after it was stopped";
+}
+
+// A raw connection to the program, to be a client that stalls.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes) const {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Whether the program has answered or closed the connection by now.
+    bool letGo() const {
+        char c;
+        const ssize_t n = recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    // The status of the reply, waiting up to `limitMs`; 0 when none came.
+    int status(int limitMs = 30000) const {
+        std::string reply;
+        pollfd p{fd_, POLLIN, 0};
+        while (reply.find("\r\n") == std::string::npos && poll(&p, 1, limitMs) > 0) {
+            char buffer[512];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            reply.append(buffer, size_t(n));
+        }
+        int code = 0;
+        return std::sscanf(reply.c_str(), "HTTP/1.%*d %d", &code) == 1 ? code : 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The program on a free port, started for a test of how it serves.
+class ServingTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        auto line = start({"--port", "0"});
+        ASSERT_TRUE(line) << "it never said that it listens";
+        const std::string address = "http://127.0.0.1:";
+        const auto at = line->find(address);
+        ASSERT_NE(at, std::string::npos) << *line;
+        port = std::atoi(line->c_str() + at + address.size());
+        ASSERT_GT(port, 0) << *line;
+    }
+    int port = 0;
+};
+
+TEST_F(ServingTest, ClientsThatStallHoldUpNobodyAndAreLetGo) {
+    struct Case {
+        const char* name;
+        int clients;
+        bool drip;  // a byte of a header now and then, never its end
+    };
+    const Case cases[] = {
+        {"idle after the request line", 16, false},
+        {"dripping their headers", 64, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<RawClient>> stalled;
+        std::mutex mutex;
+        std::atomic<bool> dripping = c.drip;
+        std::thread drip([&] {
+            while (dripping) {
+                {
+                    std::lock_guard lock(mutex);
+                    for (auto& client : stalled) client->send("a");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        });
+        for (int i = 0; i < c.clients; ++i) {
+            auto client = std::make_unique<RawClient>(port);
+            if (!client->connected() || !client->send("POST /Api/Login.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")) {
+                ADD_FAILURE() << "a client could not connect";
+                break;
+            }
+            std::lock_guard lock(mutex);
+            stalled.push_back(std::move(client));
+        }
+
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30, 0);
+        auto health = client.Get("/health");
+        // Answered before the program let any stalled client go: it did not
+        // wait for them.
+        std::vector<bool> goneBefore;
+        for (auto& s : stalled) goneBefore.push_back(s->letGo());
+        dripping = false;
+        drip.join();
+        ASSERT_TRUE(health) << "another client was not answered";
+        EXPECT_EQ(health->status, 200);
+        EXPECT_EQ(std::count(goneBefore.begin(), goneBefore.end(), true), 0)
+            << "the answer waited until stalled clients were let go";
+
+        if (!c.drip) {
+            // Silent clients are let go after a few seconds.
+            for (auto& s : stalled) {
+                const bool gone = [&] {
+                    for (int waited = 0; waited < 300; ++waited) {
+                        if (s->letGo()) return true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                    return false;
+                }();
+                EXPECT_TRUE(gone) << "an idle client was kept";
+            }
+        }
+    }
+    EXPECT_EQ(stop(), 0);
+}
+
+TEST_F(ServingTest, ABodyBeyondTheLimitIsRefusedFromItsLengthBeforeItIsSent) {
+    // A picture's upload is the largest body the app sends.
+    const std::string head = "POST /Api/Login.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/octet-stream\r\n";
+    struct Case {
+        const char* name;
+        std::string headers;
+        std::string body;  // sent after the headers
+        int status;
+    };
+    const std::string withinLimit(1 << 20, 'p');
+    const Case cases[] = {
+        {"100 MB announced", "Content-Length: 104857600\r\n", "", 413},
+        {"one byte beyond the limit", "Content-Length: " + std::to_string(ServiceDouble::kMaxRequestBody + 1) + "\r\n",
+         "", 413},
+        {"chunked, of no announced length", "Transfer-Encoding: chunked\r\n", "", 411},
+        {"no length at all", "", "", 411},
+        {"a length that is no number", "Content-Length: 12x\r\n", "", 400},
+        {"a megabyte, within the limit", "Content-Length: " + std::to_string(withinLimit.size()) + "\r\n",
+         withinLimit, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(port);
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(head + c.headers + "\r\n"));
+        if (!c.body.empty()) ASSERT_TRUE(client.send(c.body));
+        EXPECT_EQ(client.status(), c.status);
+    }
+    EXPECT_EQ(stop(), 0);
 }
 
 } // namespace
