@@ -1,7 +1,9 @@
 #include "platform/device/AddressBookStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+#include <set>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -20,6 +22,10 @@ const char* const noSuchPersonText = "不存在该联系人";
 const char* const cannotReadText = "通讯录无法读取";
 const char* const cannotSaveText = "通讯录无法保存";
 const char* const requestFailedText = "无法请求通讯录权限";
+const char* const tooLargeFormat = "通讯录文件过大（%.1f MB，最多读取 %.0f MB），未读取";
+
+// A temporary file of a save this old is no save in progress.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
 std::mutex configurationMutex;
 AddressBookConfiguration currentConfiguration;
@@ -45,6 +51,16 @@ struct Book {
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// A book larger than is read: left as it is, and the user told why.
+Failure tooLarge(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t largest) {
+    char text[160];
+    std::snprintf(text, sizeof text, tooLargeFormat, static_cast<double>(size) / (1024.0 * 1024.0),
+                  static_cast<double>(largest) / (1024.0 * 1024.0));
+    log::error("address book: " + file.string() + " holds " + std::to_string(size) +
+               " bytes, more than a book is read; it is neither read nor written");
+    return Failure{text};
+}
+
 // Moves a file that cannot be read as an address book out of the way; the
 // failure tells the user where it went.
 Failure unreadable(const std::filesystem::path& file, const std::string& why) {
@@ -57,45 +73,76 @@ Failure unreadable(const std::filesystem::path& file, const std::string& why) {
     return Failure{std::string(cannotReadText) + "，原文件已另存为 " + aside.value().filename().string()};
 }
 
-// Reads the book (bookMutex held); an absent file is an empty book. Never
-// writes the file.
-Result<Book> loadBook(const std::filesystem::path& file) {
-    Book book;
+// The file's text (bookMutex held): none for an absent file; a failure that
+// says why for a file that cannot be read (moved aside) or is larger than a
+// book is read (left as it is).
+Result<std::optional<std::string>> loadText(const std::filesystem::path& file, std::uintmax_t largest) {
+    // Temporary files of saves that a stopped program left behind go at the
+    // first reading in this process.
+    static std::set<std::filesystem::path> cleaned;
+    if (cleaned.insert(file).second) {
+        if (const std::size_t removed = removeStaleTemporaryFiles(file, kStaleTemporaryAge))
+            log::warning("address book: removed " + std::to_string(removed) + " unfinished saves");
+    }
     std::error_code code;
-    if (!std::filesystem::exists(file, code) && !code) return book;
+    if (!std::filesystem::exists(file, code) && !code) return std::optional<std::string>();
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    if (!code && size > largest) return tooLarge(file, size, largest);
     std::optional<std::string> content = readFile(file);
     if (!content) return unreadable(file, "cannot be read");
-    book.text = std::move(*content);
-    book.file = VCard::read(book.text);
-    if (book.file.people.empty() && !blank(book.text)) return unreadable(file, "holds no card");
+    if (content->size() > largest) return tooLarge(file, content->size(), largest);
+    return content;
+}
 
+// The record id of each card (bookMutex held): the one it carries when no
+// card before it carries the same; else the one every view of the file
+// gives that card, by its bytes and its place among cards of the same bytes.
+std::vector<std::int64_t> recordIds(std::string_view text, const std::vector<VCardSpan>& cards,
+                                    const std::vector<std::int64_t>& carried) {
+    std::vector<std::int64_t> ids(cards.size(), 0);
     std::unordered_set<std::int64_t> seen;
-    seen.reserve(book.file.people.size());
-    for (auto& person : book.file.people) {
-        if (person.recordId > 0 && seen.insert(person.recordId).second) {
-            nextRecordId = std::max(nextRecordId, person.recordId + 1);
-        } else {
-            person.recordId = 0;
+    seen.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const std::int64_t id = carried[i];
+        if (id > 0 && seen.insert(id).second) {
+            ids[i] = id;
+            nextRecordId = std::max(nextRecordId, id + 1);
         }
     }
     std::unordered_map<std::uint64_t, std::size_t> occurrences;
-    for (std::size_t i = 0; i < book.file.people.size(); ++i) {
-        auto& person = book.file.people[i];
-        if (person.recordId != 0) continue;
-        const VCardSpan span = book.file.cards[i];
-        const std::uint64_t key =
-            std::hash<std::string_view>()(std::string_view(book.text).substr(span.begin, span.end - span.begin));
-        std::vector<std::int64_t>& ids = givenIds[key];
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (ids[i] != 0) continue;
+        const VCardSpan span = cards[i];
+        const std::uint64_t key = std::hash<std::string_view>()(text.substr(span.begin, span.end - span.begin));
+        std::vector<std::int64_t>& given = givenIds[key];
         const std::size_t nth = occurrences[key]++;
-        if (nth < ids.size() && !seen.contains(ids[nth])) {
-            person.recordId = ids[nth];
+        if (nth < given.size() && !seen.contains(given[nth])) {
+            ids[i] = given[nth];
         } else {
-            person.recordId = nextRecordId++;
-            if (nth < ids.size()) ids[nth] = person.recordId;
-            else ids.push_back(person.recordId);
+            ids[i] = nextRecordId++;
+            if (nth < given.size()) given[nth] = ids[i];
+            else given.push_back(ids[i]);
         }
-        seen.insert(person.recordId);
+        seen.insert(ids[i]);
     }
+    return ids;
+}
+
+// Reads the book (bookMutex held); an absent file is an empty book. Never
+// writes the file.
+Result<Book> loadBook(const std::filesystem::path& file, std::uintmax_t largest) {
+    Book book;
+    auto text = loadText(file, largest);
+    if (!text) return text.error();
+    if (!text.value()) return book;
+    book.text = std::move(*text.value());
+    book.file = VCard::read(book.text);
+    if (book.file.people.empty() && !blank(book.text)) return unreadable(file, "holds no card");
+    std::vector<std::int64_t> carried;
+    carried.reserve(book.file.people.size());
+    for (const auto& person : book.file.people) carried.push_back(person.recordId);
+    const std::vector<std::int64_t> ids = recordIds(book.text, book.file.cards, carried);
+    for (std::size_t i = 0; i < ids.size(); ++i) book.file.people[i].recordId = ids[i];
     return book;
 }
 
@@ -152,19 +199,53 @@ std::shared_ptr<AddressBookStore> AddressBookStore::open(std::string* error) {
     AddressBookConfiguration configuration = AddressBookStore::configuration();
     std::shared_ptr<AddressBookStore> store(new AddressBookStore());
     store->file_ = bookFile(configuration);
+    store->largestFileBytes_ = configuration.largestFileBytes;
     store->sortOrdering_ = configuration.sortOrdering;
     store->compositeNameFormat_ = configuration.compositeNameFormat;
     store->collationLocale_ = configuration.collationLocale;
     if (configuration.authorization != AddressBookAuthorization::Authorized) return store;
 
     std::lock_guard lock(bookMutex);
-    auto book = loadBook(store->file_);
+    auto book = loadBook(store->file_, store->largestFileBytes_);
     if (!book) {
         if (error) *error = book.error().message;
         return nullptr;
     }
     store->adopt(std::move(book.value().text), std::move(book.value().file));
     return store;
+}
+
+Status<> AddressBookStore::readEach(const std::function<void(AddressBookPerson&&)>& each) {
+    const AddressBookConfiguration configuration = AddressBookStore::configuration();
+    if (configuration.authorization != AddressBookAuthorization::Authorized) return {};
+    const std::filesystem::path file = bookFile(configuration);
+    std::string text;
+    std::vector<std::int64_t> ids;
+    {
+        std::lock_guard lock(bookMutex);
+        auto loaded = loadText(file, configuration.largestFileBytes);
+        if (!loaded) return loaded.error();
+        if (!loaded.value()) return {};
+        text = std::move(*loaded.value());
+        const std::vector<VCardCardId> cards = VCard::scanRecordIds(text);
+        if (cards.empty() && !blank(text)) return unreadable(file, "holds no card");
+        std::vector<VCardSpan> spans;
+        std::vector<std::int64_t> carried;
+        spans.reserve(cards.size());
+        carried.reserve(cards.size());
+        for (const auto& card : cards) {
+            spans.push_back(card.span);
+            carried.push_back(card.recordId);
+        }
+        ids = recordIds(text, spans, carried);
+    }
+    std::size_t at = 0;
+    VCard::forEach(text, [&](AddressBookPerson&& person, VCardSpan) {
+        person.recordId = at < ids.size() ? ids[at] : 0;
+        ++at;
+        each(std::move(person));
+    });
+    return {};
 }
 
 void AddressBookStore::adopt(std::string text, VCardFile file) {
@@ -202,20 +283,7 @@ std::vector<const AddressBookPerson*> AddressBookStore::peopleSortedByName() con
         for (const auto& person : people_) alone.push_back(&person);
         return alone;
     }
-    // One collator per locale for the whole process; its const use is
-    // thread-safe.
-    static std::mutex collationMutex;
-    static std::vector<std::pair<std::string, std::shared_ptr<NameCollation>>> collations;
-    std::shared_ptr<NameCollation> collation;
-    {
-        std::lock_guard lock(collationMutex);
-        for (auto& [locale, made] : collations)
-            if (locale == collationLocale_) collation = made;
-        if (!collation) {
-            collation = std::make_shared<NameCollation>(collationLocale_);
-            collations.emplace_back(collationLocale_, collation);
-        }
-    }
+    const std::shared_ptr<const NameCollation> collation = NameCollation::shared(collationLocale_);
     std::vector<const AddressBookPerson*> sorted;
     sorted.reserve(people_.size());
     for (size_t i : collation->order(people_, sortOrdering_)) sorted.push_back(&people_[i]);
@@ -274,7 +342,7 @@ Status<> AddressBookStore::save() {
     Book fresh;
     std::vector<std::int64_t> freshIds;
     if (!unchanged) {
-        auto loaded = loadBook(file_);
+        auto loaded = loadBook(file_, largestFileBytes_);
         if (!loaded) return loaded.error();
         fresh = std::move(loaded.value());
         freshIds.reserve(fresh.file.people.size());
@@ -369,7 +437,7 @@ Status<> AddressBookStore::revert() {
     read_.reset();
     if (!authorized()) return {};
     std::lock_guard lock(bookMutex);
-    auto book = loadBook(file_);
+    auto book = loadBook(file_, largestFileBytes_);
     if (!book) return book.error();
     adopt(std::move(book.value().text), std::move(book.value().file));
     return {};

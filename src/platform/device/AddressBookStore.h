@@ -35,6 +35,9 @@ struct AddressBookConfiguration {
     NameOrder sortOrdering = NameOrder::LastNameFirst;
     NameOrder compositeNameFormat = NameOrder::LastNameFirst;
     std::string collationLocale = "zh_CN";
+    // The largest file that is read: a larger one is neither read nor
+    // written (a phone's book of 100,000 people takes 13 MB).
+    std::uintmax_t largestFileBytes = 32u * 1024 * 1024;
 };
 
 // One view of the address book, like the phone's address-book object: it
@@ -50,7 +53,10 @@ struct AddressBookConfiguration {
 // does not use stay byte for byte. A file that cannot be read as an address
 // book (no card in it, or not readable at all) is never written over: it is
 // moved aside (to "AddressBook.vcf.unreadable", ".unreadable.1", ...) and
-// the failure says so. Reading and saving take time linear in the book.
+// the failure says so. A file larger than the configuration's largest is left as it is
+// and refused with a message that says so. Reading and saving take time
+// linear in the book. Temporary files of saves that a stopped program left
+// behind are removed at the first reading in a process.
 //
 // Without authorisation a view is empty and changes fail. One view serves one
 // caller at a time; views on different threads are safe.
@@ -71,6 +77,13 @@ public:
     // A view of the book as it is now; an absent file is an empty book.
     // nullptr, with the reason in `error`, when the file cannot be read.
     static std::shared_ptr<AddressBookStore> open(std::string* error = nullptr);
+
+    // Reads the book once to list it, without a view: every person, in the
+    // book's order and with the record id a view gives it, goes to `each`
+    // and is dropped when `each` returns, so the reading holds the file's
+    // text and one person at a time. Fails, saying why, as open() does;
+    // without authorisation nobody is read.
+    static Status<> readEach(const std::function<void(AddressBookPerson&&)>& each);
 
     NameOrder sortOrdering() const { return sortOrdering_; }
     NameOrder compositeNameFormat() const { return compositeNameFormat_; }
@@ -118,6 +131,7 @@ private:
     void adopt(std::string text, VCardFile file);
 
     std::filesystem::path file_;
+    std::uintmax_t largestFileBytes_ = 0;
     NameOrder sortOrdering_ = NameOrder::LastNameFirst;
     NameOrder compositeNameFormat_ = NameOrder::LastNameFirst;
     std::string collationLocale_;
