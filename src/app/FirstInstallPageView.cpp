@@ -1,7 +1,6 @@
 #include "app/FirstInstallPageView.h"
 
 #include <cstdio>
-#include <set>
 
 #include "common/AppInfo.h"
 #include "contacts/ABDataManager.h"
@@ -38,17 +37,11 @@ std::string lineLabel(int position) {
 }
 
 // Removes every contact of the address book whose first name is the
-// hotline's (each person once, though a person with several numbers is read
-// as several models).
-void removeEarlierHotlines(const std::vector<ABGroup>& groups) {
-    std::set<std::int64_t> removed;
-    for (const auto& group : groups) {
-        for (const auto& person : group.people) {
-            if (person.firstName != FirstInstallPageView::kHotlineName) continue;
-            if (!removed.insert(person.personModelID).second) continue;
-            ABDataManager().deletePersonWithPersonModelID(person.personModelID, nullptr, nullptr);
-        }
-    }
+// hotline's. The book is read one person at a time for them: a heavy
+// user's book is not made into models for this.
+void removeEarlierHotlines() {
+    for (std::int64_t id : ABDataManager::personIDsWithFirstName(FirstInstallPageView::kHotlineName))
+        ABDataManager().deletePersonWithPersonModelID(id, nullptr, nullptr);
 }
 
 } // namespace
@@ -100,7 +93,7 @@ void FirstInstallPageView::writeHotline(const std::shared_ptr<UserDefaults>& def
     // With access granted both steps run here, in order. Each applies its
     // own change to the book as it stands when it saves, so a writer that
     // read the book before loses nothing of this.
-    manager.readAddBookList(removeEarlierHotlines, nullptr);
+    removeEarlierHotlines();
     manager.addPersonWithPersonModel(
         hotlineContact(numbers),
         [defaults] {

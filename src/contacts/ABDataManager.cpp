@@ -1,7 +1,6 @@
 #include "contacts/ABDataManager.h"
 
 #include <algorithm>
-#include <deque>
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -119,19 +118,21 @@ void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup
     });
 }
 
-Result<std::vector<ABGroup>> ABDataManager::readGroupsNow() {
-    // The book is read one person at a time: each becomes a model and leaves
-    // its sort key, and only the models are then put in name order. Nothing
-    // of the book but its text stays while it is read.
+namespace {
+
+// The people of the book in the user's name order: the places (in the
+// book's order) of a view's people, gone through once for their sort keys,
+// each also handed to `look` in the book's order.
+std::vector<std::size_t> nameOrder(const AddressBookStore& book, const std::function<void(AddressBookPerson&&)>& look) {
     const AddressBookConfiguration configuration = AddressBookStore::configuration();
-    std::deque<ABPersonModel> models;
     NameSortKeys sortKeys;
+    std::size_t read = 0;
     // The collation (megabytes of data) is made only once there is a second
     // person to order; the first waits for it.
     std::shared_ptr<const NameCollation> collation;
     std::optional<AddressBookPerson> first;
-    Status<> read = AddressBookStore::readEach([&](AddressBookPerson&& person) {
-        if (models.empty()) {
+    book.forEachRead([&](AddressBookPerson&& person) {
+        if (read++ == 0) {
             first = person;
         } else {
             if (!collation) {
@@ -141,55 +142,73 @@ Result<std::vector<ABGroup>> ABDataManager::readGroupsNow() {
             }
             sortKeys.add(*collation, person, configuration.sortOrdering);
         }
-        models.push_back(ABPersonModel::initWithRecord(std::move(person), configuration.compositeNameFormat));
+        look(std::move(person));
     });
-    if (!read) return read.error();
+    if (collation) return sortKeys.order();
+    std::vector<std::size_t> alone(read);
+    for (std::size_t i = 0; i < read; ++i) alone[i] = i;
+    return alone;
+}
 
-    // Name order, in place: each model moves once.
-    if (collation) {
-        const std::vector<std::size_t> order = sortKeys.order();
-        std::vector<bool> placed(order.size(), false);
-        for (std::size_t start = 0; start < order.size(); ++start) {
-            if (placed[start]) continue;
-            ABPersonModel held = std::move(models[start]);
-            std::size_t at = start;
-            while (order[at] != start) {
-                models[at] = std::move(models[order[at]]);
-                placed[at] = true;
-                at = order[at];
-            }
-            models[at] = std::move(held);
-            placed[at] = true;
-        }
-    }
+} // namespace
 
-    // Runs of equal keys, each a group made at its final size (one model per
-    // number); the models leave the reading as they join their group.
-    std::vector<char> keys;
-    keys.reserve(models.size());
-    for (const auto& model : models) keys.push_back(groupKey(model.compositeName).front());
+Result<std::vector<std::size_t>> ABDataManager::readInNameOrder(const std::function<void(AddressBookPerson&&)>& keep) {
+    std::string error;
+    auto book = AddressBookStore::open(&error);
+    if (!book) return vk::Failure{error};
+    return nameOrder(*book, keep);
+}
+
+Result<std::vector<ABGroup>> ABDataManager::readGroupsNow() {
+    // The book is gone through twice, one person at a time: first for each
+    // person's place in name order, group and number of models, then to make
+    // the models right into their places in groups made at their final
+    // size. Only the book's text, the sort keys (freed before the models are
+    // made) and the models are ever held.
+    std::string error;
+    auto book = AddressBookStore::open(&error);
+    if (!book) return vk::Failure{error};
+    std::vector<char> keys;                // the group key of each person, in the book's order
+    std::vector<std::uint32_t> counts;     // the models of each person: one per number, at least one
+    const NameOrder format = book->compositeNameFormat();
+    const std::vector<std::size_t> order = nameOrder(*book, [&](AddressBookPerson&& person) {
+        std::string name = person.compositeName(format);
+        keys.push_back(groupKey(name.empty() ? std::nullopt : std::optional<std::string>(std::move(name))).front());
+        counts.push_back(static_cast<std::uint32_t>(std::max<std::size_t>(1, person.phones.size())));
+    });
+
+    // Runs of equal keys in name order, each a group; where each person's
+    // models go.
+    struct Place {
+        std::uint32_t group = 0;
+        std::uint32_t row = 0;
+    };
+    std::vector<Place> places(order.size());
     std::vector<ABGroup> groups;
-    std::size_t at = 0;
-    while (at < keys.size()) {
-        std::size_t end = at;
-        std::size_t size = 0;
-        while (end < keys.size() && keys[end] == keys[at]) size += std::max<std::size_t>(1, models[end++ - at].phone.size());
-        ABGroup& group = groups.emplace_back();
-        group.key = std::string(1, keys[at]);
-        group.people.reserve(size);
-        for (; at < end; ++at) {
-            ABPersonModel model = std::move(models.front());
-            models.pop_front();
-            // Each number but the last gets a copy; the models of one person
-            // share its numbers, picture and rarer names.
-            for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
-                ABPersonModel& each = group.people.emplace_back(model);
-                each.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
-            }
-            if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
-            group.people.push_back(std::move(model));
-        }
+    for (std::size_t at : order) {
+        if (groups.empty() || groups.back().key.front() != keys[at]) groups.emplace_back().key = std::string(1, keys[at]);
+        auto& people = groups.back().people;
+        places[at] = {static_cast<std::uint32_t>(groups.size() - 1), static_cast<std::uint32_t>(people.size())};
+        people.resize(people.size() + counts[at]);
     }
+    std::vector<char>().swap(keys);
+    std::vector<std::uint32_t>().swap(counts);
+
+    std::size_t at = 0;
+    book->forEachRead([&](AddressBookPerson&& person) {
+        const Place place = places[at++];
+        ABPersonModel model = ABPersonModel::initWithRecord(std::move(person), format);
+        ABPersonModel* slot = &groups[place.group].people[place.row];
+        // Each number but the last gets a copy; the models of one person
+        // share its numbers, picture and rarer names.
+        for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
+            *slot = model;
+            slot->phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
+            ++slot;
+        }
+        if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
+        *slot = std::move(model);
+    });
     return groups;
 }
 
@@ -290,6 +309,15 @@ bool ABDataManager::searchResult(std::string_view name, std::string_view text) {
     const icu::UnicodeString prefix = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (whole.length() < prefix.length()) return false;
     return whole.caseCompare(0, prefix.length(), prefix, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::vector<std::int64_t> ABDataManager::personIDsWithFirstName(const std::string& firstName) {
+    std::vector<std::int64_t> ids;
+    auto read = AddressBookStore::readEach([&](AddressBookPerson&& person) {
+        if (person.firstName == firstName) ids.push_back(person.recordId);
+    });
+    if (!read) log::warning("contacts: " + read.error().message);
+    return ids;
 }
 
 std::vector<CallModuleData::AddressBookEntry> ABDataManager::namedNumbersNow() {

@@ -61,6 +61,14 @@ public:
     // a time: it holds the file's text and the models, never every person
     // of the book besides. Time linear in the book and its numbers.
     static Result<std::vector<ABGroup>> readGroupsNow();
+    // Reads the book one person at a time on the calling thread (access
+    // granted): each person goes to `keep`, in the book's order, and the
+    // places of the people in the user's name order come back.
+    static Result<std::vector<std::size_t>> readInNameOrder(const std::function<void(AddressBookPerson&&)>& keep);
+    // The record ids of the people of that first name, read one person at a
+    // time on the calling thread (access granted); none when the book
+    // cannot be read.
+    static std::vector<std::int64_t> personIDsWithFirstName(const std::string& firstName);
 
     // Every person's number with the name shown for it, read at once on the
     // calling thread (any thread); empty while access still has to be asked

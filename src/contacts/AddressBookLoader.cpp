@@ -3,9 +3,11 @@
 #include <deque>
 #include <iterator>
 
+#include "common/StringHelpers.h"
 #include "contacts/ContactSearchIndex.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
+#include "platform/device/AddressBookStore.h"
 
 namespace vk {
 
@@ -108,23 +110,36 @@ void AddressBookLoader::loadNumbers(std::function<void(std::vector<DialContact>)
     auto shared = std::make_shared<std::function<void(std::vector<DialContact>)>>(std::move(done));
     withAccess(
         [shared] {
-            auto read = ABDataManager::readGroupsNow();
-            if (!read) {
-                log::warning("contacts: " + read.error().message);
+            // Each person's name and cleaned numbers, in the book's order, then
+            // in name order: no model is made.
+            struct Numbers {
+                std::optional<std::string> compositeName;
+                std::vector<std::string> numbers;
+            };
+            const NameOrder format = AddressBookStore::configuration().compositeNameFormat;
+            std::vector<Numbers> people;
+            std::size_t count = 0;
+            auto order = ABDataManager::readInNameOrder([&](AddressBookPerson&& person) {
+                Numbers& entry = people.emplace_back();
+                std::string name = person.compositeName(format);
+                if (!name.empty()) entry.compositeName = std::move(name);
+                entry.numbers.reserve(person.phones.size());
+                for (const auto& phone : person.phones)
+                    entry.numbers.push_back(StringHelpers::cleanedPhoneNumber(phone.number));
+                count += entry.numbers.size();
+            });
+            if (!order) {
+                log::warning("contacts: " + order.error().message);
                 return;
             }
             std::vector<DialContact> contacts;
-            std::size_t count = 0;
-            for (const auto& group : read.value()) count += group.people.size();
             contacts.reserve(count);
-            for (auto& group : read.value()) {
-                for (auto& person : group.people) {
-                    if (person.phoneNumber)
-                        contacts.push_back({std::move(person.compositeName), std::move(*person.phoneNumber)});
-                }
-                std::vector<ABPersonModel>().swap(group.people);
+            for (std::size_t at : order.value()) {
+                Numbers& entry = people[at];
+                for (auto& number : entry.numbers) contacts.push_back({entry.compositeName, std::move(number)});
+                std::vector<std::string>().swap(entry.numbers);
             }
-            contacts.shrink_to_fit();
+            std::vector<Numbers>().swap(people);
             Queue::main().async([shared, contacts = std::move(contacts)]() mutable {
                 if (*shared) (*shared)(std::move(contacts));
             });

@@ -44,11 +44,6 @@ std::filesystem::path bookFile(const AddressBookConfiguration& configuration) {
 // written (bookMutex held).
 std::unordered_map<std::uint64_t, std::vector<std::int64_t>> givenIds;
 
-struct Book {
-    std::string text;  // the file as read
-    VCardFile file;
-};
-
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // A book larger than is read: left as it is, and the user told why.
@@ -128,25 +123,28 @@ std::vector<std::int64_t> recordIds(std::string_view text, const std::vector<VCa
     return ids;
 }
 
-// Reads the book (bookMutex held); an absent file is an empty book. Never
-// writes the file.
-Result<Book> loadBook(const std::filesystem::path& file, std::uintmax_t largest) {
-    Book book;
+} // namespace
+
+// The book's text, where its cards stand and their record ids, without
+// reading the people (bookMutex held); none for an absent or empty file.
+Result<std::optional<AddressBookStore::Reading>> AddressBookStore::loadReading(const std::filesystem::path& file, std::uintmax_t largest) {
     auto text = loadText(file, largest);
     if (!text) return text.error();
-    if (!text.value()) return book;
-    book.text = std::move(*text.value());
-    book.file = VCard::read(book.text);
-    if (book.file.people.empty() && !blank(book.text)) return unreadable(file, "holds no card");
+    if (!text.value() || text.value()->empty()) return std::optional<Reading>();
+    Reading reading;
+    reading.text = std::move(*text.value());
+    const std::vector<VCardCardId> cards = VCard::scanRecordIds(reading.text);
+    if (cards.empty() && !blank(reading.text)) return unreadable(file, "holds no card");
     std::vector<std::int64_t> carried;
-    carried.reserve(book.file.people.size());
-    for (const auto& person : book.file.people) carried.push_back(person.recordId);
-    const std::vector<std::int64_t> ids = recordIds(book.text, book.file.cards, carried);
-    for (std::size_t i = 0; i < ids.size(); ++i) book.file.people[i].recordId = ids[i];
-    return book;
+    reading.cards.reserve(cards.size());
+    carried.reserve(cards.size());
+    for (const auto& card : cards) {
+        reading.cards.push_back(card.span);
+        carried.push_back(card.recordId);
+    }
+    reading.ids = recordIds(reading.text, reading.cards, carried);
+    return std::optional<Reading>(std::move(reading));
 }
-
-} // namespace
 
 std::optional<AddressBookAuthorization> addressBookAuthorizationFromText(std::string_view text) {
     if (text == "notDetermined") return AddressBookAuthorization::NotDetermined;
@@ -206,69 +204,87 @@ std::shared_ptr<AddressBookStore> AddressBookStore::open(std::string* error) {
     if (configuration.authorization != AddressBookAuthorization::Authorized) return store;
 
     std::lock_guard lock(bookMutex);
-    auto book = loadBook(store->file_, store->largestFileBytes_);
-    if (!book) {
-        if (error) *error = book.error().message;
+    auto reading = loadReading(store->file_, store->largestFileBytes_);
+    if (!reading) {
+        if (error) *error = reading.error().message;
         return nullptr;
     }
-    store->adopt(std::move(book.value().text), std::move(book.value().file));
+    store->adopt(std::move(reading).value());
     return store;
 }
 
 Status<> AddressBookStore::readEach(const std::function<void(AddressBookPerson&&)>& each) {
-    const AddressBookConfiguration configuration = AddressBookStore::configuration();
-    if (configuration.authorization != AddressBookAuthorization::Authorized) return {};
-    const std::filesystem::path file = bookFile(configuration);
-    std::string text;
-    std::vector<std::int64_t> ids;
-    {
-        std::lock_guard lock(bookMutex);
-        auto loaded = loadText(file, configuration.largestFileBytes);
-        if (!loaded) return loaded.error();
-        if (!loaded.value()) return {};
-        text = std::move(*loaded.value());
-        const std::vector<VCardCardId> cards = VCard::scanRecordIds(text);
-        if (cards.empty() && !blank(text)) return unreadable(file, "holds no card");
-        std::vector<VCardSpan> spans;
-        std::vector<std::int64_t> carried;
-        spans.reserve(cards.size());
-        carried.reserve(cards.size());
-        for (const auto& card : cards) {
-            spans.push_back(card.span);
-            carried.push_back(card.recordId);
-        }
-        ids = recordIds(text, spans, carried);
-    }
-    std::size_t at = 0;
-    VCard::forEach(text, [&](AddressBookPerson&& person, VCardSpan) {
-        person.recordId = at < ids.size() ? ids[at] : 0;
-        ++at;
-        each(std::move(person));
-    });
+    std::string error;
+    auto book = open(&error);
+    if (!book) return Failure{error};
+    book->forEachRead(each);
     return {};
 }
 
-void AddressBookStore::adopt(std::string text, VCardFile file) {
-    people_ = std::move(file.people);
+void AddressBookStore::forEachRead(const std::function<void(AddressBookPerson&&)>& each) const {
+    if (!read_) return;
+    std::size_t at = 0;
+    VCard::forEach(read_->text, [&](AddressBookPerson&& person, VCardSpan) {
+        person.recordId = at < read_->ids.size() ? read_->ids[at] : 0;
+        ++at;
+        each(std::move(person));
+    });
+}
+
+void AddressBookStore::adopt(std::optional<Reading> reading) {
+    read_ = std::move(reading);
+    people_.reset();
+    index_.clear();
+    stale_ = false;
+    cardOf_.clear();
+    if (!read_) return;
+    cardOf_.reserve(read_->ids.size());
+    for (std::size_t i = 0; i < read_->ids.size(); ++i) cardOf_.emplace(read_->ids[i], i);
+}
+
+const std::vector<AddressBookPerson>& AddressBookStore::people() const {
+    if (people_) return *people_;
+    std::vector<AddressBookPerson> people;
+    if (read_) {
+        people = VCard::read(read_->text).people;
+        for (std::size_t i = 0; i < people.size() && i < read_->ids.size(); ++i) people[i].recordId = read_->ids[i];
+    } else if (stale_) {
+        // After a save: the book as it is on disk now.
+        std::lock_guard lock(bookMutex);
+        if (auto reading = loadReading(file_, largestFileBytes_); reading && reading.value()) {
+            people = VCard::read(reading.value()->text).people;
+            for (std::size_t i = 0; i < people.size() && i < reading.value()->ids.size(); ++i)
+                people[i].recordId = reading.value()->ids[i];
+        }
+    }
+    people_ = std::move(people);
+    for (const Change& change : changes_) apply(change);
     reindex();
-    read_.reset();
-    if (text.empty() && file.cards.empty()) return;
-    Read read;
-    read.text = std::move(text);
-    read.cards = std::move(file.cards);
-    read.ids.reserve(people_.size());
-    for (const auto& person : people_) read.ids.push_back(person.recordId);
-    read_ = std::move(read);
+    return *people_;
+}
+
+void AddressBookStore::apply(const Change& change) const {
+    std::vector<AddressBookPerson>& people = *people_;
+    if (change.kind == Change::Kind::Add) {
+        people.push_back(change.person);
+        return;
+    }
+    const std::int64_t id = change.kind == Change::Kind::Remove ? change.recordId : change.person.recordId;
+    auto found = std::find_if(people.begin(), people.end(), [id](const AddressBookPerson& p) { return p.recordId == id; });
+    if (found == people.end()) return;
+    if (change.kind == Change::Kind::Remove) people.erase(found);
+    else *found = change.person;
 }
 
 bool AddressBookStore::authorized() const {
     return authorizationStatus() == AddressBookAuthorization::Authorized;
 }
 
-void AddressBookStore::reindex() {
+void AddressBookStore::reindex() const {
     index_.clear();
-    index_.reserve(people_.size());
-    for (std::size_t i = 0; i < people_.size(); ++i) index_.emplace(people_[i].recordId, i);
+    if (!people_) return;
+    index_.reserve(people_->size());
+    for (std::size_t i = 0; i < people_->size(); ++i) index_.emplace((*people_)[i].recordId, i);
 }
 
 std::string AddressBookStore::compositeName(const AddressBookPerson& person) const {
@@ -276,24 +292,44 @@ std::string AddressBookStore::compositeName(const AddressBookPerson& person) con
 }
 
 std::vector<const AddressBookPerson*> AddressBookStore::peopleSortedByName() const {
+    const std::vector<AddressBookPerson>& people = this->people();
     // No one or one alone is in order already: the collator (megabytes of
     // collation data) is made only once there is something to order.
-    if (people_.size() < 2) {
+    if (people.size() < 2) {
         std::vector<const AddressBookPerson*> alone;
-        for (const auto& person : people_) alone.push_back(&person);
+        for (const auto& person : people) alone.push_back(&person);
         return alone;
     }
     const std::shared_ptr<const NameCollation> collation = NameCollation::shared(collationLocale_);
     std::vector<const AddressBookPerson*> sorted;
-    sorted.reserve(people_.size());
-    for (size_t i : collation->order(people_, sortOrdering_)) sorted.push_back(&people_[i]);
+    sorted.reserve(people.size());
+    for (size_t i : collation->order(people, sortOrdering_)) sorted.push_back(&people[i]);
     return sorted;
 }
 
 std::optional<AddressBookPerson> AddressBookStore::person(std::int64_t recordId) const {
+    if (!people_ && !stale_) {
+        // Without the people: this view's last change of the person, else
+        // the person's card as read.
+        for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
+            if (change->kind == Change::Kind::Remove) {
+                if (change->recordId == recordId) return std::nullopt;
+            } else if (change->person.recordId == recordId) {
+                return change->person;
+            }
+        }
+        auto card = cardOf_.find(recordId);
+        if (card == cardOf_.end()) return std::nullopt;
+        const VCardSpan span = read_->cards[card->second];
+        std::vector<AddressBookPerson> read = VCard::parse(std::string_view(read_->text).substr(span.begin, span.end - span.begin));
+        if (read.empty()) return std::nullopt;
+        read.front().recordId = recordId;
+        return std::move(read.front());
+    }
+    people();
     auto found = index_.find(recordId);
     if (found == index_.end()) return std::nullopt;
-    return people_[found->second];
+    return (*people_)[found->second];
 }
 
 Status<> AddressBookStore::addPerson(AddressBookPerson& person) {
@@ -302,28 +338,30 @@ Status<> AddressBookStore::addPerson(AddressBookPerson& person) {
         std::lock_guard lock(bookMutex);
         person.recordId = nextRecordId++;
     }
-    index_.emplace(person.recordId, people_.size());
-    people_.push_back(person);
     changes_.push_back({Change::Kind::Add, person, 0});
+    if (people_) {
+        index_.emplace(person.recordId, people_->size());
+        people_->push_back(person);
+    }
     return {};
 }
 
 Status<> AddressBookStore::updatePerson(const AddressBookPerson& person) {
     if (!authorized()) return Failure{notAuthorizedText};
-    auto found = index_.find(person.recordId);
-    if (found == index_.end()) return Failure{noSuchPersonText};
-    people_[found->second] = person;
+    if (!this->person(person.recordId)) return Failure{noSuchPersonText};
     changes_.push_back({Change::Kind::Update, person, 0});
+    if (people_) (*people_)[index_.at(person.recordId)] = person;
     return {};
 }
 
 Status<> AddressBookStore::removePerson(std::int64_t recordId) {
     if (!authorized()) return Failure{notAuthorizedText};
-    auto found = index_.find(recordId);
-    if (found == index_.end()) return Failure{noSuchPersonText};
-    people_.erase(people_.begin() + static_cast<std::ptrdiff_t>(found->second));
-    reindex();
+    if (!person(recordId)) return Failure{noSuchPersonText};
     changes_.push_back({Change::Kind::Remove, {}, recordId});
+    if (people_) {
+        people_->erase(people_->begin() + static_cast<std::ptrdiff_t>(index_.at(recordId)));
+        reindex();
+    }
     return {};
 }
 
@@ -339,18 +377,16 @@ Status<> AddressBookStore::save() {
         std::optional<std::string> now = readFile(file_);
         return now && *now == read_->text;
     }();
-    Book fresh;
-    std::vector<std::int64_t> freshIds;
+    Reading fresh;
     if (!unchanged) {
-        auto loaded = loadBook(file_, largestFileBytes_);
+        auto loaded = loadReading(file_, largestFileBytes_);
         if (!loaded) return loaded.error();
-        fresh = std::move(loaded.value());
-        freshIds.reserve(fresh.file.people.size());
-        for (const auto& person : fresh.file.people) freshIds.push_back(person.recordId);
+        if (loaded.value()) fresh = std::move(*loaded.value());
     }
-    const std::string_view text = unchanged ? std::string_view(read_->text) : std::string_view(fresh.text);
-    const std::vector<VCardSpan>& cards = unchanged ? read_->cards : fresh.file.cards;
-    const std::vector<std::int64_t>& ids = unchanged ? read_->ids : freshIds;
+    const Reading& now = unchanged ? *read_ : fresh;
+    const std::string_view text = now.text;
+    const std::vector<VCardSpan>& cards = now.cards;
+    const std::vector<std::int64_t>& ids = now.ids;
 
     // The changes, by record id, over the book as it is now: the last change
     // of a person holds.
@@ -410,36 +446,26 @@ Status<> AddressBookStore::save() {
         log::error("address book: cannot save " + file_.string() + ": " + why.message());
         return Failure{cannotSaveText};
     }
-    if (!unchanged) {
-        // The people of the book as it was on disk, with the changes.
-        std::vector<AddressBookPerson> kept;
-        kept.reserve(ids.size() + added.size());
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (states[i] == State::same) kept.push_back(std::move(fresh.file.people[i]));
-            else if (states[i] == State::changed) kept.push_back(*changedTo[i]);
-        }
-        for (const AddressBookPerson* person : added) {
-            if (person) kept.push_back(*person);
-        }
-        people_ = std::move(kept);
-        reindex();
-    }
-    log::info("address book: saved " + std::to_string(people_.size()) + " people");
-    read_.reset();
+    const std::size_t saved =
+        static_cast<std::size_t>(std::count_if(states.begin(), states.end(), [](State s) { return s != State::removed; })) +
+        static_cast<std::size_t>(std::count_if(added.begin(), added.end(), [](const AddressBookPerson* p) { return p != nullptr; }));
+    log::info("address book: saved " + std::to_string(saved) + " people");
+    // The view is now the book as saved: its people are read from the file
+    // when next asked for.
     changes_.clear();
+    adopt(std::nullopt);
+    stale_ = true;
     return {};
 }
 
 Status<> AddressBookStore::revert() {
     changes_.clear();
-    people_.clear();
-    index_.clear();
-    read_.reset();
+    adopt(std::nullopt);
     if (!authorized()) return {};
     std::lock_guard lock(bookMutex);
-    auto book = loadBook(file_, largestFileBytes_);
-    if (!book) return book.error();
-    adopt(std::move(book.value().text), std::move(book.value().file));
+    auto reading = loadReading(file_, largestFileBytes_);
+    if (!reading) return reading.error();
+    adopt(std::move(reading).value());
     return {};
 }
 
