@@ -80,9 +80,17 @@ public:
     World() {
         RunLoop::main().adoptCurrentThread();
         keepFreedMemoryForReuse();
-        std::string pattern = (fs::temp_directory_path() / "velkor-heavy-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
+        // A measuring process of its own uses the data of the process that
+        // started it.
+        if (const char* given = std::getenv(kRootVariable)) {
+            root_ = given;
+            owned_ = false;
+        } else {
+            std::string pattern = (fs::temp_directory_path() / "velkor-heavy-bench-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) std::abort();
+            root_ = pattern;
+            setenv(kRootVariable, root_.c_str(), 1);
+        }
         Settings::install(nlohmann::json::parse(R"({
           "service": {"host": "127.0.0.1", "port": 1, "scheme": "http"},
           "reachability": {"probeHost": "127.0.0.1"},
@@ -110,7 +118,7 @@ public:
     ~World() {
         Queue::global().waitIdle();
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        if (owned_) fs::remove_all(root_, ignored);
     }
 
     // The data folder of `contacts` contacts (kSampleBook: the sample book)
@@ -150,7 +158,9 @@ private:
         return bench::writeHeavyUserBook(file, std::move(people));
     }
 
+    static constexpr const char* kRootVariable = "VELKOR_HEAVY_BENCH_DATA";
     fs::path root_;
+    bool owned_ = true;
 };
 
 World& world() {
@@ -169,6 +179,8 @@ struct Phone {
         window->makeKeyAndVisible();
     }
     ~Phone() {
+        // Out of the app's windows, so the screen goes with the phone.
+        window->setHidden(true);
         cairo_destroy(cr);
         cairo_surface_destroy(buffer);
     }
@@ -185,7 +197,7 @@ struct Phone {
 // `longest`.
 template <class Done>
 void runUntil(Phone& phone, Done done, double& longest) {
-    const auto limit = Steady::now() + std::chrono::minutes(5);
+    const auto limit = Steady::now() + std::chrono::minutes(2);
     while (!done() && Steady::now() < limit) {
         const auto start = Steady::now();
         if (RunLoop::main().runOnce(0.001)) phone.render();
@@ -282,19 +294,23 @@ void BM_DialKey(benchmark::State& state) {
     runUntil(phone, [&] { return screen->matches().records().size() == static_cast<std::size_t>(state.range(1)) &&
                                  !screen->matches().contacts().empty() && screen->matches().text() == "13"; },
              longest);
-    pad.keyButtonClicked(CallKeyboardView::kDeleteTag);
-    pad.keyButtonClicked(CallKeyboardView::kDeleteTag);
-    runUntil(phone, [&] { return screen->matches().text().empty(); }, longest);
+    // Typed "3" alone last: the matches of the measured "1" are new ones.
+    auto typeAlone = [&](int tag, const char* digit) {
+        while (!pad.number().empty()) pad.keyButtonClicked(CallKeyboardView::kDeleteTag);
+        pad.keyButtonClicked(tag);
+        runUntil(phone, [&] { return screen->matches().text() == digit; }, longest);
+    };
+    typeAlone(2, "3");
     longest = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
-        pad.keyButtonClicked(0);
+        pad.keyButtonClicked(CallKeyboardView::kDeleteTag);
+        pad.keyButtonClicked(0);  // "1" on an empty pad
         phone.render();
         runUntil(phone, [&] { return screen->matches().text() == "1"; }, longest);
         rows = screen->matches().count();
         state.PauseTiming();
-        pad.keyButtonClicked(CallKeyboardView::kDeleteTag);
-        runUntil(phone, [&] { return screen->matches().text().empty(); }, longest);
+        typeAlone(2, "3");
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -393,48 +409,44 @@ double statusMiB(const char* field) {
 // of the peak resident memory in bytes per contact or record.
 int measurePeak(const std::string& what, int count) {
     const bool records = what == "records";
-    world().use(records ? kSampleBook : count, records ? count : 0);
-    // The empty app's screens first: their fonts, pictures and collation.
-    {
-        world().use(kSampleBook, 0);
-        auto screen = std::make_shared<AddressBookViewController>();
-        Phone phone(screen);
+    // The same screens over the sample book first: their fonts, pictures,
+    // sounds and collation, and the heap of each thread that reads.
+    auto load = [](int contacts, int recordCount, int expectRecords) {
+        world().use(contacts, recordCount);
         double longest = 0;
-        runUntil(phone, [&] { return !screen->model().isLoading(); }, longest);
-        auto list = std::make_shared<CallRecordViewController>();
-        Phone other(list);
-        runUntil(other, [&] { return list->isLoaded(); }, longest);
-    }
-    world().use(records ? kSampleBook : count, records ? count : 0);
-    Queue::global().waitIdle();
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double before = statusMiB("VmRSS:");
-    double longest = 0;
-    if (records) {
         auto dial = std::make_shared<MakeCallViewController>();
         Phone phone(dial);
         dial->viewWillAppear(false);
-        runUntil(phone, [&] { return dial->matches().records().size() == static_cast<std::size_t>(count); }, longest);
-        auto list = std::make_shared<CallRecordViewController>();
-        Phone other(list);
-        runUntil(other, [&] { return list->isLoaded(); }, longest);
-    } else {
-        auto dial = std::make_shared<MakeCallViewController>();
-        Phone phone(dial);
         dial->keyboardView()->keyButtonClicked(0);  // "1"
-        runUntil(phone, [&] { return dial->matches().contacts().size() >= static_cast<std::size_t>(count); }, longest);
+        runUntil(phone, [&] { return dial->matches().records().size() == static_cast<std::size_t>(expectRecords) &&
+                                     !dial->matches().contacts().empty() && dial->matches().text() == "1"; },
+                 longest);
         auto screen = std::make_shared<AddressBookViewController>();
         Phone other(screen);
         runUntil(other, [&] { return !screen->model().isLoading(); }, longest);
         screen->searchBarTextDidChange(*screen->MainSearchBar(), "1");
         runUntil(other, [&] { return screen->model().oldSearchText().has_value(); }, longest);
-    }
+        auto list = std::make_shared<CallRecordViewController>();
+        Phone third(list);
+        runUntil(third, [&] { return list->isLoaded(); }, longest);
+    };
+    load(kSampleBook, 0, 0);
+    load(kSampleBook, 0, 0);
+    Queue::global().waitIdle();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = statusMiB("VmRSS:");
+    if (records) load(kSampleBook, count, count);
+    else load(count, 0, 0);
     const double peak = statusMiB("VmHWM:");
     std::printf("%.1f\n", (peak - before) * 1024 * 1024 / count);
     return 0;
 }
 
 double peakInChild(const std::string& what, int count) {
+    // The data are made here: their making stays out of the measured heap.
+    world().use(kSampleBook, 0);
+    if (what == "records") world().use(kSampleBook, count);
+    else world().use(count, 0);
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;

@@ -121,6 +121,10 @@ bool CallHistoryDBHelper::openDB() {
     // itself stopping half-way; only a system crash right after a call can
     // lose that call's record.
     execSql("PRAGMA synchronous = OFF");
+    // Every operation reads the file once, front to back: a small page cache
+    // serves it as well as a large one, without holding megabytes while a
+    // long history is read.
+    execSql("PRAGMA cache_size = -256");
     return true;
 }
 
