@@ -22,7 +22,7 @@ const char* const noSuchPersonText = "不存在该联系人";
 const char* const cannotReadText = "通讯录无法读取";
 const char* const cannotSaveText = "通讯录无法保存";
 const char* const requestFailedText = "无法请求通讯录权限";
-const char* const tooLargeFormat = "通讯录文件过大（%.1f MB，最多读取 %.0f MB），未读取";
+const char* const tooLargeFormat = "通讯录文件过大（%s，最多读取 %s），未读取";
 
 // A temporary file of a save this old is no save in progress.
 constexpr std::chrono::seconds kStaleTemporaryAge{60};
@@ -46,11 +46,27 @@ std::unordered_map<std::uint64_t, std::vector<std::int64_t>> givenIds;
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// A size as the user reads it: "50.3 MB", "32 MB", "12 KB", "64 字节".
+std::string sizeText(std::uintmax_t bytes) {
+    char text[32];
+    if (bytes < 1024) {
+        std::snprintf(text, sizeof text, "%ju 字节", bytes);
+    } else if (bytes < 1024 * 1024) {
+        std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024.0);
+    } else {
+        const double megabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
+        std::snprintf(text, sizeof text, megabytes == static_cast<double>(static_cast<std::uintmax_t>(megabytes))
+                                             ? "%.0f MB"
+                                             : "%.1f MB",
+                      megabytes);
+    }
+    return text;
+}
+
 // A book larger than is read: left as it is, and the user told why.
 Failure tooLarge(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t largest) {
     char text[160];
-    std::snprintf(text, sizeof text, tooLargeFormat, static_cast<double>(size) / (1024.0 * 1024.0),
-                  static_cast<double>(largest) / (1024.0 * 1024.0));
+    std::snprintf(text, sizeof text, tooLargeFormat, sizeText(size).c_str(), sizeText(largest).c_str());
     log::error("address book: " + file.string() + " holds " + std::to_string(size) +
                " bytes, more than a book is read; it is neither read nor written");
     return Failure{text};
