@@ -157,10 +157,8 @@ TEST_F(WindowLaunchTest, TheFirstPictureTheWindowShowsIsTheAppsFirstFrameNotABla
         const auto& first = pictures.back();  // the first frame
         ASSERT_LT(shareOf(*first, isWhite), 1) << "no frame came into the window";
         std::filesystem::create_directories(UiDriver::galleryDir());
-        EXPECT_TRUE(first->writePng(
-            (UiDriver::galleryDir() / (std::string("window_first_frame_") + (launch.showsLaunchPicture ? "launch_picture" : "first_launch") +
-                                       ".png"))
-                .string()));
+        const std::string name = launch.showsLaunchPicture ? "launch_picture" : "first_launch";
+        EXPECT_TRUE(first->writePng((UiDriver::galleryDir() / ("window_first_frame_" + name + ".png")).string()));
         if (launch.showsLaunchPicture) {
             const Color middle = first->pixel(first->pixelWidth() / 2, first->pixelHeight() / 2);
             EXPECT_NEAR(middle.red, kLaunchPictureColor.red, 0.05f);
