@@ -38,6 +38,12 @@ void ADShareModuleData::requestPicAdvertListWithAdvertPosID(std::int32_t advertP
     RequestParams own{{"AdvertPosID", static_cast<std::uint32_t>(advertPosId)}};
     if (sn != kFirstList) own.setInteger("Sn", sn);
     own.setInteger("Inch", DeviceClass::inch());
+    // A later page of the sign wall credits the picture viewed before it:
+    // the account is refreshed as after ViewPic.
+    if (advertPosId == AdvertPosSignWall && sn > 1) {
+        command("PicAdvertList", std::move(own), start, std::move(success), std::move(failure), refreshAccountLater);
+        return;
+    }
     command("PicAdvertList", std::move(own), start, std::move(success), std::move(failure));
 }
 
