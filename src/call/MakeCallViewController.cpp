@@ -161,7 +161,9 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
             scope().guard([reward = std::move(*reward)](const std::optional<RootModel>&) {
                 UIViewHelper::showGetMoneySuccessWithStatus(reward);
             }),
-            [](const std::string&, std::int32_t) {});
+            [](const std::string& message, std::int32_t code) {
+                UIViewHelper::showProgressHudWithFailText(message, code);
+            });
     });
 }
 

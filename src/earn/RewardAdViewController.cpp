@@ -39,7 +39,9 @@ void RewardAdViewController::requestViewPicWithPicID(std::int64_t picId) {
                 UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(ADArray_.front().Minute) +
                                                             "赏金");
             }),
-            [](const std::string&, std::int32_t) {});
+            [](const std::string& message, std::int32_t code) {
+                UIViewHelper::showProgressHudWithFailText(message, code);
+            });
     });
 }
 
