@@ -6,6 +6,7 @@
 #include "call/CallingView.h"
 #include "common/AppWindow.h"
 #include "common/BaseWebViewController.h"
+#include "common/CommandFailure.h"
 #include "common/ScreenRegistry.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
@@ -160,7 +161,7 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
         [reward = std::move(*reward)](const std::optional<RootModel>&) {
             UIViewHelper::showGetMoneySuccessWithStatus(reward);
         },
-        [](const std::string&, std::int32_t) {}));
+        errandFailure(*this)));
 }
 
 void MakeCallViewController::viewWillAppear(bool animated) {

@@ -574,16 +574,20 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
         bool viewPic;       // ViewPic sent with the ad's id
         std::string page;   // "" for none
         std::string reward;  // the message of the first view's reward, "" for none
+        bool refused = false;  // the service refuses the claim, saying why
     };
     const Case cases[] = {
         {0, true, true, "/ad/9?UserId=42", "恭喜，获得5.00元赏金"},
         {1, true, false, "/ad/10?UserId=42", ""},  // viewed before: no reward asked
         {2, true, true, "", "恭喜，获得2.00元赏金"},  // no page to open
+        {2, true, true, "", "这条广告的赏金已经领过了", true},  // claimed again before the list knew
         {0, false, false, "/ad/9?UserId=0", ""},   // logged out: only the page
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         if (!c.loggedIn) UserGlobal::sharedUserGlobal().reset();
+        service.reply("ViewPic", c.refused ? nlohmann::json{{"result", 0}, {"tip", "这条广告的赏金已经领过了"}}
+                                           : nlohmann::json{{"result", 1}, {"tip", ""}});
         const std::size_t viewPicsBefore = service.requestsFor("ViewPic").size();
         screen->bannerTapped(c.index);
         advance(1);

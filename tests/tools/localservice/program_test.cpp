@@ -394,6 +394,101 @@ TEST_F(ServingTest, ABodyBeyondTheLimitIsRefusedFromItsLengthBeforeItIsSent) {
     EXPECT_EQ(stop(), 0);
 }
 
+// The run commands' side of the stand-in (scripts/local-service.sh): each
+// run command joins it with its own process and leaves when its app ends.
+class SharedStandInTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        for (pid_t user : users) {
+            kill(user, SIGKILL);
+            waitpid(user, nullptr, 0);
+        }
+        ProgramTest::TearDown();
+    }
+
+    // A run command: a process that lives until it is ended.
+    pid_t runCommand() {
+        pid_t user = -1;
+        char sleep[] = "sleep", seconds[] = "600";
+        char* argv[] = {sleep, seconds, nullptr};
+        EXPECT_EQ(posix_spawnp(&user, "sleep", nullptr, nullptr, argv, environ), 0);
+        users.push_back(user);
+        return user;
+    }
+    void end(pid_t user) {
+        kill(user, SIGKILL);
+        waitpid(user, nullptr, 0);
+        std::erase(users, user);
+    }
+    // The script's exit code; what it says goes to a file of its own (the
+    // stand-in it starts keeps what it was given open).
+    int script(const std::string& action, pid_t user) {
+        const std::string command = "XDG_RUNTIME_DIR='" + (dataRoot / "run").string() + "' VELKOR_LOCALSERVICE='" +
+                                    VELKOR_LOCALSERVICE_PROGRAM + "' bash '" + VELKOR_SOURCE_DIR +
+                                    "/scripts/local-service.sh' " + action + " '" + settings.string() + "' " +
+                                    std::to_string(user) + " >>'" + (dataRoot / "said.txt").string() + "' 2>&1";
+        std::filesystem::create_directories(dataRoot / "run");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool serving() const {
+        auto health = httplib::Client("127.0.0.1", port).Get("/health");
+        return health && health->status == 200;
+    }
+    std::string said() const { return readFile(dataRoot / "said.txt").value_or(""); }
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        {
+            ServiceDouble probe;  // a free port, given back at once
+            port = probe.port();
+        }
+        settings = settingsFor({{"host", "127.0.0.1"}, {"port", port}, {"scheme", "http"}});
+    }
+
+    int port = 0;
+    std::filesystem::path settings;
+    std::vector<pid_t> users;
+};
+
+TEST_F(SharedStandInTest, TwoRunCommandsShareOneStandInUntilTheLastOfThemLeaves) {
+    const pid_t first = runCommand(), second = runCommand();
+    ASSERT_EQ(script("join", first), 0) << said();
+    ASSERT_TRUE(serving()) << said();
+    ASSERT_EQ(script("join", second), 0) << said();
+    EXPECT_THAT(said(), HasSubstr("another run command started"));
+
+    EXPECT_EQ(script("leave", first), 0) << said();
+    EXPECT_TRUE(serving()) << "the first run command's end stopped the stand-in under the second";
+    EXPECT_EQ(script("leave", second), 0) << said();
+    EXPECT_FALSE(serving()) << "the stand-in outlived the last run command";
+
+    // A run command that ended without leaving keeps nothing running.
+    const pid_t third = runCommand(), fourth = runCommand();
+    ASSERT_EQ(script("join", third), 0) << said();
+    ASSERT_EQ(script("join", fourth), 0) << said();
+    end(fourth);
+    EXPECT_EQ(script("leave", third), 0) << said();
+    EXPECT_FALSE(serving()) << "a run command that is gone kept the stand-in";
+}
+
+TEST_F(SharedStandInTest, AStandInStartedByHandIsUsedAndLeftRunning) {
+    auto line = start({"--settings", settings.string()});
+    ASSERT_TRUE(line) << "it never said that it listens";
+    const pid_t user = runCommand();
+    ASSERT_EQ(script("join", user), 0) << said();
+    EXPECT_THAT(said(), HasSubstr("already listens"));
+    EXPECT_EQ(script("leave", user), 0) << said();
+    EXPECT_TRUE(serving()) << "a run command stopped a stand-in it did not start";
+    EXPECT_EQ(stop(), 0);
+
+    // A port held by another program: the run command stops there.
+    ServiceDouble other;
+    settings = settingsFor({{"host", "127.0.0.1"}, {"port", other.port()}, {"scheme", "http"}});
+    EXPECT_EQ(script("join", user), 1);
+    EXPECT_THAT(said(), HasSubstr("is taken by a program that is not the local stand-in"));
+}
+
 } // namespace
 } // namespace vk::test
 
