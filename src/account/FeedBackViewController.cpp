@@ -1,6 +1,5 @@
 #include "account/FeedBackViewController.h"
 
-#include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
@@ -35,7 +34,7 @@ FeedBackViewController::~FeedBackViewController() = default;
 void FeedBackViewController::loadView() {
     auto scroll = View::make<ScrollView>(Screen::main().bounds());
     scroll->setContentSize(Screen::main().bounds().size());
-    scroll->setBackgroundColor(ColorHelpers::colorFromHexCode("#efefef"));
+    scroll->setBackgroundColor(Theme::paleBackground());
     setView(scroll);
 }
 

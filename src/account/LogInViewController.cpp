@@ -6,7 +6,6 @@
 
 #include "account/SelectRoleView.h"
 #include "account/UserPwdViewController.h"
-#include "common/ColorHelpers.h"
 #include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/RealLineView.h"
@@ -33,8 +32,6 @@ namespace {
 
 // The backdrop: white at the top to a pale tone of the primary colour at the
 // bottom, drawn rather than decoded from a full-screen picture.
-constexpr const char* kBackdropTopHex = "#ffffff";
-constexpr const char* kBackdropBottomHex = "#e5f4fd";
 
 // Vertical positions are given for a screen 480 points high.
 constexpr double kDesignHeight = 480;
@@ -69,8 +66,8 @@ void LogInViewController::createViews() {
     const double H = screen.height;
     View& root = *view();
 
-    background_ = View::make<GradientView>(Rect{0, 0, W, H}, ColorHelpers::colorFromHexCode(kBackdropTopHex),
-                                           ColorHelpers::colorFromHexCode(kBackdropBottomHex));
+    background_ = View::make<GradientView>(Rect{0, 0, W, H}, Theme::loginBackdropTop(),
+                                           Theme::loginBackdropBottom());
     root.addSubview(background_);
 
     logo_ = View::make<ImageView>(Rect{(W - 100) / 2, H * 40 / kDesignHeight, 100, 100});

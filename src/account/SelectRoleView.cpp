@@ -70,7 +70,7 @@ void SelectRoleView::pickAccount(std::vector<UserModel> accounts, std::function<
 }
 
 SelectRoleView::SelectRoleView() : Button(Screen::main().bounds()) {
-    setBackgroundColor(Color::black().withAlpha(0.3f));
+    setBackgroundColor(Theme::pickerDim());
 
     containerView_ = View::make();
     containerView_->setBackgroundColor(Color::whiteColor());

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
+#include "common/Theme.h"
 #include "common/ViewHelpers.h"
 #include "earn/DetailedBillViewController.h"
 #include "model/UserGlobal.h"
@@ -38,7 +38,7 @@ UserInfoMinuteView::UserInfoMinuteView(const Rect& frame) : View(frame) {
     const double W = Screen::main().bounds().width;
 
     bar_ = View::make<View>(Rect{0, 0, W, kBarHeight});
-    bar_->setBackgroundColor(ColorHelpers::colorFromHexCode(kBarColorHex));
+    bar_->setBackgroundColor(Theme::accountBar());
     bar_->setUserInteractionEnabled(true);
     addSubview(bar_);
 
@@ -77,7 +77,7 @@ void UserInfoMinuteView::updateUI() {
     leftLabel_->setAttributedTitle({});
     leftLabel_->setAttributedTitle(StringHelpers::attributedTextSourceString(
         talkTimeText(user->SMinute), user->SMinute, Font::bold(kAmountSize),
-        ColorHelpers::colorFromHexCode(kAmountColorHex), Font::system(kTextSize), Color::whiteColor()));
+        Theme::accountBarHighlight(), Font::system(kTextSize), Color::whiteColor()));
 }
 
 void UserInfoMinuteView::leftLabelClicked() {

@@ -20,8 +20,6 @@ class ViewController;
 class UserInfoMinuteView : public View {
 public:
     static constexpr double kBarHeight = 50;
-    static constexpr const char* kBarColorHex = "#03a9f4";
-    static constexpr const char* kAmountColorHex = "#faed00";
     static constexpr const char* kLoggedOutText = "亲, 您还没登录喔~";
     // Filled with the talk time as the service sends it.
     static constexpr const char* kTalkTimeFormat = "剩余话费: %s";

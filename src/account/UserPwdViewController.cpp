@@ -113,7 +113,7 @@ void UserPwdViewController::createViews() {
         getCodeButton_->setClipsToBounds(true);
         getCodeButton_->setTitle(kCodeButtonTitle);
         getCodeButton_->setTitleColor(Color::whiteColor());
-        getCodeButton_->setTitleColor(Color::white(0.45f), ControlState::Disabled);
+        getCodeButton_->setTitleColor(Theme::disabledTitle(), ControlState::Disabled);
         getCodeButton_->setFont(Font::system(14));
         scrollView_->addSubview(getCodeButton_);
     } else {
@@ -199,7 +199,7 @@ void UserPwdViewController::countBackwards() { updateCodeButtonForCountBackwards
 void UserPwdViewController::updateCodeButtonForCountBackwards() {
     if (!getCodeButton_) return;
     getCodeButton_->setEnabled(false);
-    getCodeButton_->setBackgroundColor(kCountingColor);
+    getCodeButton_->setBackgroundColor(Theme::codeButtonCounting());
     --timerMaxSeconds_;
     if (timerMaxSeconds_ < 0) {
         stopDurationTimer();

@@ -30,7 +30,6 @@ class UserPwdViewController : public BaseViewController {
 public:
     static constexpr int kCountDownSeconds = 60;
     static constexpr double kRowHeight = 50;
-    static constexpr Color kCountingColor = Color::rgba(230.f / 255, 230.f / 255, 230.f / 255);
     static constexpr const char* kCodeButtonTitle = "获得验证码";
     static constexpr const char* kSubmitTitle = "确  定";
     static constexpr const char* kCodeSentText = "获取验证码成功";

@@ -6,13 +6,13 @@
 #include "app/AppAppearance.h"
 #include "account/LogInNaviViewController.h"
 #include "app/FirstInstallPageView.h"
+#include "common/Theme.h"
 #include "common/UpgradePrompt.h"
 #include "app/GlobalData.h"
 #include "call/MakeCallViewController.h"
 #include "account/UserInfoMinuteView.h"
 #include "common/AppInfo.h"
 #include "common/BaseNavigationController.h"
-#include "common/ColorHelpers.h"
 #include "common/NaviRootViewController.h"
 #include "common/ScreenRegistry.h"
 #include "common/SessionScreens.h"
@@ -141,7 +141,7 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
 
     // 5. The tab bar controller.
     tabBar_ = std::make_shared<MainTabBarViewController>();
-    tabBar_->tabBar().setBarTintColor(ColorHelpers::colorFromHexCode(kTabBarColor));
+    tabBar_->tabBar().setBarTintColor(Theme::paleBackground());
     window_->setRootViewController(tabBar_);
 
     // 6. The launch picture that the last launch stored; the launch waits for it.

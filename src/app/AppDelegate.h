@@ -29,8 +29,6 @@ public:
     static constexpr const char* kWechatPayHost = "pay";
     // The launch picture's seconds on the screen.
     static constexpr double kLaunchAdSeconds = 3.0;
-    // The colour of the tab bar (the navigation bars': AppAppearance).
-    static constexpr const char* kTabBarColor = "#efefef";
 
     AppDelegate() = default;
     ~AppDelegate() override = default;

@@ -20,9 +20,6 @@ namespace vk {
 namespace {
 
 constexpr const char* kToneType = "caf";
-const Color kPlaceholderColor = Color::white(0.433f);
-// A pressed key shows this light ground under its digit.
-const Color kPressedKeyColor = Color::white(0.9f);
 constexpr double kEmptyBarAlpha = 0.7;
 constexpr double kCallButtonHeight = 40;
 constexpr double kCallButtonMargin = 30;
@@ -89,7 +86,7 @@ void CallKeyboardView::initKeyButtons() {
     const double width = frame().width;
     const double keyWidth = width / 3;
     const Color primary = Theme::primary();
-    const auto pressed = ImageHelpers::imageWithColor(kPressedKeyColor);
+    const auto pressed = ImageHelpers::imageWithColor(Theme::pressedKey());
     for (int tag = 0; tag < 12; ++tag) {
         const Rect frame{(tag % 3) * keyWidth, (tag / 3) * kKeyHeight, keyWidth, kKeyHeight};
         auto key = View::make<Button>(frame);
@@ -139,10 +136,10 @@ std::shared_ptr<Button> CallKeyboardView::keyButton(int tag) const {
 void CallKeyboardView::showNumber() {
     if (callNum_.empty()) {
         phoneNum_->setText(kPlaceholder);
-        phoneNum_->setTextColor(kPlaceholderColor);
+        phoneNum_->setTextColor(Theme::placeholderText());
         phoneNum_->setFont(Font::system(15));
         phoneNum_->setAlignment(TextAlignment::Right);
-        numberBar_->setBackgroundColor(TableView::groupedBackgroundColor());
+        numberBar_->setBackgroundColor(Theme::groupedBackground());
         numberBar_->setAlpha(kEmptyBarAlpha);
         return;
     }

@@ -19,14 +19,12 @@ namespace vk {
 
 namespace {
 
-const Color kFreeCallColor = Color::rgba(0.169f, 0.655f, 0.282f);
-const Color kOrdinaryCallColor = Color::rgba(0.11f, 0.482f, 0.922f);
 
 std::shared_ptr<Button> makeChoice(const Rect& frame, const std::string& title, int tag) {
     auto button = View::make<Button>(frame);
     button->setTag(tag);
     button->setTitle(title);
-    button->setBackgroundImage(ImageHelpers::imageWithColor(Color::white(0.781f)), ControlState::Highlighted);
+    button->setBackgroundImage(ImageHelpers::imageWithColor(Theme::pressedSheetButton()), ControlState::Highlighted);
     return button;
 }
 
@@ -41,7 +39,7 @@ std::shared_ptr<CallWaysSheetView> CallWaysSheetView::create() {
 CallWaysSheetView::CallWaysSheetView(Key) : View(Screen::main().bounds()) {
     const Rect screen = Screen::main().bounds();
     backView_ = View::make<Button>(screen);
-    backView_->setBackgroundColor(Color::black().withAlpha(0.6f));
+    backView_->setBackgroundColor(Theme::sheetDim());
     addSubview(backView_);
     sheetView_ = View::make<View>(Rect{0, screen.height, screen.width, kSheetHeight});
     sheetView_->setBackgroundColor(Color::whiteColor());
@@ -63,7 +61,7 @@ void CallWaysSheetView::initSubViews() {
                            FreeCall);
     auto ordinary =
         makeChoice(Rect{10, ViewHelpers::getEndYwith(*free, 15), width - 20, 50}, kOrdinaryCallTitle, OrdinaryCall);
-    for (const auto& [button, colour] : {std::pair{free, kFreeCallColor}, std::pair{ordinary, kOrdinaryCallColor}}) {
+    for (const auto& [button, colour] : {std::pair{free, Theme::freeCall()}, std::pair{ordinary, Theme::ordinaryCall()}}) {
         button->setBackgroundColor(colour);
         button->setTitleColor(Color::whiteColor());
         button->setCornerRadius(4);
@@ -71,7 +69,7 @@ void CallWaysSheetView::initSubViews() {
         sheetView_->addSubview(button);
     }
     auto line = View::make<RealLineView>(Rect{10, ViewHelpers::getEndYwith(*ordinary, 20), width - 20, 1},
-                                         Color::white(0.705f));
+                                         Theme::sheetRule());
     sheetView_->addSubview(line);
     auto cancel = makeChoice(Rect{0, ViewHelpers::getEndYwith(*line, 0), width, 60}, kCancelTitle, Cancel);
     cancel->setTitleColor(Theme::darkGrey());

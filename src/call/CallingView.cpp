@@ -27,7 +27,6 @@ constexpr double kButtonRadius = 25;
 constexpr double kDotsWidth = 80;
 constexpr double kDotsHeight = 10;
 
-const Color kOverlayColor = Color::rgba(0.129f, 0.133f, 0.129f, 1);
 
 std::shared_ptr<Label> makeLabel(const Rect& frame) {
     auto label = View::make<Label>(frame);
@@ -57,7 +56,7 @@ std::shared_ptr<CallingView> CallingView::create(const Rect& frame) {
     view->becomeActiveToken_ = NotificationCenter::defaultCenter().addObserver(
         Application::DidBecomeActiveNotification, nullptr,
         view->scope().guard([&self](const Notification&) { self.enterBackgroundNotification(); }));
-    view->setBackgroundColor(kOverlayColor);
+    view->setBackgroundColor(Theme::callingBackground());
     view->dimmer_ = std::make_unique<ProximityDimmer>();
     view->initSubView();
     return view;

@@ -4,6 +4,7 @@
 
 #include "common/AppWindow.h"
 #include "common/LineView.h"
+#include "common/Theme.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -64,7 +65,7 @@ void BaseAlertView::buildViews() {
         titleLabel_ = View::make<Label>(Rect{0, 0, panelWidth, kTitleHeight});
         titleLabel_->setNumberOfLines(2);
         titleLabel_->setAlignment(TextAlignment::Center);
-        titleLabel_->setTextColor(kTitleColor);
+        titleLabel_->setTextColor(Theme::alertTitle());
         titleLabel_->setText(*title_);
         containerView_->addSubview(titleLabel_);
         containerView_->addSubview(View::make<LineView>(Rect{0, kTitleHeight, panelWidth, 0.5}));
@@ -83,7 +84,7 @@ void BaseAlertView::buildViews() {
     for (size_t i = 0; i < buttonsArray_.size(); ++i) {
         if (i >= 1) bottomView_->addSubview(View::make<LineView>(Rect{width * double(i), 0, 0.5, kButtonRowHeight}));
         auto button = View::make<Button>(Rect{width * double(i), 0, width, kButtonHeight});
-        button->setTitleColor(kButtonTitleColor);
+        button->setTitleColor(Theme::link());
         button->setTag(int(i));
         button->setTitle(buttonsArray_[i].label);
         button->addAction(ControlEvent::TouchUpInside, [this](Control& sender) { buttonClicked(sender.tag()); });
@@ -152,7 +153,7 @@ void BaseAlertView::show() {
         for (auto& v : shown) v->removeFromSuperview();
     } else {
         overlay = View::make<Window>(Screen::main().bounds());
-        overlay->setBackgroundColor(kDimColor);
+        overlay->setBackgroundColor(Theme::alertDim());
         overlay->setLevel(Window::LevelAlert + 1);
         gOverlay = overlay;
     }

@@ -34,9 +34,6 @@ public:
     static constexpr double kShowDuration = 0.35;
     static constexpr double kShowStartScale = 1.3;
     static constexpr double kDismissDuration = 0.4;
-    static constexpr Color kTitleColor = Color::white(0.569f);
-    static constexpr Color kButtonTitleColor = Color::rgba(0.204f, 0.627f, 0.98f);
-    static constexpr Color kDimColor = Color::rgba(0, 0, 0, 0.5f);
 
     // A full-screen alert. No title (nullopt) means no title area; the
     // content view may be null (no content). The cancel item is the first

@@ -1,5 +1,6 @@
 #include "common/BaseViewController.h"
 
+#include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "platform/render/Color.h"
 #include "platform/ui/Scope.h"
@@ -9,7 +10,6 @@
 namespace vk {
 
 namespace {
-constexpr Color kBackground = Color::rgba(0.965f, 0.965f, 0.961f, 1);
 } // namespace
 
 BaseViewController::BaseViewController() {
@@ -19,7 +19,7 @@ BaseViewController::BaseViewController() {
 
 void BaseViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(kBackground);
+    view()->setBackgroundColor(Theme::screenBackground());
     createFields();
     createViews();
     createEvents();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/BaseHelper.h"
+#include "common/Theme.h"
 #include "platform/render/Image.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ constexpr int kMenuOpen = 1;
 } // namespace
 
 KZTPageSelectView::KZTPageSelectView(const Rect& frame) : View(frame) {
-    setBackgroundColor(kBackgroundColor);
+    setBackgroundColor(Theme::pageTabsBackground());
 }
 
 KZTPageSelectView::~KZTPageSelectView() {
@@ -246,8 +247,8 @@ void KZTPageSelectView::setPageSelectedWithIndex(int index) {
 
 void KZTPageSelectView::draw(Painter& painter, const Rect& bounds) {
     const double w = bounds.width, h = bounds.height;
-    painter.drawLine({bounds.x, bounds.y}, {bounds.x + w, bounds.y}, kEdgeLineColor, 1);
-    painter.drawLine({bounds.x, bounds.y + h}, {bounds.x + w, bounds.y + h}, kEdgeLineColor, 1);
+    painter.drawLine({bounds.x, bounds.y}, {bounds.x + w, bounds.y}, Theme::pageTabsEdge(), 1);
+    painter.drawLine({bounds.x, bounds.y + h}, {bounds.x + w, bounds.y + h}, Theme::pageTabsEdge(), 1);
 }
 
 } // namespace vk

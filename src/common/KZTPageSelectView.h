@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/KZTPageSelectViewDelegate.h"
+#include "common/Theme.h"
 #include "platform/render/Font.h"
 #include "platform/ui/View.h"
 
@@ -20,9 +21,6 @@ class Label;
 // a red dot and an up/down indicator button for a drop-down menu.
 class KZTPageSelectView : public View {
 public:
-    static constexpr Color kBackgroundColor = Color::rgba(249 / 255.f, 248 / 255.f, 247 / 255.f);
-    static constexpr Color kEdgeLineColor = Color::white(197 / 255.f, 0.75f);
-    static constexpr Color kDefaultSelectedTitleColor = Color::rgba(1, 1, 0);  // yellow
     static constexpr Color kDefaultNormalTitleColor = Color::black();
     static constexpr Font kDefaultTitleFont = Font::system(18);
     static constexpr double kLabelY = 5;
@@ -57,7 +55,7 @@ public:
 
     Color indicatorColor() const { return indicatorColor_; }
     void setIndicatorColor(Color color);
-    Color selectedTitleColor() const { return selectedTitleColor_.value_or(kDefaultSelectedTitleColor); }
+    Color selectedTitleColor() const { return selectedTitleColor_.value_or(Theme::pageTabsSelectedTitle()); }
     // Colours the selected tab at once.
     void setSelectedTitleColor(Color color);
     Color normalTitleColor() const { return normalTitleColor_.value_or(kDefaultNormalTitleColor); }

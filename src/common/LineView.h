@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/Theme.h"
 #include "platform/ui/View.h"
 
 namespace vk {
@@ -11,8 +12,6 @@ namespace vk {
 // half its width wide.
 class LineView : public View {
 public:
-    // White 0.701, opaque.
-    static constexpr Color kDefaultColor = Color::white(0.701f);
 
     LineView() = default;
     // No colour means the default colour.
@@ -21,7 +20,7 @@ public:
     std::optional<Color> lineColor() const { return lineColor_; }
     void setLineColor(std::optional<Color> color);
     // The colour the line is drawn in.
-    Color effectiveColor() const { return lineColor_.value_or(kDefaultColor); }
+    Color effectiveColor() const { return lineColor_.value_or(Theme::separator()); }
 
     void draw(Painter& painter, const Rect& bounds) override;
 

@@ -1,5 +1,6 @@
 #include "common/QVImageValueView.h"
 
+#include "common/Theme.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
@@ -15,7 +16,7 @@ QVImageValueView::QVImageValueView(const Rect& frame, Size imgSize) : QVImageVal
 QVImageValueView::QVImageValueView(const Rect& frame, Size imageSize, double startingPositionX)
     : View(frame), imgSize_(imageSize) {
     setBackgroundColor(Color::whiteColor());
-    setBorder(kBorderWidth, kBorderColor);
+    setBorder(kBorderWidth, Theme::fieldBorder());
     const double width = frame.width, height = frame.height;
 
     iconImgView_ = View::make<ImageView>(

@@ -14,7 +14,6 @@ class TextField;
 class QVImageValueView : public View {
 public:
     // The 1-point border of the input rows.
-    static constexpr Color kBorderColor = Color::rgba(221.f / 255, 228.f / 255, 225.f / 255);
     static constexpr double kBorderWidth = 1;
 
     // Frame W x H, icon w x h: the icon at (10, (H - h) / 2), the field at

@@ -1,6 +1,7 @@
 #include "common/QVValueImageView.h"
 
 #include "common/QVImageValueView.h"
+#include "common/Theme.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -16,7 +17,7 @@ constexpr double kButtonRightGap = 15;
 QVValueImageView::QVValueImageView(const Rect& frame, const std::string& iconName, Block callBack)
     : View(frame), callBack_(std::make_shared<const Block>(std::move(callBack))) {
     setBackgroundColor(Color::whiteColor());
-    setBorder(QVImageValueView::kBorderWidth, QVImageValueView::kBorderColor);
+    setBorder(QVImageValueView::kBorderWidth, Theme::fieldBorder());
     const double width = frame.width, height = frame.height;
 
     textField_ = View::make<TextField>(Rect{kFieldX, 0, width - kFieldWidthLess, height});

@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kAlertSize = 40;
 constexpr double kUnreadableMargin = 20;
-const Color kAlertColor = Color::rgba(1, 0.5f, 0);
 const Color kHighlightColor = Color::redColor();
 // Shown instead of a call for a contact without a number.
 constexpr const char* kNoNumberText = "该联系人没有号码";
@@ -75,7 +74,7 @@ void AddressBookViewController::createViews() {
     sectionAlertView_ = View::make<Label>(Rect{screen.width - 100, 120, kAlertSize, kAlertSize});
     sectionAlertView_->setCornerRadius(kAlertSize / 2);
     sectionAlertView_->setClipsToBounds(true);
-    sectionAlertView_->setBackgroundColor(kAlertColor);
+    sectionAlertView_->setBackgroundColor(Theme::emphasis());
     sectionAlertView_->setTextColor(Color::whiteColor());
     sectionAlertView_->setFont(Font::bold(25));
     sectionAlertView_->setAlignment(TextAlignment::Center);
@@ -189,7 +188,7 @@ std::shared_ptr<View> AddressBookViewController::viewForHeader(TableView& tableV
     if (!model_.isNeedGroup() || section < 0 || static_cast<std::size_t>(section) >= model_.groups().size())
         return nullptr;
     auto header = View::make<Label>(Rect{0, 0, tableView.bounds().width, kHeaderHeight});
-    header->setBackgroundColor(TableView::groupedBackgroundColor());
+    header->setBackgroundColor(Theme::groupedBackground());
     header->setText("  " + model_.groups()[static_cast<std::size_t>(section)].key);
     return header;
 }

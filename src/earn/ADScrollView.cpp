@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/ImageHelpers.h"
+#include "common/Theme.h"
 #include "earn/ADImageView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
@@ -17,7 +18,6 @@ namespace vk {
 namespace {
 // The title band: 30 points on a 480-point-high screen, in proportion on others.
 double titleBandHeight() { return 30 * Screen::main().bounds().height / 480; }
-const Color kTitleBandColor = Color::rgba(0, 0, 0, 0.4f);
 } // namespace
 
 std::shared_ptr<ADScrollView> ADScrollView::make(const Rect& frame, double animationDuration,
@@ -210,7 +210,7 @@ std::shared_ptr<CollectionViewCell> ADScrollView::cellForItem(CollectionView& co
     if (!band) {
         auto madeBand = View::make();
         madeBand->setTag(kTitleBandTag);
-        madeBand->setBackgroundColor(kTitleBandColor);
+        madeBand->setBackgroundColor(Theme::captionBand());
         auto caption = View::make<Label>();
         caption->setTag(kTitleLabelTag);
         caption->setTextColor(Color::whiteColor());

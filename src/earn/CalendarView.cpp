@@ -20,8 +20,6 @@ namespace vk {
 namespace {
 
 const Color kBlue = Theme::primary();
-const Color kTrackOff = Color::white(0.868f);
-const Color kLineColor = Color::rgba(0.245f, 0.604f, 1.0f);
 const Color kGrey = Color::gray();
 constexpr const char* kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
 
@@ -66,7 +64,7 @@ void CalendarView::build(double date) {
     addSubview(remindLabel);
     // The whole track takes taps, the knob's place or not.
     track_ = View::make<Button>(Rect{width - 61, 4.5, 51, 31});
-    track_->setBackgroundColor(kTrackOff);
+    track_->setBackgroundColor(Theme::switchOff());
     track_->setCornerRadius(15);
     track_->setClipsToBounds(true);
     track_->addAction(ControlEvent::TouchUpInside, [this] { switchBtnClicked(); });
@@ -81,7 +79,7 @@ void CalendarView::build(double date) {
     switchBtn_->addAction(ControlEvent::TouchUpInside, [this] { switchBtnClicked(); });
     track_->addSubview(switchBtn_);
 
-    addSubview(std::make_shared<RealLineView>(Rect{10, 40, width - 20, 3}, kLineColor));
+    addSubview(std::make_shared<RealLineView>(Rect{10, 40, width - 20, 3}, Theme::calendarRule()));
 
     for (int j = 0; j < 7; ++j) {
         auto label = View::make<Label>(Rect{10 + j * column, 53, column, 20});
@@ -139,7 +137,7 @@ void CalendarView::moveKnob(bool on) {
         Rect knob = switchBtn_->frame();
         knob.x = on ? kKnobOn : kKnobOff;
         switchBtn_->setFrame(knob);
-        track_->setBackgroundColor(on ? kBlue : kTrackOff);
+        track_->setBackgroundColor(on ? kBlue : Theme::switchOff());
     });
 }
 

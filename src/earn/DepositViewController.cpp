@@ -48,7 +48,6 @@ const MenuItem kTestUserMenu[] = {
 };
 
 // The grouped-table background of the platform.
-const Color kGroupedBackground = Color::rgba(0.937f, 0.937f, 0.957f);
 
 } // namespace
 
@@ -66,7 +65,7 @@ void DepositViewController::viewDidLoad() {
         scope().observe(name, [this](const Notification&) { updateUIByUserInfoChanged(); });
 
     setTitle(kTitle);
-    view()->setBackgroundColor(kGroupedBackground);
+    view()->setBackgroundColor(Theme::groupedBackground());
     ADArray_.clear();
 
     // The menu at the bottom.
@@ -107,7 +106,7 @@ void DepositViewController::viewDidLoad() {
 
     // The two-slot panel between the header and the menu.
     collectionView_ = View::make<CollectionView>(Rect{0, panelTop, W, menuBar_->frame().y - panelTop - 10});
-    collectionView_->setBackgroundColor(kGroupedBackground);
+    collectionView_->setBackgroundColor(Theme::groupedBackground());
     collectionView_->registerCell(kCellIdentifier, [] { return View::make<CollectionViewCell>(kCellIdentifier); });
     collectionView_->setShowsHorizontalScrollIndicator(false);
     collectionView_->setDataSource(std::weak_ptr<CollectionViewDataSource>(weakSelfAs<DepositViewController>()));

@@ -28,7 +28,7 @@ std::shared_ptr<Label> makeCircle(const Rect& frame) {
     label->setAlignment(TextAlignment::Center);
     label->setNumberOfLines(2);
     label->setFont(Font::system(17));
-    label->setBackgroundColor(DetailedBillViewController::kAccentColor);
+    label->setBackgroundColor(Theme::billAccent());
     label->setCornerRadius(frame.width / 2);
     label->setClipsToBounds(true);
     return label;
@@ -60,11 +60,11 @@ void DetailedBillViewController::createViews() {
     cashingOutButton_ = View::make<Button>(Rect{(W - 120) / 2, ViewHelpers::getEndYwith(*moneyLabel_, 5), 120, 40});
     cashingOutButton_->setBackgroundColor(Color::whiteColor());
     cashingOutButton_->setTitle("提现");
-    cashingOutButton_->setTitleColor(kAccentColor);
+    cashingOutButton_->setTitleColor(Theme::billAccent());
     cashingOutButton_->setTitleColor(Color::gray(), ControlState::Highlighted);
     cashingOutButton_->setImage(Image::named("common_dialog_icon_pay"));
     cashingOutButton_->setImageEdgeInsets({0, 0, 0, 15});
-    cashingOutButton_->setBorder(1, kAccentColor);
+    cashingOutButton_->setBorder(1, Theme::billAccent());
     cashingOutButton_->setCornerRadius(5);
     cashingOutButton_->setClipsToBounds(true);
     root.addSubview(cashingOutButton_);

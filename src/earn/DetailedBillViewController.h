@@ -21,7 +21,6 @@ class Label;
 class DetailedBillViewController : public DetailedPagesViewController {
 public:
     // The circles' colour.
-    static constexpr Color kAccentColor = Color::rgba(0.977f, 0.437f, 0.197f, 1);
 
     DetailedBillViewController();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "common/Theme.h"
 #include "common/TimerHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -184,7 +185,7 @@ void RWLaunchAdMonitor::showImageOnView(View& view, double seconds) {
                       [](Control& sender) { showAdDetail(static_cast<Button&>(sender)); });
 
     auto label = View::make<Label>(Rect{w - 70, 30, 60, 30});
-    label->setBackgroundColor(Color::black().withAlpha(0.4f));
+    label->setBackgroundColor(Theme::captionBand());
     label->setTextColor(Color::whiteColor());
     label->setAlignment(TextAlignment::Center);
     label->setFont(Font::system(15));

@@ -15,7 +15,6 @@
 namespace vk {
 
 namespace {
-const Color kRewardColor = Color::rgba(1.0f, 0.5f, 0.0f);  // orange
 }
 
 ReceiveADView::ReceiveADView() : View(Screen::main().bounds()) {
@@ -28,7 +27,7 @@ ReceiveADView::ReceiveADView() : View(Screen::main().bounds()) {
 
     contentLabel_ = View::make<Label>(Rect{0, adView_->frame().maxY(), width, 80});
     contentLabel_->setFont(Font::bold(20));
-    contentLabel_->setTextColor(kRewardColor);
+    contentLabel_->setTextColor(Theme::emphasis());
     contentLabel_->setAlignment(TextAlignment::Center);
     addSubview(contentLabel_);
 

@@ -28,7 +28,6 @@ namespace vk {
 namespace {
 
 
-const Color kGroupedBackground = Color::rgba(0.937f, 0.937f, 0.957f);
 const Color kGrey = Color::gray();
 const Color kRuleColor = Theme::darkGrey();
 
@@ -50,7 +49,7 @@ void SigninViewController::viewDidLoad() {
     const double W = screen.width;
     const double H = screen.height;
     setTitle(kTitle);
-    view()->setBackgroundColor(kGroupedBackground);
+    view()->setBackgroundColor(Theme::groupedBackground());
     AnalyticsHelper::event("MakeMoneyBySign");
     ADArray_.clear();
 
@@ -73,7 +72,7 @@ void SigninViewController::viewDidLoad() {
     signinBtn_->setFont(Font::system(15));
     signinBtn_->setTitleColor(Color::whiteColor());
     signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Theme::primary()));
-    signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Color::white(0.704f)), ControlState::Disabled);
+    signinBtn_->setBackgroundImage(ImageHelpers::imageWithColor(Theme::disabledButton()), ControlState::Disabled);
     signinBtn_->setCornerRadius(4);
     signinBtn_->setClipsToBounds(true);
     signinBtn_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { signinBtnClicked(); }));
@@ -87,7 +86,7 @@ void SigninViewController::viewDidLoad() {
 
     signWallBtn_ = View::make<Button>(Rect{(W - 120) / 2, ViewHelpers::getEndYwith(*calendar_, 20), 120, 30});
     signWallBtn_->setTitle(kSignWallTitle);
-    signWallBtn_->setTitleColor(Color::rgba(0.204f, 0.627f, 0.98f));
+    signWallBtn_->setTitleColor(Theme::link());
     signWallBtn_->setFont(Font::system(15));
     signWallBtn_->addAction(ControlEvent::TouchUpInside, scope().guard([this] { signWallBtnClicked(); }));
     signWallBtn_->setHidden(UserGlobal::sharedUserGlobal().getIsTestUser());
@@ -96,7 +95,7 @@ void SigninViewController::viewDidLoad() {
     const double wallBottom = ViewHelpers::getEndYwith(*signWallBtn_, 0);
     scrollView_->addSubview(std::make_shared<RealLineView>(Rect{0, wallBottom + 30, W, 1}, kRuleColor));
     auto rulesTitle = View::make<Label>(Rect{(W - 100) / 2, wallBottom + 20, 100, 20});
-    rulesTitle->setBackgroundColor(kGroupedBackground);
+    rulesTitle->setBackgroundColor(Theme::groupedBackground());
     rulesTitle->setText(kRulesTitle);
     rulesTitle->setTextColor(kRuleColor);
     rulesTitle->setAlignment(TextAlignment::Center);

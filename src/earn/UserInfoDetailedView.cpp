@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
@@ -16,7 +15,6 @@ namespace vk {
 
 namespace {
 
-const Color kYellow = ColorHelpers::colorFromHexCode("#faed00");
 constexpr double kFigureSize = 18;
 constexpr double kTextSize = 15;
 // A figure ends at least this far from the header's right edge, in type at
@@ -38,15 +36,15 @@ UserInfoDetailedView::UserInfoDetailedView(const Rect& frame) : Button(frame) {
     const double w = frame.width;
     const double h = frame.height;
     setUserInteractionEnabled(true);
-    setBackgroundColor(ColorHelpers::colorFromHexCode("#03a9f4"));
+    setBackgroundColor(Theme::accountBar());
 
     loginTextLabel_ = whiteLabel({w - 310, 0, 210, h}, "亲, 您还没登录喔~");
     loginTextLabel_->setAlignment(TextAlignment::Center);
     loginInBtn_ = View::make<Button>(Rect{w - 90, (h - 30) / 2, 80, 30});
     loginInBtn_->setTitle("登录");
-    loginInBtn_->setTitleColor(kYellow);
+    loginInBtn_->setTitleColor(Theme::accountBarHighlight());
     loginInBtn_->setFont(Font::system(15));
-    loginInBtn_->setBorder(1, kYellow);
+    loginInBtn_->setBorder(1, Theme::accountBarHighlight());
     loginInBtn_->setCornerRadius(8);
     // The button is this header's own subview: it never outlives it.
     loginInBtn_->addAction(ControlEvent::TouchUpInside, [this] { loginInBtnClicked(); });
@@ -96,7 +94,7 @@ void UserInfoDetailedView::setFigure(Label& label, const std::string& text, cons
         AttributedString figure =
             smaller == 0 ? getAttributedTextWith(text, part)
                          : StringHelpers::attributedTextSourceString(text, part, Font::bold(kFigureSize - smaller),
-                                                                     kYellow, Font::system(kTextSize - smaller),
+                                                                     Theme::accountBarHighlight(), Font::system(kTextSize - smaller),
                                                                      Color::whiteColor());
         if (smaller >= kMostSmaller || TextLayout::make(figure, label.textStyle(), 0)->size().width <= room) {
             label.setAttributedText(std::move(figure));
@@ -108,7 +106,7 @@ void UserInfoDetailedView::setFigure(Label& label, const std::string& text, cons
 void UserInfoDetailedView::loginInBtnClicked() { UIViewHelper::showLoginViewControllerWithCompletion(nullptr); }
 
 AttributedString UserInfoDetailedView::getAttributedTextWith(const std::string& text, const std::string& part) {
-    return StringHelpers::attributedTextSourceString(text, part, Font::bold(kFigureSize), kYellow,
+    return StringHelpers::attributedTextSourceString(text, part, Font::bold(kFigureSize), Theme::accountBarHighlight(),
                                                      Font::system(kTextSize), Color::whiteColor());
 }
 

@@ -80,7 +80,7 @@ std::shared_ptr<Label> makeSectionLabel(double width, double y, const char* text
 PrepayViewController::PrepayViewController() { setTitle(kTitle); }
 
 void PrepayViewController::createViews() {
-    view()->setBackgroundColor(TableView::groupedBackgroundColor());
+    view()->setBackgroundColor(Theme::groupedBackground());
     navigationItem().setRightBarButtonItem(BarButtonItem::withImage(
         Image::named("payRecord"), BarButtonItem::Style::Plain, scope().guard([this] { rightItemClicked(); })));
 

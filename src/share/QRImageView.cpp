@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/Theme.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/QrCode.h"
@@ -21,7 +22,7 @@ std::shared_ptr<QRImageView> QRImageView::create(const Rect& frame, const std::s
 }
 
 Color QRImageView::recolour(std::uint32_t rgb) {
-    return rgb >= kLightThreshold ? Color::clear() : kModuleColor;
+    return rgb >= kLightThreshold ? Color::clear() : Theme::qrModules();
 }
 
 void QRImageView::setUrlStr(const std::string& urlStr) {

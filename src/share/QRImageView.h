@@ -25,7 +25,6 @@ public:
     // Colours of the drawn code: a pixel whose 0xRRGGBB is at least
     // kLightThreshold becomes transparent, any other the module colour.
     static constexpr std::uint32_t kLightThreshold = 0x999999;
-    static constexpr Color kModuleColor = Color::rgba(60 / 255.f, 74 / 255.f, 89 / 255.f);
     static Color recolour(std::uint32_t rgb);
 
 private:

@@ -3,7 +3,6 @@
 #include "account/UserInfoMinuteView.h"
 #include "common/AnalyticsHelper.h"
 #include "common/CommandFailure.h"
-#include "common/ColorHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIAlertViewBlock.h"
@@ -41,7 +40,6 @@ constexpr double kCircleInset = 6;
 constexpr double kQrAreaHeight = 200;
 constexpr double kQrSide = 150;
 constexpr double kCaptionHeight = 40;
-constexpr const char* kDarkText = "#333333";
 
 // A light, opaque ground for the saved picture, so light modules are not
 // transparent in a photo viewer and the code scans.
@@ -85,7 +83,7 @@ void ShareViewController::viewDidLoad() {
     auto invite = View::make<Label>(Rect{0, banner->frame().maxY() + 10, W, 20});
     invite->setText("分享给小伙伴们");
     invite->setAlignment(TextAlignment::Center);
-    invite->setTextColor(ColorHelpers::colorFromHexCode(kDarkText));
+    invite->setTextColor(Theme::darkText());
     invite->setFont(Font::system(14));
     invite->setNumberOfLines(0);
     scrollView_->addSubview(invite);
@@ -118,7 +116,7 @@ void ShareViewController::viewDidLoad() {
     qrCodeLable_ = View::make<Label>(Rect{0, 0, W, kCaptionHeight});
     qrCodeLable_->setNumberOfLines(2);
     qrCodeLable_->setAlignment(TextAlignment::Center);
-    qrCodeLable_->setTextColor(ColorHelpers::colorFromHexCode(kDarkText));
+    qrCodeLable_->setTextColor(Theme::darkText());
     qrArea_->addSubview(qrCodeLable_);
     qrCodeImageView_ = View::make<QRImageView>(Rect{(W - kQrSide) / 2, kCaptionHeight, kQrSide, kQrSide});
     auto icon = View::make<ImageView>(Rect{60, 60, 30, 30});

@@ -21,6 +21,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Utf8.h"
 #include "common/ColorHelpers.h"
+#include "common/Theme.h"
 #include "service/UserModuleData.h"
 
 namespace vk::test {
@@ -317,7 +318,7 @@ TEST_F(UserPwdFormTest, TheCodeRequestCarriesItsOriginAndCountsDownAMinute) {
         EXPECT_EQ(keyWindowMessage(), "获取验证码成功");
         EXPECT_FALSE(button.isEnabled());
         EXPECT_EQ(button.currentTitle(), "59秒") << "59 at once";
-        EXPECT_EQ(button.backgroundColor(), UserPwdViewController::kCountingColor);
+        EXPECT_EQ(button.backgroundColor(), Theme::codeButtonCounting());
         EXPECT_FALSE(ui.tap(&button) && service.requestsFor("GetRandomCode").size() > 1);
         advance(1);
         EXPECT_EQ(button.currentTitle(), "58秒");

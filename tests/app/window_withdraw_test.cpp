@@ -15,6 +15,7 @@
 #include "common/ColorHelpers.h"
 #include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
+#include "common/Theme.h"
 #include "earn/DetailedBillViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -120,7 +121,7 @@ TEST_F(WindowWithdrawTest, APersonWithdrawsFromThePersonalCentreAndComesBackToTh
         << "the balance screen asked for no bills";
     auto balanceShown = settledSnapshot(shots);
     ASSERT_NE(balanceShown, nullptr);
-    const Color accent = DetailedBillViewController::kAccentColor;
+    const Color accent = Theme::billAccent();
     EXPECT_TRUE(colorNear(at(*balanceShown, scale, targets.moneyCircle), accent, tolerance)) << "no balance circle";
 
     ASSERT_TRUE(changesScreen([&] { return click(targets.withdrawButton); })) << "the withdrawal screen did not open";
