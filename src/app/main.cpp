@@ -7,7 +7,6 @@
 #include "platform/core/Memory.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
-#include "platform/device/Device.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/TextLayout.h"
 #include "platform/shell/Shell.h"
@@ -32,14 +31,9 @@ int main(int argc, char** argv) {
     // their own: started first, the reading is done by the time the launch
     // lays out its first text, instead of that text waiting for it.
     vk::TextLayout::prepareFonts();
+    // The settings, checked; the platform configured from them (device
+    // profile, data folder, sharing apps).
     auto settings = vk::AppSettings::loadOrExit(argc, argv);
-
-    vk::DeviceProfile profile;
-    profile.model = settings->text(vk::setting::deviceModel);
-    profile.systemVersion = settings->text(vk::setting::deviceSystemVersion);
-    profile.screenSize = {settings->number(vk::setting::screenWidth), settings->number(vk::setting::screenHeight)};
-    profile.screenScale = settings->number(vk::setting::screenScale);
-    vk::Device::configure(profile);
 
     // Without a writable data folder nothing would be saved: stop and say so,
     // as a broken settings file does.

@@ -6,7 +6,9 @@
 
 #include "platform/clients/ShareClient.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/Settings.h"
 #include "service/SettingKeys.h"
 
 namespace vk {
@@ -66,6 +68,13 @@ std::optional<std::filesystem::path> AppSettings::dataRoot(const Settings& setti
 }
 
 void AppSettings::configurePlatform(const Settings& settings) {
+    DeviceProfile profile;
+    profile.model = settings.text(setting::deviceModel);
+    profile.systemVersion = settings.text(setting::deviceSystemVersion);
+    profile.screenSize = {settings.number(setting::screenWidth), settings.number(setting::screenHeight)};
+    profile.screenScale = settings.number(setting::screenScale);
+    Device::configure(profile);
+
     AppPaths::configure(dataRoot(settings));
 
     markSharingApp(settings, setting::sharingWechatInstalled,

@@ -4,10 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/storage/Settings.h"
 #include "platform/storage/SettingsError.h"
 
 namespace vk {
+
+class Settings;
 
 // The app's reading of its settings file, whose keys SettingKeys.h names:
 // which keys the app cannot start without and what each must hold, and what
@@ -23,11 +24,12 @@ public:
     // ends the process with exit code 2.
     static std::shared_ptr<const Settings> loadOrExit(int argc, const char* const argv[]);
 
-    // Hands the platform what the settings say of it: the data root
-    // (dataRoot() below) and which
-    // apps to share to the phone has (sharing.wechatInstalled and
-    // sharing.qqInstalled; installed when absent, and when not true or false,
-    // which is logged).
+    // Hands the platform what the settings say of it, the one place that
+    // does: the device profile (device.model, device.systemVersion and
+    // device.screen's width, height and scale), the data root (dataRoot()
+    // below) and which apps to share to the phone has (sharing.wechatInstalled
+    // and sharing.qqInstalled; installed when absent, and when not true or
+    // false, which is logged). The device keys are required (checkRequired).
     static void configurePlatform(const Settings& settings);
 
     // The data root that storage.dataRoot names: "~/…" starts at the home

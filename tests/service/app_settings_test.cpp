@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clients/ShareClient.h"
+#include "platform/device/Device.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
@@ -56,6 +57,7 @@ protected:
     }
     void TearDown() override {
         ShareClient::install(nullptr);
+        Device::current().reset();
         TestEnvironment::TearDown();
     }
 };
@@ -196,6 +198,22 @@ TEST_F(AppSettingsTest, TheSharingFlagsSayWhichAppsThePhoneHas) {
         for (auto p : qq) EXPECT_EQ(client.isPlatformInstalled(p), c.qqInstalled) << sharePlatformName(p);
         for (auto p : others) EXPECT_TRUE(client.isPlatformInstalled(p)) << sharePlatformName(p);
     }
+}
+
+TEST_F(AppSettingsTest, TheDeviceSettingsDescribeThePhone) {
+    Device::current().reset();
+    auto document = testSettings();
+    document["device"]["model"] = "iPhone8,2";
+    document["device"]["systemVersion"] = "10.3";
+    document["device"]["screen"] = {{"width", 414}, {"height", 736}, {"scale", 3}};
+    AppSettings::configurePlatform(Settings(document, "phone.json"));
+
+    const DeviceProfile profile = Device::current().profile();
+    EXPECT_EQ(profile.model, "iPhone8,2");
+    EXPECT_EQ(profile.systemVersion, "10.3");
+    EXPECT_DOUBLE_EQ(profile.screenSize.width, 414);
+    EXPECT_DOUBLE_EQ(profile.screenSize.height, 736);
+    EXPECT_DOUBLE_EQ(profile.screenScale, 3);
 }
 
 TEST_F(AppSettingsTest, TheDataRootSettingChoosesTheRootUntilAnotherIsInstalled) {
