@@ -72,6 +72,15 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int kSampleBook = 42;  // the run command's sample book stands for this count
 
+// The dial screen reads the address book as the app has it do.
+MakeCallViewController::Needs dialScreenNeeds() {
+    MakeCallViewController::Needs needs;
+    needs.readContacts = [](std::function<void(std::vector<DialContact>)> done) {
+        AddressBookLoader::loadNumbers(std::move(done));
+    };
+    return needs;
+}
+
 // The world of the screens: settings of a service nobody answers (its
 // requests fail at once), the phone's screen, a logged-in user, and a data
 // folder per data set (its address book and call records).
@@ -112,8 +121,6 @@ public:
         user.Password = "x";
         user.Level = 3;
         UserGlobal::sharedUserGlobal().setUserModel(user);
-        MakeCallViewController::setContactsReader(
-            [](std::function<void(std::vector<DialContact>)> done) { AddressBookLoader::loadNumbers(std::move(done)); });
     }
     ~World() {
         Queue::global().waitIdle();
@@ -284,7 +291,7 @@ BENCHMARK(BM_ModelSearchKey)->ArgsProduct({kContactSets})->Unit(benchmark::kMill
 // The dial screen with the contacts (range 0) and the call records (range 1).
 void BM_DialKey(benchmark::State& state) {
     world().use(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    auto screen = std::make_shared<MakeCallViewController>();
+    auto screen = std::make_shared<MakeCallViewController>(dialScreenNeeds());
     Phone phone(screen);
     double longest = 0;
     // Read: the contacts and records are among the matches of "13".
@@ -414,7 +421,7 @@ int measurePeak(const std::string& what, int count) {
     auto load = [](int contacts, int recordCount, int expectRecords) {
         world().use(contacts, recordCount);
         double longest = 0;
-        auto dial = std::make_shared<MakeCallViewController>();
+        auto dial = std::make_shared<MakeCallViewController>(dialScreenNeeds());
         Phone phone(dial);
         dial->viewWillAppear(false);
         dial->keyboardView()->keyButtonClicked(0);  // "1"

@@ -49,7 +49,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
-#include "service/CallModuleData.h"
+#include "service/AppHooks.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
 #include "service/SettingKeys.h"
@@ -59,16 +59,6 @@
 namespace vk {
 
 namespace {
-
-AppDelegate::UrlHandler& alipayReturnHandler() {
-    static AppDelegate::UrlHandler handler;
-    return handler;
-}
-
-std::weak_ptr<WechatResponseDelegate>& wechatPaymentDelegate() {
-    static std::weak_ptr<WechatResponseDelegate> delegate;
-    return delegate;
-}
 
 // The host of an opened URL; nothing when the text has none.
 std::optional<std::string> hostOf(const std::string& url) {
@@ -92,18 +82,35 @@ std::string pushAlertText(const nlohmann::json& userInfo) {
     return {};
 }
 
+// What the dial screen needs of the rest of the app: the address book's
+// numbers and the pad flag of the tabs.
+MakeCallViewController::Needs dialScreenNeeds() {
+    MakeCallViewController::Needs needs;
+    // Read off the main thread: a heavy user's book takes a while.
+    needs.readContacts = [](std::function<void(std::vector<DialContact>)> done) {
+        AddressBookLoader::loadNumbers(std::move(done));
+    };
+    needs.padHiddenByDrag = [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); };
+    return needs;
+}
+
 } // namespace
 
-void AppDelegate::setAlipayReturnHandler(UrlHandler handler) { alipayReturnHandler() = std::move(handler); }
-
-void AppDelegate::setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate> delegate) {
-    wechatPaymentDelegate() = std::move(delegate);
+AppDelegate::PaymentReturns AppDelegate::PaymentReturns::managers() {
+    return {[](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); },
+            WechatPayManager::shareWechatPayManager()};
 }
+
+AppDelegate::AppDelegate() : AppDelegate(PaymentReturns::managers()) {}
+
+AppDelegate::AppDelegate(PaymentReturns paymentReturns) : paymentReturns_(std::move(paymentReturns)) {}
 
 std::shared_ptr<NavigationController> AppDelegate::makeTab(MainTabBarViewController::Tab tab) {
     std::shared_ptr<NavigationController> navigation;
     switch (tab) {
-    case MainTabBarViewController::DialTab: navigation = ViewController::make<MakeCallNaviController>(); break;
+    case MainTabBarViewController::DialTab:
+        navigation = ViewController::make<MakeCallNaviController>(dialScreenNeeds());
+        break;
     case MainTabBarViewController::MallTab: navigation = ViewController::make<EMallNaviViewController>(); break;
     case MainTabBarViewController::ShareTab: navigation = ViewController::make<ShareNaviController>(); break;
     case MainTabBarViewController::EarnTab: navigation = ViewController::make<DepositNaviController>(); break;
@@ -134,7 +141,7 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     Session::restore();
     SessionScreens::install();
     registerScreens();
-    CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
+    AppHooks::installAddressBook(ABDataManager::namedNumbersNow);
 
     // 4. Fields stay above the keyboard; a touch outside ends the editing.
     KeyboardManager::shared().setEnabled(true);
@@ -154,16 +161,11 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
 
     // 8. The four tabs; the dial screen reads the address book, opens the
     // records and contacts screen and hides its pad through the app.
-    installDialScreenHooks();
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (size_t i = 0; i < MainTabBarViewController::kTabCount; ++i) {
         tabs.push_back(makeTab(MainTabBarViewController::Tab(i)));
     }
     tabBar_->setViewControllers(std::move(tabs));
-    // The person icon opens the personal centre, logged in or not.
-    // The payment apps come back to the payment managers.
-    setAlipayReturnHandler([](const std::string& url) { return AliPayManager::shareAliPayManager().handleOpenURL(url); });
-    setWechatPaymentDelegate(WechatPayManager::shareWechatPayManager());
 
     // 9, 10. Every navigation bar: the primary colour, no hairline, white
     // items and titles; the light status bar.
@@ -186,14 +188,6 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
     // 14. Analytics and push.
     startClients(options);
     return true;
-}
-
-void AppDelegate::installDialScreenHooks() {
-    // Read off the main thread: a heavy user's book takes a while.
-    MakeCallViewController::setContactsReader(
-        [](std::function<void(std::vector<DialContact>)> done) { AddressBookLoader::loadNumbers(std::move(done)); });
-    MakeCallViewController::setPadHiddenByDragHandler(
-        [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); });
 }
 
 void AppDelegate::registerScreens() {
@@ -231,11 +225,11 @@ void AppDelegate::applicationWillEnterForeground() { scope_.keep(UserModuleData:
 bool AppDelegate::openURL(const std::string& url, const std::string&) {
     auto host = hostOf(url);
     if (host == kAlipayHost) {
-        if (auto& handler = alipayReturnHandler()) return handler(url);
+        if (const auto& handler = paymentReturns_.alipay) return handler(url);
         log::warning("app: an Alipay return came with nobody to take it");
         return false;
     }
-    if (host == kWechatPayHost) return WechatClient::shared().handleOpenURL(url, wechatPaymentDelegate());
+    if (host == kWechatPayHost) return WechatClient::shared().handleOpenURL(url, paymentReturns_.wechat);
     return ShareClient::shared().handleOpenURL(url);
 }
 

@@ -30,7 +30,19 @@ public:
     // The launch picture's seconds on the screen.
     static constexpr double kLaunchAdSeconds = 3.0;
 
-    AppDelegate() = default;
+    // Where payment return URLs go. The Alipay handler answers whether it
+    // took the URL (none: not handled); the WeChat delegate receives the
+    // payment responses that the WeChat client decodes.
+    struct PaymentReturns {
+        std::function<bool(const std::string& url)> alipay;
+        std::weak_ptr<WechatResponseDelegate> wechat;
+        // The app's own: the Alipay and WeChat Pay managers.
+        static PaymentReturns managers();
+    };
+
+    // The payment apps come back to the payment managers.
+    AppDelegate();
+    explicit AppDelegate(PaymentReturns paymentReturns);
     ~AppDelegate() override = default;
 
     // The app window; nullptr before the launch.
@@ -72,21 +84,11 @@ public:
     // The navigation controller of a tab with its root screen and tab item.
     static std::shared_ptr<NavigationController> makeTab(MainTabBarViewController::Tab tab);
 
-    // Where payment return URLs go. The Alipay handler answers whether it
-    // took the URL (none set: not handled); the WeChat delegate receives the
-    // payment responses that the WeChat client decodes. Main thread.
-    using UrlHandler = std::function<bool(const std::string& url)>;
-    static void setAlipayReturnHandler(UrlHandler handler);
-    static void setWechatPaymentDelegate(std::weak_ptr<WechatResponseDelegate> delegate);
-
-    // What the dial screen needs of the rest of the app: the address book's
-    // numbers and the pad flag of the tabs.
-    static void installDialScreenHooks();
-
 private:
     void startLaunchAd(const std::string& address);
     void startClients(const nlohmann::json& options);
 
+    PaymentReturns paymentReturns_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<MainTabBarViewController> tabBar_;
     // What the delegate hears, asks and is answered ends with it: the launch

@@ -33,16 +33,6 @@ constexpr double kHeaderHeight = 50;
 constexpr double kLowPadOffset = 245;
 constexpr double kBannerSeconds = 3.0;
 
-MakeCallViewController::ContactsReader& contactsReader() {
-    static MakeCallViewController::ContactsReader reader;
-    return reader;
-}
-
-std::function<void()>& padHiddenByDragHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 } // namespace
 
 DialScreenLayout DialScreenLayout::forScreen(Size screen) {
@@ -59,13 +49,7 @@ DialScreenLayout DialScreenLayout::forScreen(Size screen) {
     return layout;
 }
 
-void MakeCallViewController::setContactsReader(ContactsReader reader) { contactsReader() = std::move(reader); }
-
-void MakeCallViewController::setPadHiddenByDragHandler(std::function<void()> handler) {
-    padHiddenByDragHandler() = std::move(handler);
-}
-
-MakeCallViewController::MakeCallViewController() { setTitle(kTitle); }
+MakeCallViewController::MakeCallViewController(Needs needs) : needs_(std::move(needs)) { setTitle(kTitle); }
 
 void MakeCallViewController::createViews() {
     view()->setBackgroundColor(Color::whiteColor());
@@ -194,7 +178,7 @@ void MakeCallViewController::requestCallHistory() {
 }
 
 void MakeCallViewController::readAddBookList() {
-    auto& reader = contactsReader();
+    const auto& reader = needs_.readContacts;
     if (!reader) return;
     if (readAfterFirstFrame(contactsAfterFirstFrame_, &MakeCallViewController::readAddBookList)) return;
     reader(scope().guard([this](std::vector<DialContact> contacts) {
@@ -303,7 +287,7 @@ void MakeCallViewController::didSelectRow(TableView& tableView, const IndexPath&
 
 void MakeCallViewController::scrollViewWillBeginDragging(ScrollView&) {
     setKeypadHidden(true);
-    if (auto& handler = padHiddenByDragHandler()) handler();
+    if (const auto& handler = needs_.padHiddenByDrag) handler();
 }
 
 bool MakeCallViewController::isMatchListHidden() const { return !tableView_ || tableView_->isHidden(); }
@@ -312,7 +296,7 @@ void MakeCallViewController::setKeypadHidden(bool hidden) {
     if (keyboardView_) keyboardView_->setHidden(hidden);
 }
 
-MakeCallNaviController::MakeCallNaviController()
-    : BaseNavigationController(std::make_shared<MakeCallViewController>()) {}
+MakeCallNaviController::MakeCallNaviController(MakeCallViewController::Needs needs)
+    : BaseNavigationController(std::make_shared<MakeCallViewController>(std::move(needs))) {}
 
 } // namespace vk

@@ -62,15 +62,19 @@ public:
     static constexpr double kPadSeconds = 0.2;
     static constexpr double kAccountInfoDelay = 3.0;
 
-    // The contacts' numbers, read through what the app installs: `done`
-    // gets them (on the main thread) once they are read; never called when
-    // the address book cannot be read.
+    // The contacts' numbers: `done` gets them (on the main thread) once they
+    // are read; never called when the address book cannot be read.
     using ContactsReader = std::function<void(std::function<void(std::vector<DialContact>)> done)>;
-    static void setContactsReader(ContactsReader reader);
-    // Told when a drag of the match list hid the pad.
-    static void setPadHiddenByDragHandler(std::function<void()> handler);
+    // What the screen needs of the folders above it, given by the app when it
+    // makes the dial tab. Each may be empty.
+    struct Needs {
+        // Where the contacts come from. Empty: the matches are records only.
+        ContactsReader readContacts;
+        // Told when a drag of the match list hid the pad.
+        std::function<void()> padHiddenByDrag;
+    };
 
-    MakeCallViewController();
+    explicit MakeCallViewController(Needs needs = {});
 
     void viewWillAppear(bool animated) override;
     // Nobody logged in (a visitor, or a logout elsewhere): the login screens.
@@ -160,12 +164,13 @@ private:
     NotificationCenter::Token recordsAfterFirstFrame_;
     NotificationCenter::Token contactsAfterFirstFrame_;
     TimerHandle loginCheck_;  // the next turn's look for a visitor
+    Needs needs_;
 };
 
 // The dial tab's navigation controller, with a new dial screen as its root.
 class MakeCallNaviController : public BaseNavigationController {
 public:
-    MakeCallNaviController();
+    explicit MakeCallNaviController(MakeCallViewController::Needs needs = {});
 };
 
 } // namespace vk

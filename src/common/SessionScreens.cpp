@@ -9,13 +9,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
-#include "service/NetworkHelper.h"
+#include "service/AppHooks.h"
 
 namespace vk {
 
 namespace {
 
-using Done = NetworkHelper::Done;
+using Done = AppHooks::Done;
 
 std::shared_ptr<AlertView>& standingAlert() {
     static std::shared_ptr<AlertView> alert;
@@ -95,17 +95,17 @@ void showLoginScreens() {
 
 void SessionScreens::install() {
     dropAlert();
-    NetworkHelper::ScreenHooks hooks;
-    hooks.toast = [](const std::string& text) { UIViewHelper::showWarningWithStatus(text); };
-    hooks.expiryAlert = showExpiryAlert;
-    hooks.closeScreens = closePresentedScreens;
-    hooks.showLogin = showLoginScreens;
-    NetworkHelper::setScreenHooks(std::move(hooks));
+    AppHooks::RoadScreens screens;
+    screens.toast = [](const std::string& text) { UIViewHelper::showWarningWithStatus(text); };
+    screens.expiryAlert = showExpiryAlert;
+    screens.closeScreens = closePresentedScreens;
+    screens.showLogin = showLoginScreens;
+    AppHooks::installRoadScreens(std::move(screens));
 }
 
 void SessionScreens::uninstall() {
     dropAlert();
-    NetworkHelper::setScreenHooks({});
+    AppHooks::installRoadScreens({});
 }
 
 std::shared_ptr<AlertView> SessionScreens::expiryAlert() { return standingAlert(); }

@@ -6,7 +6,7 @@ namespace vk {
 
 class AlertView;
 
-// The screens' side of the request road (NetworkHelper::ScreenHooks): the
+// The screens' side of the request road (AppHooks::RoadScreens): the
 // reachability toasts as the app's short messages, the one session-expiry
 // alert, and, when the session has ended, closing what the app window's
 // root presents, taking every tab back to its first screen (nothing of the

@@ -320,8 +320,8 @@ std::vector<std::int64_t> ABDataManager::personIDsWithFirstName(const std::strin
     return ids;
 }
 
-std::vector<CallModuleData::AddressBookEntry> ABDataManager::namedNumbersNow() {
-    std::vector<CallModuleData::AddressBookEntry> entries;
+std::vector<AppHooks::AddressBookEntry> ABDataManager::namedNumbersNow() {
+    std::vector<AppHooks::AddressBookEntry> entries;
     ABDataManager manager;
     // With access granted the reading answers at once, on this thread; an
     // answer that has to wait for the user is not waited for.

@@ -10,7 +10,7 @@
 
 #include "contacts/ABPersonModel.h"
 #include "platform/core/Result.h"
-#include "service/CallModuleData.h"
+#include "service/AppHooks.h"
 
 namespace vk {
 
@@ -73,7 +73,7 @@ public:
     // Every person's number with the name shown for it, read at once on the
     // calling thread (any thread); empty while access still has to be asked
     // or the book cannot be read. The call history's name reader.
-    static std::vector<CallModuleData::AddressBookEntry> namedNumbersNow();
+    static std::vector<AppHooks::AddressBookEntry> namedNumbersNow();
 
     // Adds the person that recordWithPersonModel makes and saves.
     void addPersonWithPersonModel(const ABPersonModel& model, Done success, Failure failure);

@@ -1,29 +1,12 @@
 #include "service/CallModuleData.h"
 
-#include <mutex>
-
+#include "service/AppHooks.h"
 #include "service/CommandReplies.h"
 
 namespace vk {
 
-namespace {
-
-std::mutex readerMutex;
-CallModuleData::AddressBookReader installedReader;
-
-} // namespace
-
-void CallModuleData::setAddressBookReader(AddressBookReader reader) {
-    std::lock_guard lock(readerMutex);
-    installedReader = std::move(reader);
-}
-
 std::map<std::string, std::optional<std::string>> CallModuleData::addressBookNames() {
-    AddressBookReader reader;
-    {
-        std::lock_guard lock(readerMutex);
-        reader = installedReader;
-    }
+    const AppHooks::AddressBookReader reader = AppHooks::addressBook();
     std::map<std::string, std::optional<std::string>> names;
     if (!reader) return names;
     // Later entries replace earlier ones: the last match wins.

@@ -26,15 +26,6 @@ concept CallRecordRow = json::Model<Record> && requires(Record record) {
 // Call-back calls, and the bill and task lists.
 class CallModuleData : public BaseModuleData {
 public:
-    // One person's number in the address book, with the name shown for it.
-    struct AddressBookEntry {
-        std::string phoneNumber;
-        std::optional<std::string> compositeName;
-    };
-    // Reads the address book (any thread, synchronously); an empty list when
-    // it cannot be read now.
-    using AddressBookReader = std::function<std::vector<AddressBookEntry>()>;
-
     // Call with PhoneNo (shape B): the server rings the user back.
     static Errand requestCallWithPhoneNo(const std::string& phoneNo, StartBlock start,
                                          SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
@@ -63,10 +54,6 @@ public:
     static Fetch requestTaskAdvertListWithPage(std::int64_t page, std::uint64_t state, StartBlock start,
                                                SuccessBlock<std::optional<DetailedTaskModel>> success,
                                                FailureBlock failure);
-
-    // Where CallHistory reads names (the app installs the phone's address
-    // book at launch); nullptr: no names.
-    static void setAddressBookReader(AddressBookReader reader);
 
 private:
     // Names by number from the installed reader; the last entry wins.

@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/Settings.h"
+#include "service/AppHooks.h"
 #include "service/ProjDataConfig.h"
 #include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
@@ -30,18 +31,11 @@ constexpr const char* kVendor = "com.tarnwick";
 constexpr std::int64_t kNoUser = -1;
 constexpr std::int64_t kNoShareUser = -1;
 
-NetworkHelper::ScreenHooks& screenHooks() {
-    static NetworkHelper::ScreenHooks hooks;
-    return hooks;
-}
-
 void toast(const std::string& text) {
-    if (const auto& show = screenHooks().toast) show(text);
+    if (const auto& show = AppHooks::roadScreens().toast) show(text);
 }
 
 } // namespace
-
-void NetworkHelper::setScreenHooks(ScreenHooks hooks) { screenHooks() = std::move(hooks); }
 
 std::shared_ptr<NetworkHelper> NetworkHelper::sharedNetworkHelper() {
     std::shared_ptr<NetworkHelper> made;
@@ -200,7 +194,7 @@ void NetworkHelper::showSessionAlert(AlertTag tag) {
     // logout): nobody is left to log out.
     if (!stands && !UserGlobal::sharedUserGlobal().getIsLogin()) return;
     stands = true;
-    Done confirmed = [w = weak_from_this(), tag] {
+    AppHooks::Done confirmed = [w = weak_from_this(), tag] {
         auto self = w.lock();
         if (!self) return;
         bool& standing = tag == kExpiredAlertTag ? self->expiredAlertStands_ : self->expiryAlertStands_;
@@ -211,7 +205,7 @@ void NetworkHelper::showSessionAlert(AlertTag tag) {
             if (auto helper = w.lock()) helper->logoutLocalAccount();
         });
     };
-    if (const auto& alert = screenHooks().expiryAlert) {
+    if (const auto& alert = AppHooks::roadScreens().expiryAlert) {
         alert(kSessionExpiredText, kSessionExpiredButton, std::move(confirmed));
     } else {
         log::warning("service: the session expired with no alert to show; logging out");
@@ -231,11 +225,11 @@ std::string NetworkHelper::getUDID() {
 void NetworkHelper::logoutLocalAccount() {
     Session::end();
     loggingOut_ = false;
-    Done announce = [] {
+    AppHooks::Done announce = [] {
         Session::announceLogout();
-        if (const auto& show = screenHooks().showLogin) show();
+        if (const auto& show = AppHooks::roadScreens().showLogin) show();
     };
-    if (const auto& close = screenHooks().closeScreens) {
+    if (const auto& close = AppHooks::roadScreens().closeScreens) {
         close(std::move(announce));
     } else {
         Queue::main().async(std::move(announce));

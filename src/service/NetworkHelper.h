@@ -54,8 +54,8 @@ class Reachability;
 // screens that show the account (the presented ones from the top without
 // animation, the pushed ones back to their tab's first screen), posts the
 // logout notification once and then shows the login screens over whatever
-// is in front. What it shows and closes goes through the screen hooks that
-// the app installs at launch.
+// is in front. What it shows and closes goes through the road's screens that
+// the app installs at launch (AppHooks::installRoadScreens).
 //
 // Request bodies, addresses with user data and credentials never reach the
 // log.
@@ -73,28 +73,6 @@ public:
     static constexpr const char* kOfflineToastText = "您的网络已经断开";
     static constexpr const char* kSessionExpiredText = "登录已失效，请重新登录";
     static constexpr const char* kSessionExpiredButton = "确定";
-
-    using Done = std::function<void()>;
-    // What the road asks of the screens. Each may be empty.
-    struct ScreenHooks {
-        // A short message over the app (reachability changes). Empty: none.
-        std::function<void(const std::string& text)> toast;
-        // The session-expiry alert: no title, `message`, one `button`;
-        // `confirmed` runs when the button is tapped. Asked again while it
-        // stands, it shows the same alert (again when it is not visible).
-        // Empty: the session ends at once.
-        std::function<void(const std::string& message, const std::string& button, Done confirmed)> expiryAlert;
-        // Closes what the app window's root presents, from the top, without
-        // animation, and takes the pushed screens back to the first screen of
-        // their navigation stack, then runs `done`. Empty: `done` runs on the
-        // next turn.
-        std::function<void(Done done)> closeScreens;
-        // The login screens over whatever is in front, once the logout of an
-        // expired session is announced. Empty: none.
-        std::function<void()> showLogin;
-    };
-    // Main thread; kept across resetSharedForTesting.
-    static void setScreenHooks(ScreenHooks hooks);
 
     // The process-wide helper, made (thread-safely) on first use; making it
     // starts watching the reachability probe host of the settings.

@@ -61,8 +61,6 @@ protected:
         PushClient::install(nullptr);
         ShareClient::install(nullptr);
         WechatClient::install(nullptr);
-        AppDelegate::setAlipayReturnHandler(nullptr);
-        AppDelegate::setWechatPaymentDelegate({});
     }
 
     // A fresh process start: a fresh application with a new delegate.
@@ -459,18 +457,19 @@ class OpenUrlTest : public AppLaunchTest, public ::testing::WithParamInterface<U
 TEST_P(OpenUrlTest, RoutesByHost) {
     const UrlCase& c = GetParam();
     std::vector<std::string> alipay;
-    AppDelegate::setAlipayReturnHandler([&](const std::string& url) {
+    AppDelegate::PaymentReturns returns;
+    returns.alipay = [&](const std::string& url) {
         alipay.push_back(url);
         return true;
-    });
+    };
     auto wechatDelegate = std::make_shared<RecordingWechatDelegate>();
-    AppDelegate::setWechatPaymentDelegate(wechatDelegate);
+    returns.wechat = wechatDelegate;
     ShareConfiguration sharing;
     sharing.appKey = "test-sharing";
     sharing.wechatAppId = "wxtest";
     sharing.qqAppId = "test-qq";
     ShareClient::shared().configure(sharing);
-    delegate = std::make_shared<AppDelegate>();
+    delegate = std::make_shared<AppDelegate>(returns);
     Application::shared().setDelegate(delegate);
 
     EXPECT_EQ(Application::shared().simulateOpenURL(c.url), c.answer);
@@ -497,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppLaunchTest, AnAlipayReturnWithNobodyToTakeItIsNotHandled) {
-    delegate = std::make_shared<AppDelegate>();
+    delegate = std::make_shared<AppDelegate>(AppDelegate::PaymentReturns{});
     Application::shared().setDelegate(delegate);
     EXPECT_FALSE(Application::shared().simulateOpenURL("XboUgbDSS://safepay/?ResultStatus=9000"));
     EXPECT_TRUE(ShareClient::shared().openedUrls().empty());

@@ -80,29 +80,27 @@ protected:
         service.reply("CancelCall", nlohmann::json{{"result", 1}, {"tip", ""}});
         service.reply("AccountInfo", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", {userJson(sampleUser())}}});
         service.reply("PicAdvertList", nlohmann::json{{"result", 1}, {"tip", ""}, {"rows", nlohmann::json::array()}});
-        MakeCallViewController::setContactsReader([](std::function<void(std::vector<DialContact>)> done) {
+        needs.readContacts = [](std::function<void(std::vector<DialContact>)> done) {
             done({{"李四", "13812345678"}, {"王五", "13900000000"}});
-        });
+        };
         ScreenRegistry::add(Route::RecordsAndContacts, [this]() -> std::shared_ptr<ViewController> {
             ++addressListsMade;
             auto screen = ViewController::make();
             screen->setTitle("records and contacts");
             return screen;
         });
-        MakeCallViewController::setPadHiddenByDragHandler([this] { ++padHiddenByDrag; });
+        needs.padHiddenByDrag = [this] { ++padHiddenByDrag; };
         Pasteboard::general().clear();
     }
     void TearDown() override {
         window.reset();
         navigation.reset();
-        MakeCallViewController::setContactsReader(nullptr);
-        MakeCallViewController::setPadHiddenByDragHandler(nullptr);
         Pasteboard::general().clear();
         ServiceTest::TearDown();
     }
 
     void open() {
-        navigation = std::make_shared<MakeCallNaviController>();
+        navigation = std::make_shared<MakeCallNaviController>(needs);
         window = View::make<Window>();
         window->makeKeyAndVisible();  // as the app does: the window is key before it has a root
         window->setRootViewController(navigation);
@@ -154,6 +152,8 @@ protected:
         ASSERT_TRUE(CallHistoryDBHelper::sharedCallHistoryDBHelper().insertRecordIntoTableWith(model));
     }
 
+    // What the app gives the dial screen; open() makes it with these.
+    MakeCallViewController::Needs needs;
     std::shared_ptr<MakeCallNaviController> navigation;
     std::shared_ptr<Window> window;
     std::shared_ptr<MakeCallViewController> screen;
@@ -191,10 +191,10 @@ TEST_F(DialScreenTest, AtLaunchAVisitorsLoginScreensWaitForTheFirstFrame) {
 // stored in between is among them, and typing finds both.
 TEST_F(DialScreenTest, AtLaunchTheContactsAndRecordsAreReadAfterTheFirstFrame) {
     int reads = 0;
-    MakeCallViewController::setContactsReader([&](std::function<void(std::vector<DialContact>)> done) {
+    needs.readContacts = [&](std::function<void(std::vector<DialContact>)> done) {
         ++reads;
         done({{"王五", "13900000000"}});
-    });
+    };
     auto& db = CallHistoryDBHelper::sharedCallHistoryDBHelper();
     for (const auto& stored : db.readAllRecords().valueOr(std::vector<CallHistoryModel>{}))
         ASSERT_TRUE(db.delRecordAtTableWith(stored.recordID));
@@ -483,7 +483,7 @@ TEST_F(DialScreenTest, AfterACallTheMatchesShownAreTheOnesATapCalls) {
 // A contacts list read after the typing searches the typed number again.
 TEST_F(DialScreenTest, ContactsReadLateJoinTheMatchesShown) {
     std::function<void(std::vector<DialContact>)> deliver;
-    MakeCallViewController::setContactsReader([&](auto done) { deliver = done; });
+    needs.readContacts = [&](auto done) { deliver = done; };
     logIn(sampleUser());
     open();
     press("139");
@@ -513,7 +513,7 @@ TEST_F(DialScreenTest, AMatchTapCallsWithItsNameAndADragHidesThePad) {
     // Many matches to drag through.
     std::vector<DialContact> many;
     for (int i = 0; i < 30; ++i) many.push_back({"联系人" + std::to_string(i), "1390000" + std::to_string(1000 + i)});
-    MakeCallViewController::setContactsReader([many](auto done) { done(many); });
+    needs.readContacts = [many](auto done) { done(many); };
     open();
     press("1");
     const Rect list = ui.visibleRect(*screen->tableView());
@@ -662,8 +662,9 @@ TEST_F(DialScreenTest, AHeavyUsersContactsAndRecordsAreAmongTheMatches) {
         ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
-    MakeCallViewController::setContactsReader(
-        [](std::function<void(std::vector<DialContact>)> done) { AddressBookLoader::loadNumbers(std::move(done)); });
+    needs.readContacts = [](std::function<void(std::vector<DialContact>)> done) {
+        AddressBookLoader::loadNumbers(std::move(done));
+    };
     logIn(sampleUser());
     open();
     ASSERT_TRUE(runUntil([&] {

@@ -4,6 +4,7 @@
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/UserDefaults.h"
 #include "service/ADShareModuleData.h"
+#include "service/AppHooks.h"
 #include "service/CallModuleData.h"
 #include "service/CommandReplies.h"
 #include "service/PayModuleData.h"
@@ -382,8 +383,8 @@ TEST_F(ReplyShapesTest, AccountInfoRefreshesTheHeldUser) {
 }
 
 TEST_F(ReplyShapesTest, CallHistoryTakesNamesFromTheAddressBook) {
-    CallModuleData::setAddressBookReader([] {
-        return std::vector<CallModuleData::AddressBookEntry>{
+    AppHooks::installAddressBook([] {
+        return std::vector<AppHooks::AddressBookEntry>{
             {"13800000001", "张三"}, {"13800000002", "李四"}, {"13800000002", "王五"}, {"010-1", std::nullopt}};
     });
     auto record = [](const std::string& number) {

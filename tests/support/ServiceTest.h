@@ -22,6 +22,7 @@
 #include "platform/device/Device.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/Settings.h"
+#include "service/AppHooks.h"
 #include "service/CallModuleData.h"
 #include "service/NetworkHelper.h"
 #include "support/AppScreenTest.h"
@@ -50,7 +51,7 @@ protected:
         SessionScreens::install();
         LogInNaviViewController::registerAsLoginScreens();
         UserGlobal::sharedUserGlobal().reset();
-        CallModuleData::setAddressBookReader(ABDataManager::namedNumbersNow);
+        AppHooks::installAddressBook(ABDataManager::namedNumbersNow);
     }
 
     void TearDown() override {
@@ -58,7 +59,7 @@ protected:
         SessionScreens::uninstall();
         ScreenRegistry::reset();
         UserGlobal::sharedUserGlobal().reset();
-        CallModuleData::setAddressBookReader(nullptr);
+        AppHooks::installAddressBook(nullptr);
         AppScreenTest::TearDown();
     }
 

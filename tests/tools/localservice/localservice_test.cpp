@@ -15,6 +15,7 @@
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
 #include "service/ADShareModuleData.h"
+#include "service/AppHooks.h"
 #include "service/CallModuleData.h"
 #include "service/CommandReplies.h"
 #include "service/PayModuleData.h"
@@ -398,7 +399,7 @@ TEST_F(LocalServiceTest, CallsRingBackOnlyForAUserAndAreListedOldestFirst) {
     EXPECT_EQ(cancel.successes, 1);
 
     Outcome<std::vector<CallHistoryModel>> history;
-    CallModuleData::setAddressBookReader([] { return std::vector<CallModuleData::AddressBookEntry>{}; });
+    AppHooks::installAddressBook([] { return std::vector<AppHooks::AddressBookEntry>{}; });
     CallModuleData::requestCallHistory(nullptr, history.success(), history.failure());
     wait(history);
     ASSERT_EQ(history.successes, 1) << history.message;
