@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "account/PersonalCenterViewController.h"
 #include "app/AppAppearance.h"
 #include "account/LogInNaviViewController.h"

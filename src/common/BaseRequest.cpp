@@ -5,6 +5,8 @@
 #include <random>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "model/DictionaryHelpers.h"
 #include "common/UIViewHelper.h"
 #include "platform/core/Log.h"

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "common/Theme.h"
 #include "common/TimerHelpers.h"
 #include "platform/core/Log.h"
@@ -39,7 +41,7 @@ std::string describe(const Rect& r) {
 
 } // namespace
 
-RWLaunchAdMonitor::RWLaunchAdMonitor() = default;
+RWLaunchAdMonitor::RWLaunchAdMonitor() : detailParam_(nlohmann::json::object()) {}
 
 RWLaunchAdMonitor::~RWLaunchAdMonitor() = default;
 
@@ -74,8 +76,9 @@ void RWLaunchAdMonitor::showAdAtPath(const std::string& path, View& view, double
         if (monitor->process_ == kLoading)
             monitor->connectionDidFailWithError(HttpError{HttpErrorKind::timedOut, "no picture in time"});
     }
-    monitor->detailParam_ = nlohmann::json::object();
-    if (detailParameters.is_object()) monitor->detailParam_.update(detailParameters);
+    nlohmann::json details = nlohmann::json::object();
+    if (detailParameters.is_object()) details.update(detailParameters);
+    monitor->detailParam_ = std::move(details);
     if (monitor->process_ == kDone) showImageOnView(view, timeInterval);
 }
 

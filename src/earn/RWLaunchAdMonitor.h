@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/SharedJson.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/Scope.h"
 
@@ -74,6 +75,7 @@ public:
     void connectionDidFailWithError(const HttpError& error);
 
     std::int64_t process() const { return process_; }
+    // The detail parameters kept for the details button (an object).
     const nlohmann::json& detailParam() const { return detailParam_; }
     // The bytes received so far (emptied once the picture is made).
     const std::string& imgData() const { return imgData_; }
@@ -95,7 +97,7 @@ private:
 
     std::int64_t process_ = kIdle;
     std::string imgData_;
-    nlohmann::json detailParam_ = nlohmann::json::object();
+    SharedJson detailParam_;
 
     // The load running now: its request and its time-out on the clock.
     Scope scope_;

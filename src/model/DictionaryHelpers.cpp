@@ -6,6 +6,8 @@
 #include <limits>
 #include <locale.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/json/Convert.h"
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "pay/RSADataSigner.h"
 #include "platform/clients/AlipayClient.h"
 #include "platform/core/Log.h"

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "model/DictionaryHelpers.h"
 
 using Json = nlohmann::json;
