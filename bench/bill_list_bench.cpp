@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "PaintCheck.h"
-#include "common/QVRefreshTableView.h"
 #include "earn/DetailedListView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+#include "widgets/QVRefreshTableView.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "PaintCheck.h"
-#include "common/UIButtonVertical.h"
-#include "earn/ADScrollView.h"
 #include "earn/UserInfoDetailedView.h"
 #include "platform/core/Clock.h"
 #include "platform/render/Image.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "widgets/ADScrollView.h"
+#include "widgets/UIButtonVertical.h"
 
 namespace {
 

@@ -1,9 +1,5 @@
 #include "account/FeedBackViewController.h"
 
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PlaceholderTextView.h"
 #include "platform/ui/Scope.h"
@@ -12,6 +8,10 @@
 #include "service/Errands.h"
 #include "service/ServiceFailure.h"
 #include "service/SystemModuleData.h"
+#include "text/StringHelpers.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/BaseViewController.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

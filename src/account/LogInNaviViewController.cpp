@@ -2,7 +2,7 @@
 
 #include "account/LogInViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/ScreenRegistry.h"
+#include "wiring/ScreenRegistry.h"
 
 namespace vk {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace vk {
 

@@ -6,12 +6,6 @@
 
 #include "account/SelectRoleView.h"
 #include "account/UserPwdViewController.h"
-#include "common/CommandFailure.h"
-#include "common/ImageHelpers.h"
-#include "common/RealLineView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
@@ -25,6 +19,12 @@
 #include "service/Errands.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "common/BaseViewController.h"
 #include "model/UserModel.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

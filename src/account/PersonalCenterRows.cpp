@@ -1,6 +1,6 @@
 #include "account/PersonalCenterRows.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -7,15 +7,7 @@
 #include "account/SettingRowCell.h"
 #include "account/SettingViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/AnalyticsHelper.h"
-#include "common/BaseWebViewController.h"
-#include "common/CommandFailure.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "earn/DetailedBillViewController.h"
-#include "earn/MyTaskViewController.h"
 #include "model/UserGlobal.h"
-#include "pay/PrepayViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
@@ -23,10 +15,16 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
-#include "service/ServiceNames.h"
+#include "screens/BaseWebViewController.h"
 #include "service/Errands.h"
+#include "service/ServiceNames.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
+#include "widgets/Theme.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/ScreenRegistry.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 
@@ -94,6 +92,7 @@ void PersonalCenterViewController::didSelectRow(TableView& tableView, const Inde
 }
 
 void PersonalCenterViewController::push(std::shared_ptr<ViewController> screen) {
+    if (!screen) return;
     if (NavigationController* navigation = navigationController()) navigation->push(std::move(screen), true);
 }
 
@@ -101,14 +100,14 @@ void PersonalCenterViewController::perform(PersonalCenterRows::Action action) {
     NavigationController* navigation = navigationController();
     switch (action) {
     case PersonalCenterRows::kTalkTime:
-        if (!UserGlobal::sharedUserGlobal().getIsTestUser()) push(ViewController::make<PrepayViewController>());
+        if (!UserGlobal::sharedUserGlobal().getIsTestUser()) push(ScreenRegistry::make(Route::Recharge));
         return;
-    case PersonalCenterRows::kRewardBalance: push(ViewController::make<DetailedBillViewController>()); return;
+    case PersonalCenterRows::kRewardBalance: push(ScreenRegistry::make(Route::Bills)); return;
     case PersonalCenterRows::kLevel:
         if (navigation) navigation->push(ServicePageScreen::make(kLevelPage), true);
         AnalyticsHelper::event("AccountLevle");
         return;
-    case PersonalCenterRows::kMyTasks: push(ViewController::make<MyTaskViewController>()); return;
+    case PersonalCenterRows::kMyTasks: push(ScreenRegistry::make(Route::MyTasks)); return;
     case PersonalCenterRows::kSwitchAccount:
         AnalyticsHelper::event("ChangeAccount");
         UIViewHelper::showLoginViewControllerWithCompletion(nullptr);

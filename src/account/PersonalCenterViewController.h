@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "account/PersonalCenterRows.h"
-#include "common/BaseViewController.h"
 #include "model/SettingModel.h"
 #include "model/UserModel.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

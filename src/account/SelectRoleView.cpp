@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "common/ImageHelpers.h"
-#include "common/RealLineView.h"
-#include "common/Theme.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/render/Image.h"
@@ -15,6 +12,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

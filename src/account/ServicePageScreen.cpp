@@ -1,7 +1,7 @@
 #include "account/ServicePageScreen.h"
 
-#include "common/BaseWebViewController.h"
 #include "platform/ui/ViewController.h"
+#include "screens/BaseWebViewController.h"
 #include "service/ProjDataConfig.h"
 #include "service/UserModuleData.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "account/SettingRows.h"
-#include "common/BaseViewController.h"
 #include "model/SettingModel.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

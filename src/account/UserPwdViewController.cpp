@@ -5,13 +5,6 @@
 
 #include "account/LogInViewController.h"
 #include "account/SelectRoleView.h"
-#include "common/AnalyticsHelper.h"
-#include "common/CommandFailure.h"
-#include "common/QVImageValueView.h"
-#include "common/Theme.h"
-#include "common/UIAlertViewBlock.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -25,12 +18,19 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "screens/UIAlertViewBlock.h"
 #include "service/ADShareModuleData.h"
 #include "service/Errands.h"
 #include "service/ReplyReader.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
+#include "widgets/QVImageValueView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

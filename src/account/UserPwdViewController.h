@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "account/UserPwdForm.h"
-#include "common/BaseViewController.h"
 #include "model/UserModel.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/render/Color.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

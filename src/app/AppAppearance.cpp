@@ -1,9 +1,9 @@
 #include "app/AppAppearance.h"
 
-#include "common/ImageHelpers.h"
-#include "common/Theme.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -4,31 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/LogInNaviViewController.h"
 #include "account/PersonalCenterViewController.h"
 #include "app/AppAppearance.h"
-#include "account/LogInNaviViewController.h"
 #include "app/FirstInstallPageView.h"
-#include "common/Theme.h"
-#include "common/UpgradePrompt.h"
 #include "app/GlobalData.h"
 #include "call/MakeCallViewController.h"
-#include "account/UserInfoMinuteView.h"
-#include "common/AppInfo.h"
-#include "common/BaseNavigationController.h"
-#include "common/NaviRootViewController.h"
-#include "common/ScreenRegistry.h"
-#include "common/SessionScreens.h"
-#include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookLoader.h"
 #include "contacts/MailAndCallRecordViewController.h"
-#include "earn/DetailedBillViewController.h"
-#include "earn/MyTaskViewController.h"
 #include "earn/DepositNaviController.h"
 #include "earn/DepositViewController.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
+#include "earn/RWLaunchAdMonitor.h"
 #include "earn/SignWallViewController.h"
 #include "earn/SigninViewController.h"
-#include "earn/RWLaunchAdMonitor.h"
 #include "model/UserGlobal.h"
 #include "pay/AliPayManager.h"
 #include "pay/PrepayViewController.h"
@@ -36,8 +27,6 @@
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/PushClient.h"
 #include "platform/clients/ShareClient.h"
-#include "share/EMallNaviViewController.h"
-#include "share/ShareNaviController.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -51,12 +40,23 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/NaviRootViewController.h"
+#include "screens/UpgradePrompt.h"
 #include "service/AppHooks.h"
 #include "service/ServiceNames.h"
 #include "service/Session.h"
 #include "service/SettingKeys.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
+#include "share/EMallNaviViewController.h"
+#include "share/ShareNaviController.h"
+#include "widgets/Theme.h"
+#include "widgets/UserInfoMinuteView.h"
+#include "wiring/AppInfo.h"
+#include "wiring/ScreenRegistry.h"
+#include "wiring/SessionScreens.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 
@@ -197,6 +197,9 @@ void AppDelegate::registerScreens() {
     ScreenRegistry::add(Route::PersonalCenter, [] { return ViewController::make<PersonalCenterViewController>(); });
     ScreenRegistry::add(Route::RecordsAndContacts,
                         [] { return ViewController::make<MailAndCallRecordViewController>(); });
+    ScreenRegistry::add(Route::Bills, [] { return ViewController::make<DetailedBillViewController>(); });
+    ScreenRegistry::add(Route::MyTasks, [] { return ViewController::make<MyTaskViewController>(); });
+    ScreenRegistry::add(Route::Recharge, [] { return ViewController::make<PrepayViewController>(); });
 }
 
 void AppDelegate::startLaunchAd(const std::string& address) {

@@ -78,7 +78,8 @@ public:
 
     // Registers how the screens that one folder opens while another builds
     // them are made (ScreenRegistry): the login screens, the password form,
-    // the personal centre, the records and contacts.
+    // the personal centre, the records and contacts, the bills, the tasks
+    // and the recharge.
     static void registerScreens();
 
     // The navigation controller of a tab with its root screen and tab item.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/AppInfo.h"
 #include "contacts/ABDataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/SettingKeys.h"
+#include "wiring/AppInfo.h"
 
 namespace vk {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/ABPersonModel.h"
+#include "model/ABPersonModel.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/View.h"

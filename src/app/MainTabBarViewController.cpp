@@ -1,11 +1,11 @@
 #include "app/MainTabBarViewController.h"
 
-#include "call/DialKeypadHost.h"
 #include "app/GlobalData.h"
-#include "common/AnalyticsHelper.h"
+#include "call/DialKeypadHost.h"
 #include "platform/render/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
+#include "wiring/AnalyticsHelper.h"
 
 namespace vk {
 

@@ -6,12 +6,12 @@
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallHistoryModel.h"
 #include "call/NumberAttribution.h"
-#include "common/AnalyticsHelper.h"
-#include "common/DateHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "service/CallModuleData.h"
 #include "service/Errands.h"
+#include "text/DateHelpers.h"
+#include "wiring/AnalyticsHelper.h"
 
 namespace vk {
 

@@ -1,12 +1,5 @@
 #include "call/CallKeyboardView.h"
 
-#include "common/BaseHelper.h"
-#include "common/ImageHelpers.h"
-#include "common/MsgPlaySound.h"
-#include "common/RealLineView.h"
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
@@ -14,6 +7,13 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/TableView.h"
+#include "text/BaseHelper.h"
+#include "text/StringHelpers.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "wiring/MsgPlaySound.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -5,11 +5,11 @@
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Theme.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -7,8 +7,8 @@
 #include "call/CallHistoryModel.h"
 #include "call/CallWaysSheetView.h"
 #include "call/CallingViewDelegate.h"
-#include "common/BaseViewController.h"
 #include "platform/ui/TableView.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

@@ -1,12 +1,6 @@
 #include "call/CallWaysSheetView.h"
 
 #include "call/CallingView.h"
-#include "common/Theme.h"
-#include "common/ImageHelpers.h"
-#include "common/RealLineView.h"
-#include "common/StringHelpers.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -14,6 +8,12 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "text/StringHelpers.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -3,9 +3,6 @@
 #include "call/CallingViewDelegate.h"
 #include "call/PointMovingView.h"
 #include "call/ProximityDimmer.h"
-#include "common/ImageHelpers.h"
-#include "common/Theme.h"
-#include "common/ViewHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Application.h"
@@ -16,6 +13,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/ADShareModuleData.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
 
 namespace vk {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

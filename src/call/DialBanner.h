@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "earn/ADViewModel.h"
 #include "model/PicAdvertModel.h"
+#include "widgets/ADViewModel.h"
 
 namespace vk {
 

@@ -12,12 +12,12 @@
 #include "call/DialBanner.h"
 #include "call/DialKeypadHost.h"
 #include "call/DialMatchList.h"
-#include "common/BaseNavigationController.h"
-#include "common/NaviRootViewController.h"
 #include "platform/core/LatestJob.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/NaviRootViewController.h"
 
 namespace vk {
 

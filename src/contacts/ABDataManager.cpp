@@ -6,14 +6,14 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "common/BaseHelper.h"
-#include "common/StringHelpers.h"
 #include "contacts/ContactQuery.h"
 #include "contacts/PinyinInitialOfCharacter.h"
 #include "platform/core/Log.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/device/NameCollation.h"
 #include "platform/device/NameSortKeys.h"
+#include "text/BaseHelper.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

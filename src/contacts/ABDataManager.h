@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/ABPersonModel.h"
+#include "model/ABPersonModel.h"
 #include "platform/core/Result.h"
 #include "service/AppHooks.h"
 

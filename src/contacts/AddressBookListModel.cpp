@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "common/StringHelpers.h"
 #include "contacts/ContactQuery.h"
 #include "contacts/ContactSearchIndex.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

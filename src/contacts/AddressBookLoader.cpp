@@ -3,11 +3,11 @@
 #include <deque>
 #include <iterator>
 
-#include "common/StringHelpers.h"
 #include "contacts/ContactSearchIndex.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/device/AddressBookStore.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

@@ -5,9 +5,6 @@
 #include <unicode/utf8.h>
 
 #include "call/CallingView.h"
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "contacts/AddressBookLoader.h"
 #include "platform/core/Queue.h"
 #include "platform/render/AttributedString.h"
@@ -16,6 +13,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "text/StringHelpers.h"
+#include "widgets/Theme.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -6,11 +6,11 @@
 
 #include "call/CallWaysSheetView.h"
 #include "call/CallingViewDelegate.h"
-#include "common/BaseViewController.h"
 #include "contacts/AddressBookListModel.h"
 #include "platform/core/LatestJob.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

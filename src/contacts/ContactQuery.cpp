@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "common/BaseHelper.h"
+#include "text/BaseHelper.h"
 
 namespace vk {
 

@@ -1,12 +1,12 @@
 #include "contacts/MailAndCallRecordViewController.h"
 
 #include "call/CallRecordViewController.h"
-#include "common/AnalyticsHelper.h"
-#include "common/Theme.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/SegmentedControl.h"
+#include "widgets/Theme.h"
+#include "wiring/AnalyticsHelper.h"
 
 namespace vk {
 

@@ -4,16 +4,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/DateHelpers.h"
-#include "common/RealLineView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "platform/core/Clock.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
+#include "text/DateHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -2,14 +2,6 @@
 
 #include <string>
 
-#include "common/AnalyticsHelper.h"
-#include "common/BaseHelper.h"
-#include "common/ImageHelpers.h"
-#include "common/QVImageValueView.h"
-#include "common/RealLineView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "earn/WithdrawForm.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
@@ -22,6 +14,14 @@
 #include "service/Errands.h"
 #include "service/ServiceFailure.h"
 #include "service/UserModuleData.h"
+#include "text/BaseHelper.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/QVImageValueView.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/BaseViewController.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

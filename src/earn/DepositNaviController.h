@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace vk {
 

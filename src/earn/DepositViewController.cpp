@@ -1,14 +1,5 @@
 #include "earn/DepositViewController.h"
 
-#include "common/AnalyticsHelper.h"
-#include "common/CommandFailure.h"
-#include "common/ImageHelpers.h"
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIButtonVertical.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
-#include "earn/ADImageView.h"
 #include "earn/DetailedBillViewController.h"
 #include "earn/EarnPages.h"
 #include "earn/ShakeViewController.h"
@@ -23,6 +14,15 @@
 #include "service/ADShareModuleData.h"
 #include "service/Errands.h"
 #include "service/ServiceNames.h"
+#include "text/StringHelpers.h"
+#include "widgets/ADImageView.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/Theme.h"
+#include "widgets/UIButtonVertical.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

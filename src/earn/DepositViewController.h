@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/NaviRootViewController.h"
 #include "model/PicAdvertModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/CollectionView.h"
+#include "screens/NaviRootViewController.h"
 
 namespace vk {
 

@@ -1,8 +1,8 @@
 #include "earn/DetailedBillCell.h"
 
-#include "common/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -1,8 +1,5 @@
 #include "earn/DetailedBillViewController.h"
 
-#include "common/AnalyticsHelper.h"
-#include "common/Theme.h"
-#include "common/ViewHelpers.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DetailedBillTableView.h"
 #include "model/UserGlobal.h"
@@ -13,6 +10,9 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ServiceNames.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
 
 namespace vk {
 

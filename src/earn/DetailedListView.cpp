@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "common/QVRefreshTableView.h"
-#include "common/UIViewHelper.h"
 #include "earn/DetailedBillCell.h"
 #include "platform/ui/Scope.h"
 #include "service/ServiceFailure.h"
+#include "widgets/QVRefreshTableView.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

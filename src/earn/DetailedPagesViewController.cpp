@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/KZTPageSelectView.h"
-#include "common/Theme.h"
 #include "earn/DetailedListView.h"
+#include "widgets/KZTPageSelectView.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

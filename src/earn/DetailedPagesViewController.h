@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "common/BaseViewController.h"
-#include "common/KZTPageSelectViewDelegate.h"
 #include "platform/render/Geometry.h"
+#include "screens/BaseViewController.h"
+#include "widgets/KZTPageSelectViewDelegate.h"
 
 namespace vk {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/Theme.h"
 #include "model/AppModel.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -1,11 +1,11 @@
 #include "earn/EarnPages.h"
 
-#include "common/BaseWebViewController.h"
-#include "common/StringHelpers.h"
 #include "model/PicAdvertModel.h"
 #include "platform/ui/NavigationController.h"
+#include "screens/BaseWebViewController.h"
 #include "service/ProjDataConfig.h"
 #include "service/UserModuleData.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

@@ -1,9 +1,9 @@
 #include "earn/MyTaskViewController.h"
 
-#include "common/AnalyticsHelper.h"
-#include "common/Theme.h"
 #include "earn/DetailedTaskTableView.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Theme.h"
+#include "wiring/AnalyticsHelper.h"
 
 namespace vk {
 

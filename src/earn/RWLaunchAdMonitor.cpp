@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/Theme.h"
-#include "common/TimerHelpers.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
@@ -25,6 +23,8 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "widgets/Theme.h"
+#include "wiring/TimerHelpers.h"
 
 namespace vk {
 

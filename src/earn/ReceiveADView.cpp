@@ -1,7 +1,5 @@
 #include "earn/ReceiveADView.h"
 
-#include "common/ImageHelpers.h"
-#include "common/Theme.h"
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Application.h"
@@ -11,6 +9,8 @@
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -1,8 +1,5 @@
 #include "earn/RewardAdViewController.h"
 
-#include "common/CommandFailure.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "earn/EarnPages.h"
 #include "earn/ReceiveADView.h"
 #include "platform/net/ImageLoader.h"
@@ -10,6 +7,9 @@
 #include "platform/ui/Scope.h"
 #include "service/ADShareModuleData.h"
 #include "service/Errands.h"
+#include "widgets/Theme.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

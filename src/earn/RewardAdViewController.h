@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/BaseViewController.h"
 #include "model/PicAdvertModel.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

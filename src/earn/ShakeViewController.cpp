@@ -1,8 +1,5 @@
 #include "earn/ShakeViewController.h"
 
-#include "common/AnalyticsHelper.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "platform/device/SystemSound.h"
 #include "platform/render/AssetCatalog.h"
 #include "platform/render/Image.h"
@@ -10,6 +7,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
+#include "widgets/Theme.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <utility>
 
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
-#include "earn/ADScrollView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/ADShareModuleData.h"
 #include "service/Errands.h"
+#include "widgets/ADScrollView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/BaseViewController.h"
 #include "model/PicAdvertModel.h"
+#include "screens/BaseViewController.h"
 
 namespace vk {
 

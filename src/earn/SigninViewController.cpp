@@ -1,14 +1,5 @@
 #include "earn/SigninViewController.h"
 
-#include "common/AnalyticsHelper.h"
-#include "common/BaseHelper.h"
-#include "common/CommandFailure.h"
-#include "common/ImageHelpers.h"
-#include "common/RealLineView.h"
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "earn/SignWallViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Timer.h"
@@ -22,6 +13,15 @@
 #include "service/ADShareModuleData.h"
 #include "service/Errands.h"
 #include "service/UserModuleData.h"
+#include "text/BaseHelper.h"
+#include "text/StringHelpers.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/RealLineView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

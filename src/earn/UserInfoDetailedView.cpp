@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "common/StringHelpers.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scope.h"
 #include "service/ServiceNames.h"
+#include "text/StringHelpers.h"
+#include "widgets/Theme.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

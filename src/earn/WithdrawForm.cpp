@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "common/StringHelpers.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

@@ -1,8 +1,8 @@
 #include "pay/PayRecordCell.h"
 
-#include "common/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextLabel.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -1,13 +1,13 @@
 #include "pay/PayRecordViewController.h"
 
-#include "common/QVRefreshTableView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
 #include "pay/PayRecordCell.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/Screen.h"
 #include "service/PayModuleData.h"
 #include "service/ServiceFailure.h"
+#include "widgets/QVRefreshTableView.h"
+#include "widgets/Theme.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

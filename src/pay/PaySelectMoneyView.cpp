@@ -1,9 +1,9 @@
 #include "pay/PaySelectMoneyView.h"
 
-#include "common/Theme.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/RichTextLabel.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -1,15 +1,15 @@
 #include "pay/PaySelectWayView.h"
 
-#include "common/ImageHelpers.h"
-#include "common/Theme.h"
 #include "model/UserGlobal.h"
-#include "service/ServiceNames.h"
 #include "platform/render/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "service/ServiceNames.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

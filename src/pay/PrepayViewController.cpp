@@ -2,19 +2,11 @@
 
 #include <utility>
 
-#include "common/AnalyticsHelper.h"
-#include "common/CommandFailure.h"
-#include "common/ImageHelpers.h"
-#include "common/KZTPageSelectView.h"
-#include "common/QVValueImageView.h"
-#include "common/Theme.h"
-#include "common/UIViewHelper.h"
-#include "common/ViewHelpers.h"
 #include "model/UserGlobal.h"
 #include "pay/AliPayManager.h"
+#include "pay/PayRecordViewController.h"
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
-#include "pay/PayRecordViewController.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/AlertView.h"
@@ -32,6 +24,14 @@
 #include "service/Errands.h"
 #include "service/PayModuleData.h"
 #include "service/UserModuleData.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/KZTPageSelectView.h"
+#include "widgets/QVValueImageView.h"
+#include "widgets/Theme.h"
+#include "widgets/ViewHelpers.h"
+#include "wiring/AnalyticsHelper.h"
+#include "wiring/CommandFailure.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

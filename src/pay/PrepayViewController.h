@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/BaseViewController.h"
-#include "common/KZTPageSelectViewDelegate.h"
 #include "model/OrderModel.h"
 #include "model/ProductModel.h"
 #include "model/RootModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "screens/BaseViewController.h"
 #include "service/BaseModuleData.h"
+#include "widgets/KZTPageSelectViewDelegate.h"
 
 namespace vk {
 

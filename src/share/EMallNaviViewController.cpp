@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "common/BaseWebViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Scope.h"
+#include "screens/BaseWebViewController.h"
 #include "service/ADShareModuleData.h"
 #include "service/UserModuleData.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "common/BaseNavigationController.h"
+#include "screens/BaseNavigationController.h"
 
 namespace vk {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "common/Theme.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/render/QrCode.h"
 #include "platform/ui/Screen.h"
+#include "widgets/Theme.h"
 
 namespace vk {
 

@@ -3,13 +3,13 @@
 #include <map>
 #include <utility>
 
-#include "common/UIViewHelper.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
-#include "platform/storage/Settings.h"
 #include "service/SettingKeys.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/StringHelpers.h"
 #include "model/UserGlobal.h"
 #include "platform/render/Image.h"
 #include "platform/storage/Settings.h"
 #include "service/ProjDataConfig.h"
 #include "service/SettingKeys.h"
+#include "text/StringHelpers.h"
 
 namespace vk {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/NaviRootViewController.h"
 #include "platform/core/Result.h"
+#include "screens/NaviRootViewController.h"
 
 namespace vk {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "contacts/ABPersonModel.h"
+#include "model/ABPersonModel.h"
 
 namespace vk {
 

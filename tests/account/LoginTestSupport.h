@@ -13,8 +13,6 @@
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "account/SelectRoleView.h"
-#include "common/ScreenRegistry.h"
-#include "common/UIViewHelper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Hud.h"
@@ -23,6 +21,8 @@
 #include "platform/ui/Window.h"
 #include "service/ServiceNames.h"
 #include "support/ServiceTest.h"
+#include "wiring/ScreenRegistry.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 

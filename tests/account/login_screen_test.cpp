@@ -4,7 +4,6 @@
 
 #include "LoginTestSupport.h"
 #include "account/UserPwdViewController.h"
-#include "common/QVImageValueView.h"
 #include "platform/core/LogVerbosity.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/Device.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/TableView.h"
 #include "service/Session.h"
 #include "service/UserModuleData.h"
+#include "widgets/QVImageValueView.h"
 
 namespace vk::test {
 namespace {

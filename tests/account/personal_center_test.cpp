@@ -7,15 +7,19 @@
 #include "account/PersonalCenterViewController.h"
 #include "account/SettingViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/BaseNavigationController.h"
-#include "common/BaseWebViewController.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
+#include "pay/PrepayViewController.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/BaseWebViewController.h"
 #include "service/UserModuleData.h"
+#include "wiring/ScreenRegistry.h"
 
 namespace vk::test {
 namespace {
@@ -81,6 +85,10 @@ class PersonalCenterTest : public LoginTest {
 protected:
     void SetUp() override {
         LoginTest::SetUp();
+        // The screens of other folders that the rows push, as the app registers them.
+        ScreenRegistry::add(Route::Recharge, [] { return ViewController::make<PrepayViewController>(); });
+        ScreenRegistry::add(Route::Bills, [] { return ViewController::make<DetailedBillViewController>(); });
+        ScreenRegistry::add(Route::MyTasks, [] { return ViewController::make<MyTaskViewController>(); });
         AnalyticsClient::shared().reset();
         auto host = ViewController::make();
         host->setTitle("拨号盘");

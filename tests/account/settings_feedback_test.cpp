@@ -8,9 +8,6 @@
 #include "account/FeedBackViewController.h"
 #include "account/SettingRows.h"
 #include "account/SettingViewController.h"
-#include "common/BaseAlertView.h"
-#include "common/BaseNavigationController.h"
-#include "common/BaseWebViewController.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/core/LogVerbosity.h"
 #include "platform/render/Image.h"
@@ -21,6 +18,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Utf8.h"
+#include "screens/BaseAlertView.h"
+#include "screens/BaseNavigationController.h"
+#include "screens/BaseWebViewController.h"
 
 namespace vk::test {
 namespace {

@@ -3,26 +3,26 @@
 #include <vector>
 
 #include "LoginTestSupport.h"
-#include "account/UserInfoMinuteView.h"
 #include "account/UserPwdForm.h"
 #include "account/UserPwdViewController.h"
-#include "common/BaseNavigationController.h"
-#include "common/QVImageValueView.h"
 #include "platform/core/Timer.h"
 #include "platform/crypto/Digest.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hud.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Utf8.h"
-#include "common/ColorHelpers.h"
-#include "common/Theme.h"
+#include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
 #include "service/UserModuleData.h"
+#include "text/ColorHelpers.h"
+#include "widgets/QVImageValueView.h"
+#include "widgets/Theme.h"
+#include "widgets/UserInfoMinuteView.h"
 
 namespace vk::test {
 namespace {

@@ -17,9 +17,6 @@
 #include "account/PersonalCenterViewController.h"
 #include "account/UserPwdViewController.h"
 #include "call/CallingView.h"
-#include "common/BaseNavigationController.h"
-#include "common/QVImageValueView.h"
-#include "common/QVValueImageView.h"
 #include "earn/CalendarView.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DepositViewController.h"
@@ -39,14 +36,17 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
 #include "service/ErrandCommands.h"
 #include "service/Errands.h"
 #include "service/ServiceNames.h"
 #include "service/UserModuleData.h"
-#include "share/ShareByAddrViewController.h"
 #include "share/ShareManage.h"
 #include "share/ShareViewController.h"
 #include "support/AddressBookFixture.h"
+#include "uncalled/ShareByAddrViewController.h"
+#include "widgets/QVImageValueView.h"
+#include "widgets/QVValueImageView.h"
 
 namespace vk::test {
 namespace {

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
-#include "call/DialKeypadHost.h"
 #include "app/GlobalData.h"
 #include "app/MainTabBarViewController.h"
-#include "common/BaseNavigationController.h"
+#include "call/DialKeypadHost.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Screen.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
 #include "support/UiDriver.h"
 
 namespace vk::test {

@@ -8,11 +8,14 @@
 #include "account/PersonalCenterViewController.h"
 #include "account/UserPwdViewController.h"
 #include "app/AppDelegate.h"
-#include "common/BaseNavigationController.h"
-#include "common/ScreenRegistry.h"
 #include "contacts/MailAndCallRecordViewController.h"
+#include "earn/DetailedBillViewController.h"
+#include "earn/MyTaskViewController.h"
+#include "pay/PrepayViewController.h"
 #include "platform/core/LogVerbosity.h"
+#include "screens/BaseNavigationController.h"
 #include "support/TestEnvironment.h"
+#include "wiring/ScreenRegistry.h"
 
 namespace vk::test {
 namespace {
@@ -55,6 +58,18 @@ TEST_F(ScreenRoutesTest, EveryRouteMakesItsScreenOnceTheAppRegisteredThem) {
         {Route::RecordsAndContacts,
          [](const std::shared_ptr<ViewController>& made) {
              return std::dynamic_pointer_cast<MailAndCallRecordViewController>(made) != nullptr;
+         }},
+        {Route::Bills,
+         [](const std::shared_ptr<ViewController>& made) {
+             return std::dynamic_pointer_cast<DetailedBillViewController>(made) != nullptr;
+         }},
+        {Route::MyTasks,
+         [](const std::shared_ptr<ViewController>& made) {
+             return std::dynamic_pointer_cast<MyTaskViewController>(made) != nullptr;
+         }},
+        {Route::Recharge,
+         [](const std::shared_ptr<ViewController>& made) {
+             return std::dynamic_pointer_cast<PrepayViewController>(made) != nullptr;
          }},
     };
     AppDelegate::registerScreens();

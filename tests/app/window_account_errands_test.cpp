@@ -13,8 +13,6 @@
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "account/UserPwdViewController.h"
-#include "common/QVImageValueView.h"
-#include "common/UIViewHelper.h"
 #include "platform/crypto/Digest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -22,6 +20,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "service/NetworkHelper.h"
+#include "widgets/QVImageValueView.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

@@ -12,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowTestSupport.h"
 #include "app/AppDelegate.h"
-#include "common/ColorHelpers.h"
-#include "common/DateHelpers.h"
 #include "earn/CalendarView.h"
 #include "earn/DepositViewController.h"
 #include "earn/SigninViewController.h"
@@ -25,7 +24,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/ServiceTest.h"
-#include "WindowTestSupport.h"
+#include "text/ColorHelpers.h"
+#include "text/DateHelpers.h"
 
 namespace vk::test {
 namespace {

@@ -14,7 +14,6 @@
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "app/AppDelegate.h"
-#include "common/ColorHelpers.h"
 #include "pay/PrepayViewController.h"
 #include "platform/crypto/RsaSha1.h"
 #include "platform/net/Url.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/Window.h"
 #include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
+#include "text/ColorHelpers.h"
 
 namespace vk::test {
 namespace {

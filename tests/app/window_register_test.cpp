@@ -10,13 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowTestSupport.h"
 #include "account/LogInNaviViewController.h"
 #include "account/LogInViewController.h"
 #include "account/PersonalCenterViewController.h"
 #include "account/UserPwdViewController.h"
 #include "app/AppDelegate.h"
-#include "common/ColorHelpers.h"
-#include "common/QVImageValueView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -26,7 +25,8 @@
 #include "platform/ui/TextField.h"
 #include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
-#include "WindowTestSupport.h"
+#include "text/ColorHelpers.h"
+#include "widgets/QVImageValueView.h"
 
 namespace vk::test {
 namespace {

@@ -13,7 +13,6 @@
 #include "../share/QrDecoder.h"
 #include "WindowTestSupport.h"
 #include "app/AppDelegate.h"
-#include "common/UIViewHelper.h"
 #include "platform/device/PhotoAlbum.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/ui/Application.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Window.h"
 #include "share/ShareManage.h"
 #include "share/ShareViewController.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

@@ -13,7 +13,6 @@
 #include "../pay/PayKeys.h"
 #include "WindowTestSupport.h"
 #include "app/AppDelegate.h"
-#include "common/UIViewHelper.h"
 #include "pay/PrepayViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "share/ShareManage.h"
 #include "share/ShareViewController.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

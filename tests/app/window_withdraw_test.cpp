@@ -12,10 +12,7 @@
 #include "WindowTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
-#include "common/ColorHelpers.h"
-#include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
-#include "common/Theme.h"
 #include "earn/DetailedBillViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -24,6 +21,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "support/ServiceTest.h"
+#include "text/ColorHelpers.h"
+#include "widgets/QVImageValueView.h"
+#include "widgets/Theme.h"
 
 namespace vk::test {
 namespace {

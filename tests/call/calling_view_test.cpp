@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "call/CallHistoryDBHelper.h"
-#include "platform/storage/FileIO.h"
 #include "call/CallingView.h"
 #include "call/CallingViewDelegate.h"
 #include "call/PointMovingView.h"
-#include "common/DateHelpers.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Device.h"
 #include "platform/render/Image.h"
+#include "platform/storage/FileIO.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -25,6 +24,7 @@
 #include "service/ADShareModuleData.h"
 #include "support/ColorMatch.h"
 #include "support/ServiceTest.h"
+#include "text/DateHelpers.h"
 
 using namespace vk;
 using vk::test::colorNear;

@@ -11,7 +11,6 @@
 
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallingView.h"
-#include "common/StringHelpers.h"
 #include "contacts/AddressBookListModel.h"
 #include "contacts/AddressBookLoader.h"
 #include "contacts/AddressBookViewController.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "support/AddressBookFixture.h"
 #include "support/ServiceTest.h"
+#include "text/StringHelpers.h"
 
 using namespace vk;
 using vk::test::bookPerson;

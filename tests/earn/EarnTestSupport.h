@@ -14,10 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/BaseNavigationController.h"
-#include "common/ColorHelpers.h"
-#include "common/ImageHelpers.h"
-#include "common/QVRefreshTableView.h"
 #include "earn/DetailedListView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -28,8 +24,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
 #include "service/ServiceNames.h"
 #include "support/ServiceTest.h"
+#include "text/ColorHelpers.h"
+#include "widgets/ImageHelpers.h"
+#include "widgets/QVRefreshTableView.h"
 
 namespace vk::test {
 

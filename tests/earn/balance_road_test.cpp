@@ -7,12 +7,13 @@
 
 #include "EarnTestSupport.h"
 #include "account/PersonalCenterViewController.h"
-#include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DetailedBillTableView.h"
 #include "earn/DetailedBillViewController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "widgets/QVImageValueView.h"
+#include "wiring/ScreenRegistry.h"
 
 namespace vk::test {
 namespace {
@@ -24,6 +25,8 @@ class BalanceRoadTest : public EarnTest {
 protected:
     void SetUp() override {
         EarnTest::SetUp();
+        // The bills screen, as the app registers it for the personal centre.
+        ScreenRegistry::add(Route::Bills, [] { return ViewController::make<DetailedBillViewController>(); });
         service.handle("AccountInfo", [this](const RecordedRequest&) {
             UserModel user = sampleUser();
             std::lock_guard lock(mutex);

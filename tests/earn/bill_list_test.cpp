@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
-#include "common/KZTPageSelectView.h"
-#include "common/QVRefreshTableView.h"
 #include "earn/DetailedBillCell.h"
 #include "earn/DetailedBillTableView.h"
 #include "earn/DetailedBillViewController.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "support/PeakMemory.h"
+#include "widgets/KZTPageSelectView.h"
+#include "widgets/QVRefreshTableView.h"
 
 namespace vk::test {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "common/DateHelpers.h"
 #include "earn/CalendarView.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "support/ServiceTest.h"
+#include "text/DateHelpers.h"
 
 namespace vk::test {
 namespace {

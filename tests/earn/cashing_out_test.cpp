@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
-#include "common/QVImageValueView.h"
 #include "earn/CashingOutViewController.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/render/TextLayout.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "widgets/QVImageValueView.h"
 
 namespace vk::test {
 namespace {

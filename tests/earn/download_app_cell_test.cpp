@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ColorHelpers.h"
 #include "earn/DownloadAPPCell.h"
 #include "model/AppModel.h"
 #include "platform/render/Image.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
+#include "text/ColorHelpers.h"
 
 namespace vk::test {
 namespace {

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "common/BaseWebViewController.h"
+#include "EarnHubTestSupport.h"
 #include "earn/DetailedBillViewController.h"
-#include "earn/ADImageView.h"
 #include "earn/ShakeViewController.h"
 #include "earn/SigninViewController.h"
 #include "earn/UserInfoDetailedView.h"
-#include "platform/render/TextLayout.h"
 #include "model/UserGlobal.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/device/Device.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "screens/BaseWebViewController.h"
 #include "service/ServiceNames.h"
-#include "EarnHubTestSupport.h"
+#include "widgets/ADImageView.h"
 
 namespace vk::test {
 namespace {

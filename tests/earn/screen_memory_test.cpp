@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
-#include "earn/ADScrollView.h"
 #include "earn/SignWallViewController.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/render/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "support/PeakMemory.h"
+#include "widgets/ADScrollView.h"
 
 namespace vk::test {
 namespace {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "EarnHubTestSupport.h"
 #include "account/LogInNaviViewController.h"
-#include "common/BaseWebViewController.h"
 #include "earn/ShakeViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/device/SystemSound.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Responder.h"
-#include "EarnHubTestSupport.h"
+#include "screens/BaseWebViewController.h"
 
 namespace vk::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
-#include "earn/ADScrollView.h"
 #include "earn/SignWallViewController.h"
 #include "platform/render/Image.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "widgets/ADScrollView.h"
 
 namespace vk::test {
 namespace {

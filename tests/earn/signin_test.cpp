@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "EarnHubTestSupport.h"
 #include "account/LogInNaviViewController.h"
-#include "common/BaseWebViewController.h"
-#include "common/DateHelpers.h"
 #include "earn/SignWallViewController.h"
 #include "earn/SigninViewController.h"
 #include "model/UserGlobal.h"
@@ -13,7 +12,8 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "EarnHubTestSupport.h"
+#include "screens/BaseWebViewController.h"
+#include "text/DateHelpers.h"
 
 namespace vk::test {
 namespace {

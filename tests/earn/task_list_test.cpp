@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "EarnTestSupport.h"
-#include "common/KZTPageSelectView.h"
-#include "common/QVRefreshTableView.h"
 #include "earn/DetailedBillCell.h"
 #include "earn/DetailedTaskTableView.h"
 #include "earn/MyTaskViewController.h"
@@ -14,6 +12,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/Screen.h"
+#include "widgets/KZTPageSelectView.h"
+#include "widgets/QVRefreshTableView.h"
 
 namespace vk::test {
 namespace {

@@ -11,9 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "PayTestSupport.h"
-#include "common/BaseNavigationController.h"
-#include "common/ColorHelpers.h"
-#include "common/ImageHelpers.h"
 #include "pay/PrepayViewController.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/ui/AlertView.h"
@@ -21,6 +18,9 @@
 #include "platform/ui/Hud.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
+#include "text/ColorHelpers.h"
+#include "widgets/ImageHelpers.h"
 
 namespace vk::test {
 

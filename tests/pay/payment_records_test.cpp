@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "RechargeTestSupport.h"
-#include "common/QVRefreshTableView.h"
 #include "pay/PayRecordCell.h"
 #include "pay/PayRecordViewController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/RichTextLabel.h"
+#include "widgets/QVRefreshTableView.h"
 
 namespace vk::test {
 namespace {

@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "RechargeTestSupport.h"
-#include "common/KZTPageSelectView.h"
-#include "common/QVValueImageView.h"
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogVerbosity.h"
 #include "platform/render/AssetCatalog.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "service/UserModuleData.h"
+#include "widgets/KZTPageSelectView.h"
+#include "widgets/QVValueImageView.h"
 
 namespace vk::test {
 namespace {

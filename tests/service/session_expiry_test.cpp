@@ -1,16 +1,16 @@
 #include <filesystem>
 
-#include "common/SessionScreens.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "service/ServiceNames.h"
 #include "service/ReplyShapes.h"
+#include "service/ServiceNames.h"
 #include "service/SystemModuleData.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
+#include "wiring/SessionScreens.h"
 
 namespace vk::test {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/BaseWebViewController.h"
 #include "model/UserGlobal.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "screens/BaseWebViewController.h"
 #include "share/EMallNaviViewController.h"
 #include "support/ServiceTest.h"
 

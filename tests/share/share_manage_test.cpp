@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/UIViewHelper.h"
 #include "platform/clients/ShareClient.h"
 #include "platform/clients/WechatClient.h"
 #include "platform/render/Image.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "share/ShareManage.h"
 #include "support/UiDriver.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

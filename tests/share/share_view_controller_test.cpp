@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "account/LogInNaviViewController.h"
-#include "account/UserInfoMinuteView.h"
-#include "common/UIAlertViewBlock.h"
-#include "common/UIViewHelper.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/clients/ShareClient.h"
 #include "platform/core/LogVerbosity.h"
@@ -26,6 +23,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "screens/UIAlertViewBlock.h"
 #include "service/ADShareModuleData.h"
 #include "service/ServiceNames.h"
 #include "share/QRImageView.h"
@@ -34,6 +32,8 @@
 #include "share/ShareNaviController.h"
 #include "share/ShareViewController.h"
 #include "support/ServiceTest.h"
+#include "widgets/UserInfoMinuteView.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

@@ -5,24 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include "common/BaseNavigationController.h"
-#include "common/UIViewHelper.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Hud.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "screens/BaseNavigationController.h"
 #include "share/SelectPersonCell.h"
-#include "share/ShareByAddrViewController.h"
 #include "support/AddressBookFixture.h"
 #include "support/ServiceTest.h"
+#include "uncalled/ShareByAddrViewController.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 namespace {

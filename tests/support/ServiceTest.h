@@ -11,9 +11,6 @@
 
 #include "account/LogInNaviViewController.h"
 #include "call/CallHistoryModel.h"
-#include "common/ScreenRegistry.h"
-#include "common/SessionScreens.h"
-#include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
@@ -28,6 +25,9 @@
 #include "support/AppScreenTest.h"
 #include "support/ServiceDouble.h"
 #include "support/UiDriver.h"
+#include "wiring/ScreenRegistry.h"
+#include "wiring/SessionScreens.h"
+#include "wiring/UIViewHelper.h"
 
 namespace vk::test {
 

@@ -43,7 +43,7 @@ private:
 std::optional<Folder> folderOf(const std::filesystem::path& relative);
 
 // Each include between two folders of the tree, with the first place it is
-// written ("service/A.cpp includes common/B.h"). Only quoted includes of files
+// written ("service/A.cpp includes model/B.h"). Only quoted includes of files
 // that exist in the tree count (from the root, or next to the including file).
 std::map<Edge, std::string> includesBetweenFolders(const std::filesystem::path& root);
 

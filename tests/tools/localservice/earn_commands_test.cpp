@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "common/StringHelpers.h"
-#include "platform/crypto/Digest.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
+#include "platform/crypto/Digest.h"
 #include "service/ADShareModuleData.h"
 #include "service/CallModuleData.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
+#include "text/StringHelpers.h"
 
 namespace vk::test {
 namespace {

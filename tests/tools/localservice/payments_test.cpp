@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "common/StringHelpers.h"
-#include "platform/crypto/Digest.h"
+#include "../../pay/PayKeys.h"
 #include "localservice/AlipayPublicKey.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
-#include "../../pay/PayKeys.h"
 #include "pay/AliPayManager.h"
 #include "platform/clients/AlipayClient.h"
+#include "platform/crypto/Digest.h"
 #include "platform/net/Url.h"
 #include "service/PayModuleData.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
+#include "text/StringHelpers.h"
 
 namespace vk::test {
 namespace {

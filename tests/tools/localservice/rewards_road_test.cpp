@@ -16,7 +16,6 @@
 #include "earn/DepositViewController.h"
 #include "earn/DetailedBillTableView.h"
 #include "earn/DetailedBillViewController.h"
-#include "earn/ADScrollView.h"
 #include "earn/ReceiveADView.h"
 #include "earn/SignWallViewController.h"
 #include "earn/SigninViewController.h"
@@ -36,6 +35,7 @@
 #include "service/BaseModuleData.h"
 #include "service/UserModuleData.h"
 #include "support/ServiceTest.h"
+#include "widgets/ADScrollView.h"
 
 namespace vk::test {
 namespace {

@@ -1,9 +1,0 @@
-#include "earn/ADImageView.h"
-
-namespace vk {
-
-ADImageView::ADImageView() { setContentMode(ContentMode::ScaleToFill); }
-
-ADImageView::ADImageView(const Rect& frame) : ImageView(frame) { setContentMode(ContentMode::ScaleToFill); }
-
-} // namespace vk
