@@ -65,7 +65,9 @@ TEST_F(HostilePageTest, ALargePageShowsItsBeginningWithinBoundedMemory) {
             EXPECT_EQ(events->events, (std::vector<std::string>{"start", c.event}));
             EXPECT_GT(web->documentSize().height, 480 * 10) << "many screens of the page show";
         }
-        if (measured) {
+        // The sanitizer's redzones and quarantine of freed blocks hide the
+        // page's own figure.
+        if (measured && !kAddressSanitizerBuild) {
             EXPECT_LT(statusMb("VmHWM:") - before, 100) << "peak resident memory growth";
         }
     }
