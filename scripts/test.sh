@@ -4,6 +4,8 @@
 # command builds the app alone). Fails when no test ran.
 #   scripts/test.sh                 the normal build in build/
 #   VELKOR_SANITIZE=1 scripts/test.sh   an ASan+UBSan build in build-asan/
+# With VELKOR_CI=1 (.ci/run), for a build from scratch that runs once, each
+# target's files compile in batches and debug info is line tables only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,6 +18,11 @@ if [ "${VELKOR_SANITIZE:-0}" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+fi
+if [ "${VELKOR_CI:-0}" = 1 ]; then
+  flags+=(-DVELKOR_UNITY_BUILD=ON -DVELKOR_LINE_TABLES_ONLY=ON)
+else
+  flags+=(-DVELKOR_UNITY_BUILD=OFF -DVELKOR_LINE_TABLES_ONLY=OFF)
 fi
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null

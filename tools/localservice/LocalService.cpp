@@ -66,7 +66,7 @@ std::string dateText(std::chrono::year_month_day date) {
     return text;
 }
 
-std::string nowText() {
+std::string viewedAtText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -280,7 +280,7 @@ json LocalService::viewPic(size_t account, const RecordedRequest& request) {
         if (picId && candidate.id() == *picId) ad = &candidate;
     if (!ad) return plainReply(0, "广告不存在");
     AccountState& state = states_[account];
-    if (!state.viewedAds.emplace(ad->id(), nowText()).second) return plainReply(0, "这条广告已经看过了");
+    if (!state.viewedAds.emplace(ad->id(), viewedAtText()).second) return plainReply(0, "这条广告已经看过了");
     state.money += ad->reward();
     state.selfMoney += ad->reward();
     return plainReply(1, "获得赏金" + yuanText(ad->reward()) + "元");
