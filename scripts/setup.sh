@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libqrencode-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-wqy-microhei
-  libsdl2-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
+  libsdl2-dev libx11-dev libicu-dev liblitehtml-dev libgumbo-dev libstb-dev libsecret-1-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev libpng-dev libzbar-dev
   openssl jq tzdata
   xvfb xauth xdotool dbus gnome-keyring

@@ -146,9 +146,10 @@ std::shared_ptr<TableViewCell> SelectRoleView::cellForRow(TableView& tableView, 
     if (!cell) cell = View::make<SelectRoleCell>();
     const UserModel& role = dataSource_[size_t(indexPath.row)];
     cell->textLabel()->setText(role.SellerName);
+    // The account in use: its merchant of its phone number (logging into
+    // another number, no row is the one in use).
     auto current = UserGlobal::sharedUserGlobal().userModel();
-    std::int64_t currentSeller = current ? current->SellerID : 0;
-    if (role.SellerID == currentSeller) {
+    if (current && role.SellerID == current->SellerID && role.ConsumerNo == current->ConsumerNo) {
         cell->mark().setImage(Image::named("payicon_selected"));
     } else {
         cell->mark().setImage(ImageHelpers::changeImageColor(Image::named("payicon_normal"), Color::gray()));

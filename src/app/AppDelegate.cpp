@@ -18,6 +18,7 @@
 #include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
 #include "contacts/ABDataManager.h"
+#include "contacts/AddressBookLoader.h"
 #include "contacts/MailAndCallRecordViewController.h"
 #include "earn/DetailedBillViewController.h"
 #include "earn/MyTaskViewController.h"
@@ -188,20 +189,9 @@ bool AppDelegate::didFinishLaunching(const nlohmann::json& options) {
 }
 
 void AppDelegate::installDialScreenHooks() {
-    MakeCallViewController::setContactsReader([](std::function<void(std::vector<DialContact>)> done) {
-        auto manager = std::make_shared<ABDataManager>();
-        manager->readAddBookList(
-            [manager, done = std::move(done)](const std::vector<ABGroup>& groups) {
-                std::vector<DialContact> contacts;
-                for (const auto& group : groups) {
-                    for (const auto& person : group.people) {
-                        if (person.phoneNumber) contacts.push_back({person.compositeName, *person.phoneNumber});
-                    }
-                }
-                done(std::move(contacts));
-            },
-            [manager](const std::optional<std::string>&) {});
-    });
+    // Read off the main thread: a heavy user's book takes a while.
+    MakeCallViewController::setContactsReader(
+        [](std::function<void(std::vector<DialContact>)> done) { AddressBookLoader::loadNumbers(std::move(done)); });
     MakeCallViewController::setPadHiddenByDragHandler(
         [] { GlobalData::sharedGlobalData().setShowingKeyboardView(false); });
 }

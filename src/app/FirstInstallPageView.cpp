@@ -1,12 +1,13 @@
 #include "app/FirstInstallPageView.h"
 
 #include <cstdio>
-#include <set>
 
 #include "common/AppInfo.h"
 #include "contacts/ABDataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/device/AddressBookStore.h"
 #include "platform/render/Image.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UserDefaults.h"
@@ -36,17 +37,11 @@ std::string lineLabel(int position) {
 }
 
 // Removes every contact of the address book whose first name is the
-// hotline's (each person once, though a person with several numbers is read
-// as several models).
-void removeEarlierHotlines(const std::vector<ABGroup>& groups) {
-    std::set<std::int64_t> removed;
-    for (const auto& group : groups) {
-        for (const auto& person : group.people) {
-            if (person.firstName != FirstInstallPageView::kHotlineName) continue;
-            if (!removed.insert(person.personModelID).second) continue;
-            ABDataManager().deletePersonWithPersonModelID(person.personModelID, nullptr, nullptr);
-        }
-    }
+// hotline's. The book is read one person at a time for them: a heavy
+// user's book is not made into models for this.
+void removeEarlierHotlines() {
+    for (std::int64_t id : ABDataManager::personIDsWithFirstName(FirstInstallPageView::kHotlineName))
+        ABDataManager().deletePersonWithPersonModelID(id, nullptr, nullptr);
 }
 
 } // namespace
@@ -73,15 +68,44 @@ void FirstInstallPageView::firstData() {
         return;
     }
     Queue::global().async([defaults, numbers = std::move(numbers).value()] {
-        ABDataManager manager;
-        // With access granted both steps run here, in order; while access is
-        // undecided each asks, and both go on on the main queue afterwards,
-        // the removals first.
-        manager.readAddBookList(removeEarlierHotlines, nullptr);
-        manager.addPersonWithPersonModel(hotlineContact(numbers), nullptr, nullptr);
-        defaults->setBool(kAlreadyInstallKey, true);
-        defaults->synchronize();
+        ABDataManager().CheckAddressBookAuthorization([defaults, numbers](bool granted) {
+            if (!granted) {
+                // The user's answer is final, as a contact on disk is: the
+                // first run is over. A request that failed is no answer:
+                // the next launch asks again.
+                if (AddressBookStore::authorizationStatus() == AddressBookAuthorization::NotDetermined) return;
+                defaults->setBool(kAlreadyInstallKey, true);
+                defaults->synchronize();
+                return;
+            }
+            // The work reads the whole book: after an answer on the main
+            // queue it goes back to the global queue.
+            auto write = [defaults, numbers] { writeHotline(defaults, numbers); };
+            if (RunLoop::main().isMainThread()) Queue::global().async(write);
+            else write();
+        });
     });
+}
+
+void FirstInstallPageView::writeHotline(const std::shared_ptr<UserDefaults>& defaults,
+                                        const std::vector<std::string>& numbers) {
+    ABDataManager manager;
+    // With access granted both steps run here, in order. Each applies its
+    // own change to the book as it stands when it saves, so a writer that
+    // read the book before loses nothing of this.
+    removeEarlierHotlines();
+    manager.addPersonWithPersonModel(
+        hotlineContact(numbers),
+        [defaults] {
+            // Only with the contact on disk: a run stopped before this, or a
+            // save that failed, leaves the next launch to do it again.
+            defaults->setBool(kAlreadyInstallKey, true);
+            defaults->synchronize();
+        },
+        [](const std::optional<std::string>& why) {
+            log::warning("first run: the hotline contact could not be written (" + why.value_or("no reason") +
+                         "); the next launch tries again");
+        });
 }
 
 void FirstInstallPageView::show() {

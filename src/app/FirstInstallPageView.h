@@ -14,6 +14,7 @@ namespace vk {
 class Button;
 class CollectionView;
 class PageControl;
+class UserDefaults;
 
 // The first run's hotline contact, and a three-page picture guide with a
 // page control and an enter button.
@@ -21,8 +22,10 @@ class PageControl;
 // firstData() hands the service's call-back lines (the hotline-number
 // setting) to the address book as one contact "Velkor专线", once per
 // installation: earlier contacts of that first name are removed first, and
-// the user default isAlreadyInstall records that it was done, whether or
-// not the address book could be written.
+// the user default isAlreadyInstall records that it was done once the
+// contact is on disk, or that the user refused access; a run stopped
+// before, a failed save or a failed access request leave it to the next
+// launch.
 class FirstInstallPageView : public View, public CollectionViewDataSource, public CollectionViewDelegate {
 public:
     // The hotline contact's first name.
@@ -43,9 +46,10 @@ public:
 
     // Starts the first-run work and returns at once: unless the flag is set,
     // a block on the global queue removes every contact named kHotlineName,
-    // adds the hotline contact and sets the flag. While address-book access
-    // is not yet decided, the removals and then the addition run on the
-    // main queue after the user's answer. The work is not reported.
+    // adds the hotline contact and then sets the flag. While address-book
+    // access is not yet decided, the work waits for the user's answer (on
+    // the main queue) and then goes back to the global queue. The work is
+    // not reported.
     static void firstData();
     // The hotline contact for the numbers, in their order: labels "专线0",
     // "专线1", ..., the picture "logo".
@@ -98,6 +102,9 @@ public:
     explicit FirstInstallPageView(const Rect& frame);
 
 private:
+    // Removes the earlier hotline contacts, adds this one and, once it is
+    // on disk, sets the flag (access granted; the calling thread).
+    static void writeHotline(const std::shared_ptr<UserDefaults>& defaults, const std::vector<std::string>& numbers);
     void build();
 
     std::vector<std::string> dataSource_;

@@ -12,12 +12,15 @@
 #include "platform/render/TextLayout.h"
 #include "platform/shell/Shell.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileIO.h"
 #include "platform/storage/SecureStore.h"
 #include "platform/storage/Settings.h"
 #include "service/AppSettings.h"
 #include "service/SettingKeys.h"
 
 int main(int argc, char** argv) {
+    // A full disk quota or file-size limit fails a save; the app goes on.
+    vk::failWritesBeyondTheFileSizeLimit();
     // --help and a command line the app cannot use end here, settings or not.
     if (auto exitCode = vk::Shell::answerCommandLine(argc, argv, std::cout, std::cerr)) return *exitCode;
     if (auto options = vk::ShellOptions::parse(argc, argv); options && options.value().verbose)

@@ -1,10 +1,15 @@
 #include "call/CallHistoryDBHelper.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Queue.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Timer.h"
+#include "platform/json/Mapping.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileIO.h"
 
@@ -21,6 +26,8 @@ const std::string kCreateSql = "CREATE TABLE IF NOT EXISTS " + kTable +
 const std::string kInsertSql = "INSERT INTO '" + kTable +
                                "' ('RecordID', 'CallNoName', 'CallNo', 'Minute', 'CallTime', 'Type') "
                                "VALUES (?, ?, ?, ?, ?, ?)";
+
+const std::string kCountSql = "SELECT count(*) FROM " + kTable;
 
 const std::string kSelectAllSql =
     "SELECT RecordID, CallNoName, CallNo, Minute, CallTime, Type FROM " + kTable + " ORDER BY RecordID";
@@ -70,6 +77,12 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// Whether a result code says another connection holds the file.
+bool busy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 } // namespace
 
 CallHistoryDBHelper& CallHistoryDBHelper::sharedCallHistoryDBHelper() {
@@ -81,6 +94,10 @@ CallHistoryDBHelper::CallHistoryDBHelper() { createTable(); }
 
 std::filesystem::path CallHistoryDBHelper::filePath() const {
     return AppPaths::current().documents() / (kTable + ".sqlite");
+}
+
+std::filesystem::path CallHistoryDBHelper::pendingFilePath() const {
+    return AppPaths::current().documents() / (kTable + ".pending");
 }
 
 bool CallHistoryDBHelper::openDB() {
@@ -95,12 +112,19 @@ bool CallHistoryDBHelper::openDB() {
         closeDB();
         return false;
     }
+    // Another program holding the file is waited for a while; on the main
+    // thread only briefly, so that the screen never stalls.
+    sqlite3_busy_timeout(db, RunLoop::main().isMainThread() ? kMainThreadWaitMs : kBackgroundWaitMs);
     // Writes are handed to the system without waiting for the disk: every
     // operation opens and closes the file, and waiting costs several disk
     // flushes per insert. The rollback journal still guards against the app
     // itself stopping half-way; only a system crash right after a call can
     // lose that call's record.
     execSql("PRAGMA synchronous = OFF");
+    // Every operation reads the file once, front to back: a small page cache
+    // serves it as well as a large one, without holding megabytes while a
+    // long history is read.
+    execSql("PRAGMA cache_size = -256");
     return true;
 }
 
@@ -123,28 +147,41 @@ void CallHistoryDBHelper::createTable() {
         return;
     }
     if (!ensureTable()) log::warning("call records: cannot create the table");
+    // Records an earlier run could not write yet.
+    if (!writePending()) scheduleRetry();
     closeDB();
+}
+
+int CallHistoryDBHelper::insertOpen(const CallHistoryModel& model) {
+    Statement insert;
+    prepareOnTable(db, insert, kInsertSql);
+    if (!insert) return sqlite3_extended_errcode(db);
+    sqlite3_stmt* s = insert.get();
+    // Parameter 1 (RecordID) stays NULL: the database gives the id.
+    const bool bound = (model.CallNoName ? bindText(s, 2, *model.CallNoName) : sqlite3_bind_null(s, 2) == SQLITE_OK) &&
+                       bindText(s, 3, model.CallNo) &&
+                       sqlite3_bind_double(s, 4, static_cast<double>(model.Minute)) == SQLITE_OK &&
+                       bindText(s, 5, model.CallTime) && sqlite3_bind_int64(s, 6, model.Type) == SQLITE_OK;
+    if (!bound) return SQLITE_MISUSE;
+    return sqlite3_step(s);
 }
 
 bool CallHistoryDBHelper::insertRecordIntoTableWith(const CallHistoryModel& model) {
     std::lock_guard lock(mutex_);
     if (!openDB()) return false;
-    bool stored = false;
-    {
-        Statement insert;
-        prepareOnTable(db, insert, kInsertSql);
-        if (insert) {
-            sqlite3_stmt* s = insert.get();
-            // Parameter 1 (RecordID) stays NULL: the database gives the id.
-            bool bound = (model.CallNoName ? bindText(s, 2, *model.CallNoName) : sqlite3_bind_null(s, 2) == SQLITE_OK) &&
-                         bindText(s, 3, model.CallNo) &&
-                         sqlite3_bind_double(s, 4, static_cast<double>(model.Minute)) == SQLITE_OK &&
-                         bindText(s, 5, model.CallTime) && sqlite3_bind_int64(s, 6, model.Type) == SQLITE_OK;
-            stored = bound && sqlite3_step(s) == SQLITE_DONE;
-        }
-    }
+    // Records kept earlier go first: the ids keep the order of the calls.
+    int step = SQLITE_BUSY;
+    if (writePending()) step = insertOpen(model);
     closeDB();
-    return stored;
+    if (step == SQLITE_DONE) {
+        ++changes_;
+        return true;
+    }
+    if (busy(step)) {
+        keep(model);
+        scheduleRetry();
+    }
+    return false;
 }
 
 Failure CallHistoryDBHelper::lastFailure(const char* doing) const {
@@ -154,17 +191,51 @@ Failure CallHistoryDBHelper::lastFailure(const char* doing) const {
 Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readAllRecords() {
     std::lock_guard lock(mutex_);
     if (!openDB()) return Failure{"call records: cannot open " + filePath().filename().string()};
+    writePending();
     Result<std::vector<CallHistoryModel>> records = readRecordsWithSqlStr(kSelectAllSql);
     closeDB();
     return records;
 }
 
+Result<CallHistoryDBHelper::Records> CallHistoryDBHelper::readAllRecordsShared() {
+    std::lock_guard lock(mutex_);
+    if (!std::filesystem::exists(pendingFilePath())) {
+        if (Records held = shared_.lock(); held && sharedStamp_ == stamp()) return held;
+    }
+    if (!openDB()) return Failure{"call records: cannot open " + filePath().filename().string()};
+    writePending();
+    Result<std::vector<CallHistoryModel>> read = readRecordsWithSqlStr(kSelectAllSql);
+    closeDB();
+    if (!read) return read.error();
+    Records records = std::make_shared<const std::vector<CallHistoryModel>>(std::move(read).value());
+    shared_ = records;
+    sharedStamp_ = stamp();
+    return records;
+}
+
+std::string CallHistoryDBHelper::stamp() const {
+    struct stat info {};
+    const std::string path = filePath().string();
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return path + "|" + std::to_string(info.st_ino) + "|" + std::to_string(info.st_size) + "|" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "|" +
+           std::to_string(changes_);
+}
+
 Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readRecordsWithSqlStr(const std::string& sql) {
+    std::vector<CallHistoryModel> records;
+    {
+        // Room for every row at once: a list grown row by row holds up to
+        // twice what it needs while it grows.
+        Statement count;
+        prepareOnTable(db, count, kCountSql);
+        if (count && sqlite3_step(count.get()) == SQLITE_ROW)
+            records.reserve(static_cast<std::size_t>(std::max<sqlite3_int64>(0, sqlite3_column_int64(count.get(), 0))));
+    }
     Statement query;
     prepareOnTable(db, query, sql);
     if (!query) return lastFailure("read the records");
     sqlite3_stmt* s = query.get();
-    std::vector<CallHistoryModel> records;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
         CallHistoryModel& record = records.emplace_back();
@@ -185,6 +256,7 @@ Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readRecordsWithSqlStr
 bool CallHistoryDBHelper::delRecordAtTableWith(std::int64_t recordID) {
     std::lock_guard lock(mutex_);
     if (!openDB()) return false;
+    writePending();
     bool ran = false;
     {
         Statement remove;
@@ -193,7 +265,75 @@ bool CallHistoryDBHelper::delRecordAtTableWith(std::int64_t recordID) {
               sqlite3_step(remove.get()) == SQLITE_DONE;
     }
     closeDB();
+    if (ran) ++changes_;
     return ran;
+}
+
+bool CallHistoryDBHelper::writePending() {
+    const std::filesystem::path pending = pendingFilePath();
+    std::error_code code;
+    if (!std::filesystem::exists(pending, code)) return true;
+    const std::optional<std::string> text = readFile(pending);
+    auto value = text ? json::parseText(*text) : std::nullopt;
+    auto kept = value ? json::decodeList<CallHistoryModel>(*value) : std::nullopt;
+    if (!kept) {
+        // Never written by this app as it is: kept for inspection, out of the way.
+        auto aside = moveAside(pending);
+        log::error("call records: the kept records cannot be read" +
+                   (aside ? "; moved to " + aside.value().filename().string() : std::string()));
+        return true;
+    }
+    bool written = execSql("BEGIN IMMEDIATE");
+    for (std::size_t i = 0; written && i < kept->size(); ++i) written = insertOpen((*kept)[i]) == SQLITE_DONE;
+    written = written && execSql("COMMIT");
+    if (!written) {
+        execSql("ROLLBACK");
+        return false;
+    }
+    std::filesystem::remove(pending, code);
+    ++changes_;
+    log::info("call records: wrote " + std::to_string(kept->size()) + " kept records");
+    return true;
+}
+
+void CallHistoryDBHelper::keep(const CallHistoryModel& model) {
+    const std::filesystem::path pending = pendingFilePath();
+    std::vector<CallHistoryModel> kept;
+    if (std::optional<std::string> text = readFile(pending)) {
+        if (auto value = json::parseText(*text)) kept = json::decodeList<CallHistoryModel>(*value).value_or(kept);
+    }
+    kept.push_back(model);
+    kept.back().recordID = 0;
+    std::error_code why;
+    if (!writeFileAtomically(pending, json::dumpText(json::encodeList(kept)), &why)) {
+        log::error("call records: the database is busy and the record cannot be kept: " + why.message());
+        return;
+    }
+    log::warning("call records: the database is busy; " + std::to_string(kept.size()) +
+                 " records kept to be written later");
+}
+
+void CallHistoryDBHelper::scheduleRetry() {
+    // The retry timer lives on the main run loop; the retry itself runs on
+    // the global queue, where waiting for the file stalls nothing.
+    Queue::main().async([this] {
+        if (retry_ && retry_->isValid()) return;
+        retry_ = Timer::scheduled(
+            kRetrySeconds, false, [this](Timer&) { Queue::global().async([this] { retryPending(); }); },
+            Timer::Modes::Common);
+    });
+}
+
+void CallHistoryDBHelper::retryPending() {
+    std::lock_guard lock(mutex_);
+    std::error_code code;
+    if (!std::filesystem::exists(pendingFilePath(), code)) return;
+    bool written = false;
+    if (openDB()) {
+        written = writePending();
+        closeDB();
+    }
+    if (!written) scheduleRetry();
 }
 
 } // namespace vk

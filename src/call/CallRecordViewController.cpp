@@ -1,10 +1,13 @@
 #include "call/CallRecordViewController.h"
 
+#include <algorithm>
+
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallingView.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
+#include "platform/core/Queue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
@@ -19,44 +22,75 @@ void CallRecordViewController::createViews() {
     tableView_->setDataSource(weakSelfAs<CallRecordViewController>());
     tableView_->setDelegate(weakSelfAs<CallRecordViewController>());
     view()->addSubview(tableView_);
+    readRecords();
+}
 
-    auto records = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords();
-    if (records) {
-        dataSource_ = std::move(records).value();
-    } else {
+void CallRecordViewController::readRecords() {
+    auto take = scope().guard([this](const Result<CallHistoryDBHelper::Records>& read) {
+        if (read) {
+            records_ = read.value();
+            tableView_->reloadData();
+            return;
+        }
+        const Rect screen = Screen::main().bounds();
         unreadableLabel_ = View::make<Label>(Rect{0, 40, screen.width, 30});
         unreadableLabel_->setText(kUnreadableText);
         unreadableLabel_->setTextColor(Color::gray());
         unreadableLabel_->setFont(Font::system(15));
         unreadableLabel_->setAlignment(TextAlignment::Center);
         view()->addSubview(unreadableLabel_);
-    }
-    tableView_->reloadData();
+    });
+    Queue::global().async([take = std::move(take)] {
+        auto read = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecordsShared();
+        Queue::main().async([take, read = std::move(read)] { take(read); });
+    });
 }
 
-int CallRecordViewController::numberOfRows(TableView&, int) { return static_cast<int>(dataSource_.size()); }
+std::size_t CallRecordViewController::recordCount() const {
+    return records_ ? records_->size() - deleted_.size() : 0;
+}
+
+const CallHistoryModel* CallRecordViewController::recordAt(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= recordCount()) return nullptr;
+    // Past every deleted place at or before it.
+    auto at = static_cast<std::size_t>(row);
+    for (std::size_t gone : deleted_) {
+        if (gone > at) break;
+        ++at;
+    }
+    return &(*records_)[at];
+}
+
+std::vector<CallHistoryModel> CallRecordViewController::dataSource() const {
+    std::vector<CallHistoryModel> shown;
+    shown.reserve(recordCount());
+    for (std::size_t row = 0; row < recordCount(); ++row) shown.push_back(*recordAt(static_cast<int>(row)));
+    return shown;
+}
+
+int CallRecordViewController::numberOfRows(TableView&, int) { return static_cast<int>(recordCount()); }
 
 std::shared_ptr<TableViewCell> CallRecordViewController::cellForRow(TableView& tableView, const IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<CallRecordCell>(tableView.dequeueReusableCell(kCellIdentifier));
     if (!cell) cell = View::make<CallRecordCell>(kCellIdentifier);
-    if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < dataSource_.size())
-        cell->showRecord(dataSource_[static_cast<std::size_t>(indexPath.row)]);
+    if (const CallHistoryModel* record = recordAt(indexPath.row)) cell->showRecord(*record);
     return cell;
 }
 
 bool CallRecordViewController::canEditRow(TableView&, const IndexPath& indexPath) {
-    return indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < dataSource_.size();
+    return recordAt(indexPath.row) != nullptr;
 }
 
 void CallRecordViewController::commitDelete(TableView& tableView, const IndexPath& indexPath) {
-    if (!canEditRow(tableView, indexPath)) return;
-    const auto index = static_cast<std::size_t>(indexPath.row);
-    if (!CallHistoryDBHelper::sharedCallHistoryDBHelper().delRecordAtTableWith(dataSource_[index].recordID)) {
+    const CallHistoryModel* record = recordAt(indexPath.row);
+    if (!record) return;
+    if (!CallHistoryDBHelper::sharedCallHistoryDBHelper().delRecordAtTableWith(record->recordID)) {
         tableView.hideDeleteButton(true);
         UIViewHelper::showErrorWithStatus(kDeleteFailedText);
         return;
     }
-    dataSource_.erase(dataSource_.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto place = static_cast<std::size_t>(record - records_->data());
+    deleted_.insert(std::upper_bound(deleted_.begin(), deleted_.end(), place), place);
     tableView.deleteRows({indexPath});
 }
 
@@ -64,10 +98,10 @@ double CallRecordViewController::heightForRow(TableView&, const IndexPath&) { re
 
 void CallRecordViewController::didSelectRow(TableView& tableView, const IndexPath& indexPath) {
     tableView.deselectRow(indexPath, true);
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource_.size()) return;
-    const CallHistoryModel& record = dataSource_[static_cast<std::size_t>(indexPath.row)];
-    phoneName_ = record.CallNoName.value_or("");
-    phoneNumber_ = record.CallNo;
+    const CallHistoryModel* record = recordAt(indexPath.row);
+    if (!record) return;
+    phoneName_ = record->CallNoName.value_or("");
+    phoneNumber_ = record->CallNo;
     CallingView::open(phoneName_, phoneNumber_, weakSelfAs<CallRecordViewController>());
 }
 

@@ -14,10 +14,12 @@ namespace vk {
 
 class Label;
 
-// The call records, oldest first, read once when the view loads: a tap
-// calls the record's number again through the calling overlay; a swipe
-// deletes the record, and its row leaves the list only when the database
-// deleted it. A database that cannot be opened shows "通话记录读取失败".
+// The call records, oldest first, read once when the view loads (off the
+// main thread: the list fills when they are read): a tap calls the record's
+// number again through the calling overlay; a swipe deletes the record, and
+// its row leaves the list only when the database deleted it. A database
+// that cannot be opened shows "通话记录读取失败". The records are the list
+// every reader of the database shares, never a copy of it.
 class CallRecordViewController : public BaseViewController,
                                  public TableViewDataSource,
                                  public TableViewDelegate,
@@ -32,7 +34,10 @@ public:
     CallRecordViewController() = default;
 
     const std::shared_ptr<TableView>& tableView() const { return tableView_; }
-    const std::vector<CallHistoryModel>& dataSource() const { return dataSource_; }
+    // The records shown, in order (a copy).
+    std::vector<CallHistoryModel> dataSource() const;
+    // Whether the records are read.
+    bool isLoaded() const { return records_ != nullptr || unreadableLabel_ != nullptr; }
     // The name and number of the last tapped record.
     const std::string& phoneName() const { return phoneName_; }
     const std::string& phoneNumber() const { return phoneNumber_; }
@@ -53,9 +58,17 @@ protected:
     void createViews() override;
 
 private:
+    void readRecords();
+    // The record a row shows; nullptr out of range.
+    const CallHistoryModel* recordAt(int row) const;
+    std::size_t recordCount() const;
+
     std::shared_ptr<TableView> tableView_;
     std::shared_ptr<Label> unreadableLabel_;
-    std::vector<CallHistoryModel> dataSource_;
+    // The records as read, shared with the other readers, and the places in
+    // it of those deleted since (in order).
+    std::shared_ptr<const std::vector<CallHistoryModel>> records_;
+    std::vector<std::size_t> deleted_;
     std::string phoneName_;
     std::string phoneNumber_;
 };

@@ -6,12 +6,14 @@
 #include "call/CallingView.h"
 #include "common/AppWindow.h"
 #include "common/BaseWebViewController.h"
+#include "common/CommandFailure.h"
 #include "common/ScreenRegistry.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "earn/ADScrollView.h"
 #include "model/UserGlobal.h"
+#include "platform/core/Queue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Scope.h"
@@ -159,7 +161,7 @@ void MakeCallViewController::requestViewPicWithIndex(std::int64_t index) {
         [reward = std::move(*reward)](const std::optional<RootModel>&) {
             UIViewHelper::showGetMoneySuccessWithStatus(reward);
         },
-        [](const std::string&, std::int32_t) {}));
+        errandFailure(*this)));
 }
 
 void MakeCallViewController::viewWillAppear(bool animated) {
@@ -178,10 +180,17 @@ bool MakeCallViewController::readAfterFirstFrame(NotificationCenter::Token& wait
 
 void MakeCallViewController::requestCallHistory() {
     if (readAfterFirstFrame(recordsAfterFirstFrame_, &MakeCallViewController::requestCallHistory)) return;
-    // A database that cannot be read gives no records here.
-    matches_.setRecords(CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecords().valueOr(
-        std::vector<CallHistoryModel>{}));
-    reloadMatches();
+    auto take = scope().guard([this](DialMatchList::Records records) {
+        records_ = std::move(records);
+        reloadMatches();
+    });
+    readRecords_.start([take = std::move(take)] {
+        // A database that cannot be read gives no records here.
+        auto read = CallHistoryDBHelper::sharedCallHistoryDBHelper().readAllRecordsShared();
+        DialMatchList::Records records =
+            read ? std::move(read).value() : std::make_shared<const std::vector<CallHistoryModel>>();
+        Queue::main().async([take, records = std::move(records)] { take(records); });
+    });
 }
 
 void MakeCallViewController::readAddBookList() {
@@ -189,18 +198,42 @@ void MakeCallViewController::readAddBookList() {
     if (!reader) return;
     if (readAfterFirstFrame(contactsAfterFirstFrame_, &MakeCallViewController::readAddBookList)) return;
     reader(scope().guard([this](std::vector<DialContact> contacts) {
-        matches_.setContacts(std::move(contacts));
+        contacts_ = std::make_shared<const std::vector<DialContact>>(std::move(contacts));
         reloadMatches();
     }));
 }
 
 void MakeCallViewController::reloadMatches() {
     if (!keyboardView_ || !tableView_) return;
-    searchDataWithPhoneNum(keyboardView_->number());
-    tableView_->reloadData();
+    std::string text = keyboardView_->number();
+    if (text.empty()) {
+        // Nothing to match: the rows go, the newest lists stay.
+        matches_.show(records_, contacts_, std::move(text), {});
+        tableView_->reloadData();
+        return;
+    }
+    auto show = scope().guard([this](const DialMatchList::Records& records, const DialMatchList::Contacts& contacts,
+                                     const std::string& text, std::vector<DialMatchList::Row> rows) {
+        if (records != records_ || contacts != contacts_ || text != keyboardView_->number()) return;
+        matches_.show(records, contacts, text, std::move(rows));
+        tableView_->reloadData();
+    });
+    matching_.start([records = records_, contacts = contacts_, text = std::move(text), show = std::move(show)] {
+        static const std::vector<CallHistoryModel> noRecords;
+        static const std::vector<DialContact> noContacts;
+        auto rows = DialMatchList::match(records ? *records : noRecords, contacts ? *contacts : noContacts, text);
+        Queue::main().async([records, contacts, text, show, rows = std::move(rows)]() mutable {
+            show(records, contacts, text, std::move(rows));
+        });
+    });
 }
 
-void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) { matches_.search(text); }
+void MakeCallViewController::searchDataWithPhoneNum(const std::string& text) {
+    static const std::vector<CallHistoryModel> noRecords;
+    static const std::vector<DialContact> noContacts;
+    matches_.show(records_, contacts_, text,
+                  DialMatchList::match(records_ ? *records_ : noRecords, contacts_ ? *contacts_ : noContacts, text));
+}
 
 void MakeCallViewController::keyButtonClicked(CallKeyboardView&, const std::string& numStr,
                                               const std::string& clickedNumStr) {
@@ -219,8 +252,7 @@ void MakeCallViewController::keyButtonClicked(CallKeyboardView&, const std::stri
         return;
     }
     movePad(true);
-    searchDataWithPhoneNum(numStr);
-    tableView_->reloadData();
+    reloadMatches();
 }
 
 void MakeCallViewController::movePad(bool raised) {

@@ -14,6 +14,7 @@
 #include "call/DialMatchList.h"
 #include "common/BaseNavigationController.h"
 #include "common/NaviRootViewController.h"
+#include "platform/core/LatestJob.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"
 #include "platform/ui/TableView.h"
@@ -102,8 +103,8 @@ public:
 
     // The matches of the typed text among the records and contacts held now.
     void searchDataWithPhoneNum(const std::string& text);
-    // Reads every call record again; the match list is searched again for
-    // the number in the pad and reloaded.
+    // Reads every call record again, off the main thread; the match list is
+    // then searched again for the number in the pad and reloaded.
     void requestCallHistory();
 
     const std::shared_ptr<UserInfoMinuteView>& userInfoView() const { return userInfoView_; }
@@ -124,8 +125,10 @@ private:
     // True when the first frame is still to come: `read` runs again once it
     // is drawn, while `wait` is kept.
     bool readAfterFirstFrame(NotificationCenter::Token& wait, void (MakeCallViewController::*read)());
-    // The matches of the number in the pad among the records and contacts
-    // held now, shown: what a tap on a row calls is what the row shows.
+    // Matches the number in the pad among the newest records and contacts
+    // off the main thread, and shows the rows with the lists they stand for
+    // (what a tap on a row calls is what the row shows). Only the newest
+    // matching is shown: one for an older number or older lists is dropped.
     void reloadMatches();
     // The login screens without their back item, while nobody is logged in
     // and this screen shows with nothing presented over the app; the only
@@ -135,7 +138,13 @@ private:
     void openCallingView(const std::optional<std::string>& name, const std::string& number);
     void movePad(bool raised);
 
+    // What the list shows: the lists, the number and its rows, together.
     DialMatchList matches_;
+    // The newest lists (nullptr: none read yet).
+    DialMatchList::Records records_;
+    DialMatchList::Contacts contacts_;
+    LatestJob readRecords_;
+    LatestJob matching_;
     std::string phoneNumber_;
     std::string phoneName_;
     std::shared_ptr<UserInfoMinuteView> userInfoView_;

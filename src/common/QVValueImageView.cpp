@@ -23,7 +23,7 @@ QVValueImageView::QVValueImageView(const Rect& frame, const std::string& iconNam
     addSubview(textField_);
 
     iconBtn_ = View::make<Button>(Rect{width - kButtonRightGap - height, 0, height, height});
-    iconBtn_->setImage(AssetCatalog::shared().image(iconName), ControlState::Normal);
+    if (!iconName.empty()) iconBtn_->setImage(AssetCatalog::shared().image(iconName), ControlState::Normal);
     // Weak: the block may hold the screen that owns this view, and the view
     // cannot use its scope before it is made.
     iconBtn_->addAction(ControlEvent::TouchUpInside, [weak = std::weak_ptr<const Block>(callBack_)](Control&) {

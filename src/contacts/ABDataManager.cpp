@@ -1,7 +1,6 @@
 #include "contacts/ABDataManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -9,11 +8,12 @@
 
 #include "common/BaseHelper.h"
 #include "common/StringHelpers.h"
+#include "contacts/ContactQuery.h"
 #include "contacts/PinyinInitialOfCharacter.h"
 #include "platform/core/Log.h"
-#include "platform/core/Memory.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/device/NameCollation.h"
+#include "platform/device/NameSortKeys.h"
 
 namespace vk {
 
@@ -37,116 +37,21 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
-// The text with every letter in lower case (one character to one), into
-// `out`.
-void lowerCaseInto(std::string_view text, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
-            ++i;
-            continue;
-        }
-        // U+3000 to U+9FFF (kana, CJK ideographs) have no case: copied as they are.
-        if (byte >= 0xE3 && byte <= 0xE9 && i + 2 < text.size()) {
-            out.append(text.data() + i, 3);
-            i += 3;
-            continue;
-        }
-        const UChar32 lower = u_tolower(static_cast<UChar32>(nextCodePoint(text, i)));
-        uint8_t buffer[U8_MAX_LENGTH];
-        int32_t length = 0;
-        U8_APPEND_UNSAFE(buffer, length, lower);
-        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-    }
-}
-
-// Whether the name contains `part`, a lower-case ASCII text, with the
-// name's ASCII letters compared in lower case. Exact for names without the
-// two characters whose lower case is ASCII (U+0130 and U+212A).
-bool containsAsciiFolded(std::string_view name, std::string_view part) {
-    if (part.empty() || name.size() < part.size()) return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
-    const std::size_t last = name.size() - part.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        std::size_t k = 0;
-        while (k < part.size() && fold(name[i + k]) == part[k]) ++k;
-        if (k == part.size()) return true;
-    }
-    return false;
-}
-
-bool foldsToAscii(std::string_view name) {
-    return name.find("\xC4\xB0") != std::string_view::npos || name.find("\xE2\x84\xAA") != std::string_view::npos;
-}
-
-// Whether no character of the text has a case (digits, CJK ideographs). A
-// text without case occurs in a lower-cased name exactly where it occurs in
-// the name, since lower-casing maps only cased characters, to cased ones.
-bool isCaseless(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<UChar32>(nextCodePoint(text, i));
-        if (u_hasBinaryProperty(c, UCHAR_CASED)) return false;
-    }
-    return true;
-}
-
-// Whether `part` occurs in `text` (false when either is empty), as
-// StringHelpers::contains, inlined for the short texts of a search that
-// runs over every contact at each keystroke.
-bool containsShort(std::string_view text, std::string_view part) {
-    if (part.empty() || text.size() < part.size()) return false;
-    const char first = part.front();
-    const std::size_t last = text.size() - part.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (text[i] == first && std::equal(part.begin() + 1, part.end(), text.begin() + static_cast<std::ptrdiff_t>(i) + 1))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-struct ABDataManager::Shared {
-    std::mutex mutex;
-    // The view of the book of the last authorisation check; nullptr, with
-    // the reason, when the book could not be read.
-    std::shared_ptr<AddressBookStore> addressBooks;
-    std::string openError;
-};
-
-ABDataManager::ABDataManager() : shared_(std::make_shared<Shared>()) {}
+ABDataManager::ABDataManager() = default;
 
 ABDataManager::~ABDataManager() = default;
 
 void ABDataManager::CheckAddressBookAuthorization(std::function<void(bool granted)> block) {
-    // A view opened without access is empty: the view is taken once the
-    // answer is known.
-    // Weak: the access answer may come after the manager has gone; the view is then not kept.
-    auto takeView = [weak = std::weak_ptr<Shared>(shared_)] {
-        std::string error;
-        auto book = AddressBookStore::open(&error);
-        if (!book) log::warning("contacts: " + error);
-        if (auto shared = weak.lock()) {
-            std::lock_guard lock(shared->mutex);
-            shared->addressBooks = std::move(book);
-            shared->openError = std::move(error);
-        }
-    };
     if (AddressBookStore::authorizationStatus() == AddressBookAuthorization::Authorized) {
-        takeView();
         if (block) block(true);
         return;
     }
     AddressBookStore::requestAccess(
-        [takeView, block = std::move(block)](bool granted, const std::optional<std::string>& error) {
+        [block = std::move(block)](bool granted, const std::optional<std::string>& error) {
             // A request that failed is refused access: the caller hears of it.
             if (error) log::warning("contacts: the access request failed");
-            takeView();
             if (block) block(granted && !error);
         });
 }
@@ -154,24 +59,19 @@ void ABDataManager::CheckAddressBookAuthorization(std::function<void(bool grante
 void ABDataManager::withAccess(
     std::function<void(const std::shared_ptr<AddressBookStore>& book, const std::string& openError)> work,
     Failure failure) {
-    // Weak, as above: a manager that has gone leaves the work to open the store itself.
-    CheckAddressBookAuthorization(
-        [weak = std::weak_ptr<Shared>(shared_), work = std::move(work), failure = std::move(failure)](bool granted) {
-            if (!granted) {
-                if (failure) failure(std::string(kNoAccessText));
-                return;
-            }
-            std::shared_ptr<AddressBookStore> book;
-            std::string openError;
-            if (auto shared = weak.lock()) {
-                std::lock_guard lock(shared->mutex);
-                book = shared->addressBooks;
-                openError = shared->openError;
-            } else {
-                book = AddressBookStore::open(&openError);
-            }
-            work(book, openError);
-        });
+    // The view of the book is taken once access is granted: one taken before
+    // would be empty. A manager that has gone meanwhile leaves the work its
+    // own view.
+    CheckAddressBookAuthorization([work = std::move(work), failure = std::move(failure)](bool granted) {
+        if (!granted) {
+            if (failure) failure(std::string(kNoAccessText));
+            return;
+        }
+        std::string openError;
+        std::shared_ptr<AddressBookStore> book = AddressBookStore::open(&openError);
+        if (!book) log::warning("contacts: " + openError);
+        work(book, openError);
+    });
 }
 
 std::string ABDataManager::groupKey(const std::optional<std::string>& compositeName) {
@@ -207,64 +107,108 @@ std::vector<ABGroup> ABDataManager::groupPeople(std::vector<ABPersonModel> model
 }
 
 void ABDataManager::readAddBookList(std::function<void(const std::vector<ABGroup>&)> success, Failure failure) {
-    withAccess(
-        [success = std::move(success)](const std::shared_ptr<AddressBookStore>& book, const std::string&) {
-            std::vector<ABGroup> groups;
-            if (book) groups = readGroups(*book);
-            if (success) success(groups);
-        },
-        std::move(failure));
+    CheckAddressBookAuthorization([success = std::move(success), failure = std::move(failure)](bool granted) {
+        if (!granted) {
+            if (failure) failure(std::string(kNoAccessText));
+            return;
+        }
+        auto groups = readGroupsNow();
+        if (!groups) log::warning("contacts: " + groups.error().message);
+        if (success) success(groups.valueOr({}));
+    });
 }
 
-std::vector<ABGroup> ABDataManager::readGroups(const AddressBookStore& book) {
-    // In name order each person is a jump through the book, which a large
-    // book pays for in memory stalls. So everything that reads a person
-    // (the model with its numbers, the group key) is done in the book's own
-    // order, and name order only moves finished models into their groups,
-    // with the models a few places ahead asked for early.
-    const std::vector<AddressBookPerson>& people = book.people();
-    std::vector<ABPersonModel> models;  // of each person, in book order
-    models.reserve(people.size());
-    std::vector<std::string> keys;  // of each person
-    keys.reserve(people.size());
-    for (const AddressBookPerson& person : people) {
-        ABPersonModel& model = models.emplace_back(ABPersonModel::initWithRecord(person, book));
-        keys.push_back(groupKey(model.compositeName));
-        if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
-    }
+namespace {
 
-    // Runs of people with the same key in name order, each a group (a key
-    // can recur), made at its final size: one model per number.
-    const std::vector<const AddressBookPerson*> sorted = book.peopleSortedByName();
-    std::vector<std::size_t> order;
-    order.reserve(sorted.size());
+// The people of the book in the user's name order: the places (in the
+// book's order) of a view's people, gone through once for their sort keys,
+// each also handed to `look` in the book's order.
+std::vector<std::size_t> nameOrder(const AddressBookStore& book, const std::function<void(AddressBookPerson&&)>& look) {
+    const AddressBookConfiguration configuration = AddressBookStore::configuration();
+    NameSortKeys sortKeys;
+    std::size_t read = 0;
+    // The collation (megabytes of data) is made only once there is a second
+    // person to order; the first waits for it.
+    std::shared_ptr<const NameCollation> collation;
+    std::optional<AddressBookPerson> first;
+    book.forEachRead([&](AddressBookPerson&& person) {
+        if (read++ == 0) {
+            first = person;
+        } else {
+            if (!collation) {
+                collation = NameCollation::shared(configuration.collationLocale);
+                sortKeys.add(*collation, *first, configuration.sortOrdering);
+                first.reset();
+            }
+            sortKeys.add(*collation, person, configuration.sortOrdering);
+        }
+        look(std::move(person));
+    });
+    if (collation) return sortKeys.order();
+    std::vector<std::size_t> alone(read);
+    for (std::size_t i = 0; i < read; ++i) alone[i] = i;
+    return alone;
+}
+
+} // namespace
+
+Result<std::vector<std::size_t>> ABDataManager::readInNameOrder(const std::function<void(AddressBookPerson&&)>& keep) {
+    std::string error;
+    auto book = AddressBookStore::open(&error);
+    if (!book) return vk::Failure{error};
+    return nameOrder(*book, keep);
+}
+
+Result<std::vector<ABGroup>> ABDataManager::readGroupsNow() {
+    // The book is gone through twice, one person at a time: first for each
+    // person's place in name order, group and number of models, then to make
+    // the models right into their places in groups made at their final
+    // size. Only the book's text, the sort keys (freed before the models are
+    // made) and the models are ever held.
+    std::string error;
+    auto book = AddressBookStore::open(&error);
+    if (!book) return vk::Failure{error};
+    std::vector<char> keys;                // the group key of each person, in the book's order
+    std::vector<std::uint32_t> counts;     // the models of each person: one per number, at least one
+    const NameOrder format = book->compositeNameFormat();
+    const std::vector<std::size_t> order = nameOrder(*book, [&](AddressBookPerson&& person) {
+        std::string name = person.compositeName(format);
+        keys.push_back(groupKey(name.empty() ? std::nullopt : std::optional<std::string>(std::move(name))).front());
+        counts.push_back(static_cast<std::uint32_t>(std::max<std::size_t>(1, person.phones.size())));
+    });
+
+    // Runs of equal keys in name order, each a group; where each person's
+    // models go.
+    struct Place {
+        std::uint32_t group = 0;
+        std::uint32_t row = 0;
+    };
+    std::vector<Place> places(order.size());
     std::vector<ABGroup> groups;
-    std::vector<std::size_t> sizes;
-    for (const AddressBookPerson* person : sorted) {
-        const auto i = static_cast<std::size_t>(person - people.data());
-        order.push_back(i);
-        if (groups.empty() || groups.back().key != keys[i]) {
-            groups.emplace_back().key = std::move(keys[i]);
-            sizes.push_back(0);
-        }
-        sizes.back() += std::max<std::size_t>(1, models[i].phone.size());
+    for (std::size_t at : order) {
+        if (groups.empty() || groups.back().key.front() != keys[at]) groups.emplace_back().key = std::string(1, keys[at]);
+        auto& people = groups.back().people;
+        places[at] = {static_cast<std::uint32_t>(groups.size() - 1), static_cast<std::uint32_t>(people.size())};
+        people.resize(people.size() + counts[at]);
     }
-    for (std::size_t g = 0; g < groups.size(); ++g) groups[g].people.reserve(sizes[g]);
+    std::vector<char>().swap(keys);
+    std::vector<std::uint32_t>().swap(counts);
 
-    constexpr std::size_t kAhead = 8;
-    std::size_t g = 0;
-    for (std::size_t j = 0; j < order.size(); ++j) {
-        if (j + kAhead < order.size()) prefetchForRead(&models[order[j + kAhead]], sizeof(ABPersonModel));
-        while (groups[g].people.size() == sizes[g]) ++g;
-        std::vector<ABPersonModel>& members = groups[g].people;
-        ABPersonModel& model = models[order[j]];
-        // Each number but the last gets a copy with all the person's fields.
+    std::size_t at = 0;
+    book->forEachRead([&](AddressBookPerson&& person) {
+        const Place place = places[at++];
+        ABPersonModel model = ABPersonModel::initWithRecord(std::move(person), format);
+        ABPersonModel* slot = &groups[place.group].people[place.row];
+        // Each number but the last gets a copy; the models of one person
+        // share its numbers, picture and rarer names.
         for (std::size_t k = 0; k + 1 < model.phone.size(); ++k) {
-            ABPersonModel& each = members.emplace_back(model);
-            each.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
+            *slot = model;
+            slot->phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone[k].phoneNumber);
+            ++slot;
         }
-        members.push_back(std::move(model));
-    }
+        if (!model.phone.empty()) model.phoneNumber = StringHelpers::cleanedPhoneNumber(model.phone.back().phoneNumber);
+        *slot = std::move(model);
+    });
     return groups;
 }
 
@@ -353,27 +297,9 @@ void ABDataManager::searchPersonWithArrayOfPersonMode(
     const std::vector<ABPersonModel>& models, std::string_view searchText,
     const std::function<void(const std::vector<ABPersonModel>&)>& success) {
     std::vector<ABPersonModel> matches;
-    const bool digits = BaseHelper::isPureNumandCharacters(std::string(searchText));
-    const bool caseless = isCaseless(searchText);
-    std::string text;
-    lowerCaseInto(searchText, text);
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    std::string name;
-    if (!text.empty()) {
-        for (const auto& model : models) {
-            bool found = digits && model.phoneNumber && containsShort(*model.phoneNumber, searchText);
-            if (!found && model.compositeName) {
-                if (caseless) {
-                    found = containsShort(*model.compositeName, text);
-                } else if (ascii && !foldsToAscii(*model.compositeName)) {
-                    found = containsAsciiFolded(*model.compositeName, text);
-                } else {
-                    lowerCaseInto(*model.compositeName, name);
-                    found = containsShort(name, text);
-                }
-            }
-            if (found) matches.push_back(model);
-        }
+    const ContactQuery query(searchText);
+    for (const auto& model : models) {
+        if (query.matches(model.compositeName, model.phoneNumber)) matches.push_back(model);
     }
     if (success) success(matches);
 }
@@ -383,6 +309,15 @@ bool ABDataManager::searchResult(std::string_view name, std::string_view text) {
     const icu::UnicodeString prefix = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (whole.length() < prefix.length()) return false;
     return whole.caseCompare(0, prefix.length(), prefix, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::vector<std::int64_t> ABDataManager::personIDsWithFirstName(const std::string& firstName) {
+    std::vector<std::int64_t> ids;
+    auto read = AddressBookStore::readEach([&](AddressBookPerson&& person) {
+        if (person.firstName == firstName) ids.push_back(person.recordId);
+    });
+    if (!read) log::warning("contacts: " + read.error().message);
+    return ids;
 }
 
 std::vector<CallModuleData::AddressBookEntry> ABDataManager::namedNumbersNow() {

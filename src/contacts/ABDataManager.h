@@ -47,15 +47,28 @@ public:
     ABDataManager(const ABDataManager&) = delete;
     ABDataManager& operator=(const ABDataManager&) = delete;
 
-    // Takes a new view of the address book and answers whether the app may
-    // use it: at once when access is granted, else after asking the user (on
-    // the main queue). A failed request answers false.
+    // Answers whether the app may use the address book: at once when access
+    // is granted, else after asking the user (on the main queue). A failed
+    // request answers false. Each operation then takes its own view.
     void CheckAddressBookAuthorization(std::function<void(bool granted)> block);
 
     // All people in the user's name order, one model per phone number with
     // its cleaned number, grouped by initial. An address book that cannot
     // be read gives no groups; changing it then fails with the reason.
     void readAddBookList(std::function<void(const std::vector<ABGroup>&)> success, Failure failure);
+    // The same, read at once on the calling thread (access granted), with
+    // the reason when the book cannot be read. Reads the book one person at
+    // a time: it holds the file's text and the models, never every person
+    // of the book besides. Time linear in the book and its numbers.
+    static Result<std::vector<ABGroup>> readGroupsNow();
+    // Reads the book one person at a time on the calling thread (access
+    // granted): each person goes to `keep`, in the book's order, and the
+    // places of the people in the user's name order come back.
+    static Result<std::vector<std::size_t>> readInNameOrder(const std::function<void(AddressBookPerson&&)>& keep);
+    // The record ids of the people of that first name, read one person at a
+    // time on the calling thread (access granted); none when the book
+    // cannot be read.
+    static std::vector<std::int64_t> personIDsWithFirstName(const std::string& firstName);
 
     // Every person's number with the name shown for it, read at once on the
     // calling thread (any thread); empty while access still has to be asked
@@ -90,11 +103,8 @@ public:
     static std::string groupKey(const std::optional<std::string>& compositeName);
     // Consecutive models with the same key form one group; a key can recur.
     static std::vector<ABGroup> groupPeople(std::vector<ABPersonModel> models);
-    // The people of the book in its name order as models, grouped.
-    static std::vector<ABGroup> readGroups(const AddressBookStore& book);
 
 private:
-    struct Shared;
     // Groups the models by the key at the same position.
     static std::vector<ABGroup> groupByKeys(std::vector<ABPersonModel> models, const std::vector<std::string>& keys);
     // After one change to the book (its error, if any): saves the book, then
@@ -107,8 +117,6 @@ private:
     void withAccess(
         std::function<void(const std::shared_ptr<AddressBookStore>& book, const std::string& openError)> work,
         Failure failure);
-
-    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace vk

@@ -9,7 +9,52 @@ namespace vk {
 
 namespace {
 const char* const kAvatarAsset = "avatar";
+
+const std::vector<ABPhoneEntry>& noEntries() {
+    static const std::vector<ABPhoneEntry> none;
+    return none;
+}
+
+const std::string& noName() {
+    static const std::string none;
+    return none;
+}
 } // namespace
+
+ABPhoneList::ABPhoneList(std::initializer_list<ABPhoneEntry> entries) {
+    if (entries.size() > 0) entries_ = std::make_shared<std::vector<ABPhoneEntry>>(entries);
+}
+
+ABPhoneList::const_iterator ABPhoneList::begin() const { return (entries_ ? *entries_ : noEntries()).begin(); }
+
+ABPhoneList::const_iterator ABPhoneList::end() const { return (entries_ ? *entries_ : noEntries()).end(); }
+
+std::vector<ABPhoneEntry>& ABPhoneList::own() {
+    if (!entries_) {
+        entries_ = std::make_shared<std::vector<ABPhoneEntry>>();
+    } else if (entries_.use_count() > 1) {
+        entries_ = std::make_shared<std::vector<ABPhoneEntry>>(*entries_);
+    }
+    return *entries_;
+}
+
+bool ABPhoneList::operator==(const ABPhoneList& other) const {
+    return entries_ == other.entries_ || std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool operator==(const ABPhoneList& list, const std::vector<ABPhoneEntry>& entries) {
+    return std::equal(list.begin(), list.end(), entries.begin(), entries.end());
+}
+
+// The parts of a name that lists do not show, shared by the models of one
+// person; none when the person has none of them.
+struct ABPersonModel::RarerNames {
+    std::string middleName;
+    std::string prefix;
+    std::string suffix;
+    std::string nickName;
+    std::string lastNamePhonetic;
+};
 
 // Where a model's picture comes from: an image given as is, or image bytes
 // from the book decoded on first use (the avatar asset when they do not
@@ -24,22 +69,28 @@ struct ABPersonModel::Picture {
 ABPersonModel::ABPersonModel() = default;
 
 ABPersonModel ABPersonModel::initWithRecord(const AddressBookPerson& record, const AddressBookStore& book) {
+    AddressBookPerson copy = record;
+    return initWithRecord(std::move(copy), book.compositeNameFormat());
+}
+
+ABPersonModel ABPersonModel::initWithRecord(AddressBookPerson&& record, NameOrder compositeNameFormat) {
     ABPersonModel model;
     model.personModelID = record.recordId;
-    std::string composite = book.compositeName(record);
+    std::string composite = record.compositeName(compositeNameFormat);
     if (!composite.empty()) model.compositeName = std::move(composite);
-    model.firstName = record.firstName;
-    model.lastName = record.lastName;
-    model.middleName = record.middleName;
-    model.prefix = record.prefix;
-    model.suffix = record.suffix;
-    model.nickName = record.nickname;
-    model.lastNamePhonetic = record.lastNamePhonetic;
+    model.firstName = std::move(record.firstName);
+    model.lastName = std::move(record.lastName);
+    if (!record.middleName.empty() || !record.prefix.empty() || !record.suffix.empty() || !record.nickname.empty() ||
+        !record.lastNamePhonetic.empty()) {
+        model.rarerNames_ = std::make_shared<const RarerNames>(
+            RarerNames{std::move(record.middleName), std::move(record.prefix), std::move(record.suffix),
+                       std::move(record.nickname), std::move(record.lastNamePhonetic)});
+    }
 
     if (record.hasImage()) {
         auto picture = std::make_shared<Picture>();
         picture->fromBook = true;
-        picture->data = record.imageData;
+        picture->data = std::move(record.imageData);
         model.picture_ = std::move(picture);
     } else {
         // Everyone without a picture shares the avatar.
@@ -52,10 +103,10 @@ ABPersonModel ABPersonModel::initWithRecord(const AddressBookPerson& record, con
     }
 
     model.phone.reserve(record.phones.size());
-    for (const auto& entry : record.phones) {
+    for (auto& entry : record.phones) {
         ABPhoneEntry& number = model.phone.emplace_back();
         if (!entry.label.empty()) number.label = phone_label::localized(entry.label);
-        number.phoneNumber = entry.number;
+        number.phoneNumber = std::move(entry.number);
     }
     return model;
 }
@@ -71,6 +122,14 @@ AddressBookPerson ABPersonModel::recordWithPersonModel(const ABPersonModel& mode
                                  model.phone[i].phoneNumber});
     }
     return record;
+}
+
+const std::string& ABPersonModel::middleName() const { return rarerNames_ ? rarerNames_->middleName : noName(); }
+const std::string& ABPersonModel::prefix() const { return rarerNames_ ? rarerNames_->prefix : noName(); }
+const std::string& ABPersonModel::suffix() const { return rarerNames_ ? rarerNames_->suffix : noName(); }
+const std::string& ABPersonModel::nickName() const { return rarerNames_ ? rarerNames_->nickName : noName(); }
+const std::string& ABPersonModel::lastNamePhonetic() const {
+    return rarerNames_ ? rarerNames_->lastNamePhonetic : noName();
 }
 
 std::shared_ptr<const Image> ABPersonModel::userImage() const {

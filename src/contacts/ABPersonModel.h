@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,40 @@ struct ABPhoneEntry {
     bool operator==(const ABPhoneEntry&) const = default;
 };
 
+// The numbers of one person. Reading gives one model per number, and the
+// models of one person share one list: copying a model copies no number; a
+// model that changes its list gets a list of its own first.
+class ABPhoneList {
+public:
+    using const_iterator = std::vector<ABPhoneEntry>::const_iterator;
+
+    ABPhoneList() = default;
+    ABPhoneList(std::initializer_list<ABPhoneEntry> entries);
+
+    std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const ABPhoneEntry& operator[](std::size_t i) const { return (*entries_)[i]; }
+    const ABPhoneEntry& front() const { return entries_->front(); }
+    const ABPhoneEntry& back() const { return entries_->back(); }
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    void reserve(std::size_t count) { own().reserve(count); }
+    void push_back(ABPhoneEntry entry) { own().push_back(std::move(entry)); }
+    ABPhoneEntry& emplace_back() { return own().emplace_back(); }
+    void clear() { entries_.reset(); }
+
+    bool operator==(const ABPhoneList& other) const;
+    friend bool operator==(const ABPhoneList& list, const std::vector<ABPhoneEntry>& entries);
+
+private:
+    std::vector<ABPhoneEntry>& own();
+    std::shared_ptr<std::vector<ABPhoneEntry>> entries_;
+};
+
 // One person of the address book as the app sees it. Reading gives one
-// model per phone number (see ABDataManager); models are plain values.
+// model per phone number (see ABDataManager); models are plain values, and
+// the models of one person share its numbers, rarer names and picture.
 class ABPersonModel {
 public:
     ABPersonModel();
@@ -29,6 +62,9 @@ public:
     // A model of the person (initWithRecord): ids, names, picture and
     // numbers; phoneNumber is left for the reader to set.
     static ABPersonModel initWithRecord(const AddressBookPerson& record, const AddressBookStore& book);
+    // The same from a person read for a list, whose names and picture it
+    // takes over; the composite name in the given format.
+    static ABPersonModel initWithRecord(AddressBookPerson&& record, NameOrder compositeNameFormat);
     // A new person for the address book (no record id yet): first and last
     // name, the PNG of userImage when there is one, and the numbers of
     // `phone`, each with the label at the same position of phoneLabels
@@ -39,19 +75,21 @@ public:
     std::optional<std::string> compositeName;   // the display name; none when the person has none
     std::string firstName;
     std::string lastName;
-    std::string middleName;
-    std::string prefix;
-    std::string suffix;
-    std::string nickName;
-    std::string lastNamePhonetic;
     // Read: every number of the person in the book's order. Written: the
     // numbers of the new person.
-    std::vector<ABPhoneEntry> phone;
+    ABPhoneList phone;
     // For writing: the label of each entry of `phone`, position by position.
     std::vector<std::string> phoneLabels;
     // The one cleaned number this model stands for in lists and calls; none
     // for a person without a number.
     std::optional<std::string> phoneNumber;
+
+    // The rest of the person's name as read (empty when the person has none).
+    const std::string& middleName() const;
+    const std::string& prefix() const;
+    const std::string& suffix() const;
+    const std::string& nickName() const;
+    const std::string& lastNamePhonetic() const;
 
     // The person's picture, or the image asset "avatar" when a person read
     // from the book has none (or one that does not decode); nullptr for a
@@ -62,6 +100,8 @@ public:
 
 private:
     struct Picture;
+    struct RarerNames;
+    std::shared_ptr<const RarerNames> rarerNames_;
     std::shared_ptr<Picture> picture_;
 };
 

@@ -8,6 +8,8 @@
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
+#include "contacts/AddressBookLoader.h"
+#include "platform/core/Queue.h"
 #include "platform/render/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scope.h"
@@ -20,6 +22,7 @@ namespace vk {
 namespace {
 
 constexpr double kAlertSize = 40;
+constexpr double kUnreadableMargin = 20;
 const Color kAlertColor = Color::rgba(1, 0.5f, 0);
 const Color kHighlightColor = Color::redColor();
 // Shown instead of a call for a contact without a number.
@@ -84,14 +87,51 @@ void AddressBookViewController::createViews() {
 }
 
 void AddressBookViewController::readAddressBook() {
-    auto manager = std::make_shared<ABDataManager>();
-    manager->readAddBookList(
-        scope().guard([this, manager](const std::vector<ABGroup>& groups) {
-            model_.setGroups(groups);
-            searchBar_->setPlaceholder(model_.placeholder());
-            tableView_->reloadData();
+    model_.startLoading();
+    AddressBookLoader::loadGroups({
+        scope().guard([this](ABGroupSlice slice) {
+            model_.appendSlice(std::move(slice));
+            showGroups();
         }),
-        [manager](const std::optional<std::string>&) {});
+        scope().guard([this](std::shared_ptr<const ContactSearchIndex> index) {
+            auto typed = model_.finishLoading(std::move(index));
+            showGroups();
+            if (typed) startSearch(std::move(*typed));
+        }),
+        scope().guard([this](const std::string& why) {
+            model_.setGroups({});
+            showGroups();
+            // Without access the list stays empty, as the user chose.
+            if (why != ABDataManager::kNoAccessText) showUnreadable(why);
+        }),
+    });
+}
+
+void AddressBookViewController::showGroups() {
+    searchBar_->setPlaceholder(model_.placeholder());
+    tableView_->reloadData();
+}
+
+void AddressBookViewController::showUnreadable(const std::string& why) {
+    const Rect screen = Screen::main().bounds();
+    unreadableLabel_ = View::make<Label>(Rect{kUnreadableMargin, SearchBar::defaultHeight + 40,
+                                             screen.width - 2 * kUnreadableMargin, 60});
+    unreadableLabel_->setText(why);
+    unreadableLabel_->setNumberOfLines(0);
+    unreadableLabel_->setTextColor(Color::gray());
+    unreadableLabel_->setFont(Font::system(15));
+    unreadableLabel_->setAlignment(TextAlignment::Center);
+    view()->addSubview(unreadableLabel_);
+}
+
+void AddressBookViewController::startSearch(AddressBookListModel::Search search) {
+    auto show = scope().guard([this](const AddressBookListModel::Search& search, std::vector<std::uint32_t> found) {
+        if (model_.applySearch(search, std::move(found))) tableView_->reloadData();
+    });
+    searching_.start([search = std::move(search), show = std::move(show)] {
+        auto found = AddressBookListModel::matches(search);
+        Queue::main().async([search, show, found = std::move(found)]() mutable { show(search, std::move(found)); });
+    });
 }
 
 int AddressBookViewController::numberOfSections(TableView&) {
@@ -99,7 +139,7 @@ int AddressBookViewController::numberOfSections(TableView&) {
 }
 
 int AddressBookViewController::numberOfRows(TableView&, int section) {
-    if (!model_.isNeedGroup()) return static_cast<int>(model_.searchResults().size());
+    if (!model_.isNeedGroup()) return static_cast<int>(model_.searchResultCount());
     if (section < 0 || static_cast<std::size_t>(section) >= model_.groups().size()) return 0;
     return static_cast<int>(model_.groups()[static_cast<std::size_t>(section)].people.size());
 }
@@ -191,7 +231,10 @@ void AddressBookViewController::sectionIndexTouchEnded(TableView&) { hideSection
 void AddressBookViewController::searchBarTextDidBeginEditing(SearchBar&) { hideSectionAlert(); }
 
 void AddressBookViewController::searchBarTextDidChange(SearchBar&, const std::string& text) {
-    model_.search(text);
+    if (auto search = model_.beginSearch(text)) {
+        startSearch(std::move(*search));
+        return;
+    }
     tableView_->reloadData();
 }
 

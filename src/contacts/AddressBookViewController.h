@@ -8,6 +8,7 @@
 #include "call/CallingViewDelegate.h"
 #include "common/BaseViewController.h"
 #include "contacts/AddressBookListModel.h"
+#include "platform/core/LatestJob.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 
@@ -20,8 +21,11 @@ class Label;
 // (a touched letter shows big in an orange disc while the finger stays on
 // the index), the matches of a search with the
 // searched text in red, and a tap on a row that places the call through the
-// calling overlay. The address book is read once, when the view loads; a
-// book without access leaves the list empty.
+// calling overlay. The address book is read once, when the view loads,
+// off the main thread: the list fills as the groups come, and a search
+// matches off the main thread too, the list showing the last matches until
+// the new ones are there. A book without access leaves the list empty; one
+// that cannot be read says why over the empty list.
 class AddressBookViewController : public BaseViewController,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
@@ -39,6 +43,9 @@ public:
     const std::shared_ptr<TableView>& MainTableView() const { return tableView_; }
     const std::shared_ptr<Label>& sectionAlertView() const { return sectionAlertView_; }
     const AddressBookListModel& model() const { return model_; }
+    // Why the address book could not be read, over the empty list; nullptr
+    // when it was read (or access was refused).
+    const std::shared_ptr<Label>& unreadableLabel() const { return unreadableLabel_; }
 
     // The name and number of the last tapped row.
     const std::string& phoneName() const { return phoneName_; }
@@ -72,6 +79,11 @@ protected:
 
 private:
     void readAddressBook();
+    // The list and its count, after the groups changed.
+    void showGroups();
+    // Matches off the main thread; shows them unless the text changed since.
+    void startSearch(AddressBookListModel::Search search);
+    void showUnreadable(const std::string& why);
     void hideSectionAlert();
     // The overlay for the last tapped row; a row without a number calls nobody.
     void callTappedContact();
@@ -80,6 +92,8 @@ private:
     std::shared_ptr<SearchBar> searchBar_;
     std::shared_ptr<TableView> tableView_;
     std::shared_ptr<Label> sectionAlertView_;
+    std::shared_ptr<Label> unreadableLabel_;
+    LatestJob searching_;
     std::string phoneName_;
     std::string phoneNumber_;
 };

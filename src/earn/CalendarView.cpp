@@ -64,10 +64,12 @@ void CalendarView::build(double date) {
     remindLabel->setTextColor(kGrey);
     remindLabel->setText("签到提醒");
     addSubview(remindLabel);
-    track_ = View::make(Rect{width - 61, 4.5, 51, 31});
+    // The whole track takes taps, the knob's place or not.
+    track_ = View::make<Button>(Rect{width - 61, 4.5, 51, 31});
     track_->setBackgroundColor(kTrackOff);
     track_->setCornerRadius(15);
     track_->setClipsToBounds(true);
+    track_->addAction(ControlEvent::TouchUpInside, [this] { switchBtnClicked(); });
     addSubview(track_);
     switchBtn_ = View::make<Button>(Rect{kKnobOff, 2.5, 25, 25});
     switchBtn_->setCornerRadius(12.5);

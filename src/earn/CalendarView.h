@@ -61,7 +61,8 @@ public:
 
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<Button>& switchBtn() const { return switchBtn_; }
-    const std::shared_ptr<View>& switchTrack() const { return track_; }
+    // The switch: the track takes a tap anywhere on it, the knob on it too.
+    const std::shared_ptr<Button>& switchTrack() const { return track_; }
 
 private:
     void build(double date);
@@ -73,7 +74,7 @@ private:
     std::vector<std::string> selectedDays_;
     std::weak_ptr<CalendarViewDelegate> delegate_;
     std::shared_ptr<Label> titleLabel_;
-    std::shared_ptr<View> track_;
+    std::shared_ptr<Button> track_;
     std::shared_ptr<Button> switchBtn_;
 };
 

@@ -1,6 +1,7 @@
 #include "earn/DepositViewController.h"
 
 #include "common/AnalyticsHelper.h"
+#include "common/CommandFailure.h"
 #include "common/ImageHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/Theme.h"
@@ -156,8 +157,10 @@ void DepositViewController::timerTask() {
 }
 
 void DepositViewController::requestViewPicWithIndex(size_t row) {
-    if (row >= ADArray_.size()) return;
-    const PicAdvertModel& ad = ADArray_[row];
+    if (row < ADArray_.size()) claim(ADArray_[row]);
+}
+
+void DepositViewController::claim(const PicAdvertModel& ad) {
     if (!ad.ViewTime.empty()) return;
     const double reward = ad.Minute;
     Errands::keep(ADShareModuleData::requestViewPicWithPicID(
@@ -165,7 +168,7 @@ void DepositViewController::requestViewPicWithIndex(size_t row) {
         [reward](const std::optional<RootModel>&) {
             UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(reward) + "赏金");
         },
-        [](const std::string&, std::int32_t) {}));
+        errandFailure(*this)));
 }
 
 void DepositViewController::userInfoViewClicked() {
@@ -222,13 +225,22 @@ std::shared_ptr<CollectionViewCell> DepositViewController::cellForItem(Collectio
     return cell;
 }
 
+void DepositViewController::didHighlightItem(CollectionView&, const IndexPath& indexPath) {
+    const auto row = static_cast<size_t>(indexPath.item());
+    if (row < ADArray_.size()) touched_.emplace(row, ADArray_[row]);
+    else touched_.reset();
+}
+
 void DepositViewController::didSelectItem(CollectionView& collectionView, const IndexPath& indexPath) {
     collectionView.deselectItem(indexPath);
     const auto row = static_cast<size_t>(indexPath.item());
-    if (row >= ADArray_.size()) return;
-    const PicAdvertModel ad = ADArray_[row];
-    if (UserGlobal::sharedUserGlobal().getIsLogin()) requestViewPicWithIndex(row);
-    openPage(EarnPages::adPage(ad));
+    auto touched = std::exchange(touched_, std::nullopt);
+    std::optional<PicAdvertModel> ad;
+    if (touched && touched->first == row) ad = std::move(touched->second);
+    else if (row < ADArray_.size()) ad = ADArray_[row];
+    if (!ad) return;
+    if (UserGlobal::sharedUserGlobal().getIsLogin()) claim(*ad);
+    openPage(EarnPages::adPage(*ad));
 }
 
 Size DepositViewController::sizeForItem(CollectionView& collectionView, const CollectionViewFlowLayout&,

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/NaviRootViewController.h"
@@ -67,7 +69,9 @@ public:
     int numberOfItems(CollectionView& collectionView, int section) override;
     std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& collectionView,
                                                     const IndexPath& indexPath) override;
-    // CollectionViewDelegate
+    // CollectionViewDelegate. A tap goes to the ad under the finger when it
+    // went down, also when the panel turned before the finger lifted.
+    void didHighlightItem(CollectionView& collectionView, const IndexPath& indexPath) override;
     void didSelectItem(CollectionView& collectionView, const IndexPath& indexPath) override;
     Size sizeForItem(CollectionView& collectionView, const CollectionViewFlowLayout& layout,
                      const IndexPath& indexPath) override;
@@ -80,12 +84,16 @@ public:
 
 private:
     void openPage(const std::string& address);
+    // Credits a not-yet-viewed ad; a refusal shows the service's reason.
+    void claim(const PicAdvertModel& ad);
 
     std::shared_ptr<UserInfoDetailedView> userInfoView_;
     std::shared_ptr<CollectionView> collectionView_;
     std::shared_ptr<View> menuBar_;
     std::vector<std::shared_ptr<Button>> menuButtons_;
     std::vector<PicAdvertModel> ADArray_;
+    // The slot a finger went down on and the ad it showed then.
+    std::optional<std::pair<size_t, PicAdvertModel>> touched_;
     std::int64_t page_ = 1;
     TimerHandle timer_;
 };

@@ -59,6 +59,10 @@ bool RWLaunchAdMonitor::validatePath(const std::string& path) { return Url::pars
 void RWLaunchAdMonitor::showAdAtPath(const std::string& path, View& view, double timeInterval,
                                      const nlohmann::json& detailParameters) {
     if (!validatePath(path)) return;
+    // The launch stands still for this picture before it can draw its
+    // first frame: requests held until that frame would hold the picture,
+    // and the launch with it, for nothing.
+    HttpClient::shared().releaseRequests();
     auto monitor = defaultMonitor();
     monitor->loadImageAtPath(path);
     // The launch stands still here while the main run loop runs, so the

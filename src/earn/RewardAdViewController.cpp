@@ -1,5 +1,6 @@
 #include "earn/RewardAdViewController.h"
 
+#include "common/CommandFailure.h"
 #include "common/Theme.h"
 #include "common/UIViewHelper.h"
 #include "earn/EarnPages.h"
@@ -42,7 +43,7 @@ void RewardAdViewController::requestViewPicWithPicID(std::int64_t picId) {
             if (!reward) return;
             UIViewHelper::showGetMoneySuccessWithStatus("恭喜，获得" + Theme::yuan(*reward) + "赏金");
         },
-        [](const std::string&, std::int32_t) {}));
+        errandFailure(*this)));
 }
 
 void RewardAdViewController::requestRewardAds(std::int32_t advertPosId) {

@@ -18,7 +18,7 @@ public:
     const std::vector<PicAdvertModel>& ADArray() const { return ADArray_; }
 
     // Credits the ad; on success the reward message with the reward of the
-    // first ad of ADArray.
+    // first ad of ADArray, on a refusal the service's reason.
     void requestViewPicWithPicID(std::int64_t picId);
 
 protected:

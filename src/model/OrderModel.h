@@ -19,7 +19,7 @@ struct OrderModel {
     std::optional<std::string> CreateTime;  // as sent
     std::optional<std::string> Name;        // the order's subject for the payment client
     std::optional<std::string> Describe;    // the order's body for the payment client
-    float Price = 0;                        // yuan, single precision
+    double Price = 0;                       // yuan, as the service wrote it
     std::optional<std::int64_t> State;      // 1 paid
     std::optional<std::string> PayType;     // as sent
 

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <random>
 
 #include "pay/RSADataSigner.h"
@@ -49,11 +48,16 @@ Status<> AliPayManager::checkServiceOrder(const OrderModel& serviceOrder) {
         if (text && !quotableText(*text))
             return Failure{std::string("the order's ") + field + " holds a quote or a control character"};
     }
-    // The amount as the text carries it must be a real one: "0.00" (a price
-    // below half a fen) is no amount either.
-    const double price = static_cast<double>(serviceOrder.Price);
-    if (!std::isfinite(price) || price <= 0 || formatTotalFee(serviceOrder.Price) == "0.00")
-        return Failure{"the order's Price is not an amount above zero"};
+    if (serviceOrder.OrderNo.empty() ||
+        serviceOrder.OrderNo.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") !=
+            std::string::npos)
+        return Failure{"the order's OrderNo is not letters, digits, '-' and '_'"};
+    // The amount as the text carries it must be the service's exactly: a
+    // whole number of fen, at least one, at most any product's price.
+    const auto fen = priceInFen(serviceOrder.Price);
+    if (!fen) return Failure{"the order's Price is not a whole number of fen"};
+    if (*fen <= 0) return Failure{"the order's Price is not an amount above zero"};
+    if (*fen > kMaxPriceFen) return Failure{"the order's Price is above any product's"};
     return {};
 }
 
@@ -82,7 +86,7 @@ Result<Order> AliPayManager::makeOrder(const OrderModel& serviceOrder) {
     order.outTradeNO = serviceOrder.OrderNo;
     order.subject = serviceOrder.Name;
     order.body = serviceOrder.Describe;
-    order.totalFee = formatTotalFee(serviceOrder.Price);
+    order.totalFee = formatTotalFee(*priceInFen(serviceOrder.Price));
     order.notifyURL = ProjDataConfig::GET_BASE_URL() + kNotifyPage;
     order.service = kService;
     order.paymentType = kPaymentType;

@@ -35,6 +35,9 @@ public:
     static constexpr const char* kInputCharset = "utf-8";
     static constexpr const char* kItBPay = "30m";
     static constexpr const char* kNotifyPage = "ZFBNotify.aspx";
+    // The highest price an order may carry, in fen: 100,000.00 yuan, above
+    // any product's.
+    static constexpr std::int64_t kMaxPriceFen = 10'000'000;
 
     static AliPayManager& shareAliPayManager();
 
@@ -61,10 +64,12 @@ public:
     // numbers come from the service; nothing calls this).
     static std::string generateTradeNO();
 
-    // Whether the service's order may go into an order text: its number,
-    // name and description hold no double quote and no control character
-    // (they are written between quotes as they stand), and its price is a
-    // finite amount of at least one fen. The failure says which field.
+    // Whether the service's order may go into an order text: its name and
+    // description hold no double quote and no control character (they are
+    // written between quotes as they stand), its number is letters, digits,
+    // "-" and "_" only, and its price is a whole number of fen from one fen
+    // to kMaxPriceFen (the text carries the amount exactly, never a rounded
+    // one). The failure says which field.
     static Status<> checkServiceOrder(const OrderModel& order);
     // The order for a service order, filled from the merchant settings; a
     // failure when one of them is missing or checkServiceOrder refuses it.

@@ -1,6 +1,10 @@
 #include "pay/Order.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace vk {
 
@@ -31,9 +35,29 @@ std::string Order::description() const {
     return text;
 }
 
-std::string formatTotalFee(float price) {
+std::optional<std::int64_t> priceInFen(double price) {
+    if (!std::isfinite(price)) return std::nullopt;
+    // The shortest fixed-point text that reads back as the price: digits,
+    // then maybe a point and more digits (no exponent).
+    std::array<char, 400> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(price), std::chars_format::fixed);
+    if (ec != std::errc()) return std::nullopt;
+    const std::string_view text(buffer.data(), size_t(end - buffer.data()));
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (decimals.size() > 2 || whole.empty() || whole.size() > 15) return std::nullopt;
+    std::int64_t fen = 0;
+    for (char c : whole) fen = fen * 10 + (c - '0');
+    for (size_t i = 0; i < 2; ++i) fen = fen * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    return std::signbit(price) ? -fen : fen;
+}
+
+std::string formatTotalFee(std::int64_t fen) {
+    const std::uint64_t magnitude = fen < 0 ? 0 - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(price));
+    std::snprintf(text, sizeof text, "%s%llu.%02llu", fen < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,9 +36,16 @@ struct Order {
     std::string description() const;
 };
 
-// "%.2f" of a price held in single precision, widened to double first
-// (0.1f gives "0.10", 30 gives "30.00").
-std::string formatTotalFee(float price);
+// A price in yuan as a whole number of fen, exactly: the shortest decimal
+// that reads back as the price (what the service wrote: 0.1, 30,
+// 16777217.01) must have at most two decimals. Nothing for a price that is
+// not a whole number of fen (2.675), not finite, or beyond any amount
+// (more than 15 digits of yuan).
+std::optional<std::int64_t> priceInFen(double price);
+
+// An amount of fen as yuan with two decimals: 10 gives "0.10", 3000
+// "30.00", -5 "-0.05".
+std::string formatTotalFee(std::int64_t fen);
 
 // The text handed to the payment client: the order text, then the quoted,
 // percent-escaped signature and the signature type "RSA".

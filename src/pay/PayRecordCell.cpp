@@ -42,7 +42,7 @@ void PayRecordCell::layoutSubviews() {
 std::string PayRecordCell::payWayText(const OrderModel& model) { return "支付方式: " + model.PayType.value_or(""); }
 
 std::string PayRecordCell::moneyText(const OrderModel& model) {
-    return "金额: " + Theme::amount(static_cast<double>(model.Price));
+    return "金额: " + Theme::amount(model.Price);
 }
 
 void PayRecordCell::setModel(const OrderModel& model) {

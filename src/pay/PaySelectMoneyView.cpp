@@ -63,6 +63,8 @@ PaySelectMoneyView::PaySelectMoneyView(const Rect& frame) : View(frame) {
     layout->setMinimumInteritemSpacing(kItemSpacing);
     layout->setMinimumLineSpacing(kLineSpacing);
     layout->setSectionInset({kInset, kInset, 0, kInset});
+    // A last row of one or two products stays in the columns above it.
+    layout->setAlignsLastLineToColumns(true);
     mainCollectionView_ = View::make<CollectionView>(Rect{0, 0, frame.width, frame.height}, layout);
     mainCollectionView_->setBackgroundColor(Color::whiteColor());
     mainCollectionView_->registerCell(kCellIdentifier, [] { return View::make<PaySelectMoneyCell>(); });

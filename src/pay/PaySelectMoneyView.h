@@ -12,9 +12,10 @@ namespace vk {
 
 class CollectionView;
 
-// The recharge products as a grid of boxes, three to a row, each showing
-// the product's name markup; the selected box is filled with the primary
-// colour. Two rows show at once; more scroll inside the grid.
+// The recharge products as a grid of boxes, three to a row (a last row of
+// fewer stays in the columns from the left), each showing the product's
+// name markup; the selected box is filled with the primary colour. Two rows
+// show at once; more scroll inside the grid.
 class PaySelectMoneyView : public View, public CollectionViewDataSource, public CollectionViewDelegate {
 public:
     static constexpr double kItemHeight = 50;

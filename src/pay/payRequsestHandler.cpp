@@ -153,8 +153,8 @@ std::optional<std::string> payRequsestHandler::failWithoutSuccess() {
     return std::nullopt;
 }
 
-std::int64_t payRequsestHandler::totalFeeInFen(float price) {
-    return static_cast<std::int64_t>(std::llround(static_cast<double>(price) * 100));
+std::int64_t payRequsestHandler::totalFeeInFen(double price) {
+    return static_cast<std::int64_t>(std::llround(price * 100));
 }
 
 std::optional<payRequsestHandler::Parameters> payRequsestHandler::sendPayWith(const OrderModel& order) {

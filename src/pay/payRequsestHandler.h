@@ -45,7 +45,7 @@ public:
     std::optional<Parameters> sendPayWith(const OrderModel& order);
 
     // The order's price in whole fen, rounded (9.90 gives 990).
-    static std::int64_t totalFeeInFen(float price);
+    static std::int64_t totalFeeInFen(double price);
     // Text with &, <, >, " and ' escaped for XML.
     static std::string escapeXml(const std::string& text);
     // Ascending order with runs of digits compared by their value.

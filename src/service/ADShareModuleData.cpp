@@ -38,6 +38,11 @@ BaseModuleData::Fetch ADShareModuleData::requestPicAdvertListWithAdvertPosID(
     RequestParams own{{"AdvertPosID", static_cast<std::uint32_t>(advertPosId)}};
     if (sn != kFirstList) own.setInteger("Sn", sn);
     own.setInteger("Inch", DeviceClass::inch());
+    // A later page of the sign wall credits the picture viewed before it:
+    // the account is refreshed as after ViewPic.
+    if (advertPosId == AdvertPosSignWall && sn > 1)
+        return fetch("PicAdvertList", std::move(own), start, std::move(success), std::move(failure),
+                     refreshAccountLater);
     return fetch("PicAdvertList", std::move(own), start, std::move(success), std::move(failure));
 }
 

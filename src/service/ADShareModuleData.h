@@ -48,7 +48,9 @@ public:
     static Errand requestSmsShareWithPhoneNo(const std::string& phoneNo, StartBlock start,
                                              SuccessBlock<std::optional<RootModel>> success, FailureBlock failure);
     // PicAdvertList with AdvertPosID, Sn (left out for kFirstList) and Inch,
-    // the screen class of the phone (shape C).
+    // the screen class of the phone (shape C). A sign wall page after the
+    // first credits the picture shown before it: its reply with result 1
+    // also asks for AccountInfo 3 seconds later, as ViewPic's does.
     static Fetch requestPicAdvertListWithAdvertPosID(std::int32_t advertPosId, std::int64_t sn, StartBlock start,
                                                      SuccessBlock<std::vector<PicAdvertModel>> success,
                                                      FailureBlock failure);

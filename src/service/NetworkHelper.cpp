@@ -114,6 +114,9 @@ std::shared_ptr<HttpTask> NetworkHelper::send(const std::string& module, const R
                                               ErasedHandle handle, Failure failure) {
     if (readyToCheckReach_ && reach_ && reach_->status() == Reachability::Status::unreachable) {
         report(module, failure, {service_failure::kUnreachableText, service_failure::kUnreachableCode});
+        // The network may be back: the monitor looks again now, so that the
+        // user's next try goes out once it is.
+        reach_->checkNow();
         return nullptr;
     }
     HttpRequest request;

@@ -105,7 +105,8 @@ public:
 
     // Posts one command. Main thread. `params` already holds the command's
     // own keys and the common keys. Returns the request (cancel it to
-    // report nothing), or nullptr when the network gate refused it.
+    // report nothing), or nullptr when the network gate refused it (the
+    // reachability monitor then looks again at once).
     // Items is the value the handle makes; an Items with empty() counts as
     // "nothing to hand on" when empty.
     template <class Items>

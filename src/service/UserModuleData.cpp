@@ -1,7 +1,5 @@
 #include "service/UserModuleData.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "model/UserGlobal.h"
@@ -135,12 +133,6 @@ bool UserModuleData::isRemeberPassword() {
 
 namespace {
 
-bool sameHostName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string querySeparator(const std::string& address) {
     return address.find('?') != std::string::npos ? "&" : "?";
 }
@@ -150,10 +142,12 @@ std::string querySeparator(const std::string& address) {
 bool UserModuleData::isServicePage(const std::string& address) {
     // Spaces and Chinese text in a path or query do not hide the host.
     auto page = Url::parse(Url::escapeQueryAllowed(address));
-    if (!page) return false;
+    // A name before the host ("svc@elsewhere", "user:pw@svc") makes any
+    // address suspect: it never gets the credential.
+    if (!page || page->hasUserInfo()) return false;
     for (const std::string& base : {ProjDataConfig::GET_BASE_URL(), ProjDataConfig::GET_WEB_URL()}) {
         auto ours = Url::parse(base);
-        if (ours && sameHostName(ours->host(), page->host())) return true;
+        if (ours && ours->sameOrigin(*page)) return true;
     }
     return false;
 }

@@ -104,10 +104,11 @@ public:
     // holds a "?") and UserId=<id>&SellerID=<id>&password=<credential>&OS=IOS,
     // each value percent-encoded. Nobody logged in: 0, 0 and an empty
     // password. The credential is a login's equal, so only a page of the
-    // service's own gets the query: one whose host name is that of the API
-    // base or of the web base, on whatever port, or an address of a query
-    // alone (none at all included), which names no host. Any other address
-    // is given back as it is.
+    // service's own gets the query: one of the same scheme, host name and
+    // port (the scheme's default when none is written) as the API base or
+    // the web base, without a user name before its host; or an address of
+    // a query alone (none at all included), which names no host. Any other
+    // address is given back as it is.
     static std::string getURLStringWithUserInfo(const std::string& address);
     // A picture ad's page: the address with the user query (as above), then
     // PicID=<id>, after "&" or, when the address holds no "?", after "?".

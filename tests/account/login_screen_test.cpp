@@ -257,19 +257,29 @@ bool showsImage(const View& view, const std::shared_ptr<Image>& image) {
     return false;
 }
 
-TEST_F(LoginScreenTest, PickerMarksTheCurrentMerchantRow) {
+TEST_F(LoginScreenTest, PickerMarksTheCurrentMerchantRowOfTheCurrentNumberOnly) {
     struct Case {
         const char* name;
         std::optional<std::int64_t> currentSeller;  // nullopt: nobody logged in
-        int markedRow;                               // -1: none
+        std::string currentPhone;                   // the rows' number is 13800138000
+        int markedRow;                              // -1: none
     };
-    const Case cases[] = {{"first login", std::nullopt, -1}, {"switch from the second", 21, 1}, {"unknown", 99, -1}};
+    const Case cases[] = {
+        {"first login", std::nullopt, "", -1},
+        {"switch from the second", 21, "13800138000", 1},
+        {"unknown", 99, "13800138000", -1},
+        {"logging into another number, whose merchants include the one left", 21, "13900000000", -1},
+    };
     auto selected = Image::named("payicon_selected");
     ASSERT_TRUE(selected);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UserGlobal::sharedUserGlobal().reset();
-        if (c.currentSeller) UserGlobal::sharedUserGlobal().setUserModel(account(1, *c.currentSeller, "x", "c"));
+        if (c.currentSeller) {
+            UserModel current = account(1, *c.currentSeller, "x", "c");
+            current.ConsumerNo = c.currentPhone;
+            UserGlobal::sharedUserGlobal().setUserModel(current);
+        }
         auto picker = SelectRoleView::create();
         picker->showSelectRoleViewWithRoles(accounts(3), nullptr);
         picker->layoutIfNeeded();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/FileIO.h"
+#include "support/AddressBookFixture.h"
 #include "support/TestEnvironment.h"
 
 #ifndef VELKOR_APP_PATH
@@ -42,11 +44,12 @@ std::string quoted(const std::string& text) {
 }
 
 // Runs the app headless for a moment, without the session bus (its
-// credentials stay in memory, the session's keyring is left alone).
-AppRun runApp(const fs::path& settings) {
-    const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY " +
+// credentials stay in memory, the session's keyring is left alone);
+// `launcher` (a command that runs the next) goes before it, `options` after.
+AppRun runApp(const fs::path& settings, const std::string& launcher = {}, const std::string& options = {}) {
+    const std::string command = "env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY " + launcher + " " +
                                 quoted(VELKOR_APP_PATH) + " --headless --settings " + quoted(settings.string()) +
-                                " --run-for 2 2>&1";
+                                " --run-for 2 " + options + " 2>&1";
     AppRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -122,6 +125,41 @@ TEST_F(DamagedStartTest, TheAppStartsOverDamagedFilesAndLosesNoneOfThem) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(readFile(appData / c.keptAs), before) << "the damaged file's bytes are gone";
     }
+}
+
+// Every file below the folder whose name holds the text.
+std::vector<fs::path> filesNamed(const fs::path& folder, const std::string& text) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator walk(folder, ec), end; !ec && walk != end; walk.increment(ec))
+        if (walk->path().filename().string().find(text) != std::string::npos) found.push_back(walk->path());
+    return found;
+}
+
+TEST_F(DamagedStartTest, AFileSizeLimitFailsTheWritesBeyondItNotTheApp) {
+    ASSERT_TRUE(std::system("command -v prlimit >/dev/null 2>&1") == 0) << "prlimit (util-linux) is not installed";
+    const fs::path appData = dataRoot / "limited-data";
+    const fs::path shots = dataRoot / "limited-shots";
+    fs::create_directories(appData / "Documents");
+    // An address book larger than the limit: the first run's hotline
+    // contact cannot be saved into it.
+    std::vector<AddressBookPerson> people;
+    for (int i = 0; i < 200; ++i)
+        people.push_back(bookPerson("联系人", std::to_string(i), {"1380013" + std::to_string(1000 + i)}));
+    ASSERT_NO_FATAL_FAILURE(seedAddressBook(appData / "AddressBook.vcf", people));
+    const auto book = readFile(appData / "AddressBook.vcf");
+    ASSERT_TRUE(book);
+    ASSERT_GT(book->size(), 8192u);
+
+    const AppRun run = runApp(settingsFor(appData), "prlimit --fsize=8192", "--snapshot " + quoted(shots.string()));
+    EXPECT_EQ(run.exitCode, 0) << "the app did not end on its own:\n" << run.output;
+    EXPECT_NE(run.output.find("cannot write " + (appData / "AddressBook.vcf").string()), std::string::npos)
+        << "the failed save was not reported:\n" << run.output;
+    EXPECT_NE(run.output.find("screen capture: cannot write"), std::string::npos)
+        << "the failed snapshot was not reported:\n" << run.output;
+    EXPECT_EQ(readFile(appData / "AddressBook.vcf"), book) << "the address book was not kept whole";
+    EXPECT_TRUE(filesNamed(appData, ".tmp-").empty()) << "a half-written file was left behind";
+    EXPECT_TRUE(filesNamed(shots, ".part").empty()) << "a half-written snapshot was left behind";
 }
 
 TEST_F(DamagedStartTest, AStartMakesStoresThatOthersCouldReadTheOwnersOnly) {

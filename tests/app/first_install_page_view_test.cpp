@@ -89,10 +89,13 @@ protected:
             if (p.firstName == FirstInstallPageView::kHotlineName) found.push_back(p);
         return found;
     }
-    // Lets the background block finish, then the main queue.
+    // Lets the background work finish, then the main queue, until both are
+    // done (an answer on the main queue sends the work back to the global one).
     void finishWork() {
-        Queue::global().waitIdle();
-        for (int i = 0; i < 3; ++i) advance(0);
+        for (int i = 0; i < 3; ++i) {
+            Queue::global().waitIdle();
+            advance(0);
+        }
     }
     std::optional<bool> flag() { return UserDefaults::standard()->boolValue(FirstInstallPageView::kAlreadyInstallKey); }
 
@@ -126,15 +129,17 @@ TEST_F(FirstDataTest, FirstRunWritesTheHotlineOnceAndRemovesEarlierCopies) {
         bool flagBefore;
         int hotlinesAfter;       // hotline contacts in the book afterwards
         bool newContact;         // the one left is the one with the configured lines
+        bool flagAfter;          // the first run is over: the contact is on disk, or the user said no
     };
     const Case cases[] = {
-        {"granted, empty book", Auth::Authorized, Answer::Grant, 0, false, 1, true},
-        {"granted, two earlier copies", Auth::Authorized, Answer::Grant, 2, false, 1, true},
-        {"flag already set", Auth::Authorized, Answer::Grant, 2, true, 2, false},
-        {"refused before", Auth::Denied, Answer::Grant, 1, false, 1, false},
-        {"undecided, user grants", Auth::NotDetermined, Answer::Grant, 2, false, 1, true},
-        {"undecided, user refuses", Auth::NotDetermined, Answer::Deny, 1, false, 1, false},
-        {"undecided, the request fails", Auth::NotDetermined, Answer::Fail, 1, false, 1, false},
+        {"granted, empty book", Auth::Authorized, Answer::Grant, 0, false, 1, true, true},
+        {"granted, two earlier copies", Auth::Authorized, Answer::Grant, 2, false, 1, true, true},
+        {"flag already set", Auth::Authorized, Answer::Grant, 2, true, 2, false, true},
+        {"refused before", Auth::Denied, Answer::Grant, 1, false, 1, false, true},
+        {"undecided, user grants", Auth::NotDetermined, Answer::Grant, 2, false, 1, true, true},
+        {"undecided, user refuses", Auth::NotDetermined, Answer::Deny, 1, false, 1, false, true},
+        // No answer: the next launch asks again.
+        {"undecided, the request fails", Auth::NotDetermined, Answer::Fail, 1, false, 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +162,7 @@ TEST_F(FirstDataTest, FirstRunWritesTheHotlineOnceAndRemovesEarlierCopies) {
         FirstInstallPageView::firstData();
         finishWork();
 
-        EXPECT_EQ(flag(), std::optional<bool>(true));
+        EXPECT_EQ(flag().value_or(false), c.flagAfter);
         const auto hotlines = hotlinesNow();
         EXPECT_EQ(static_cast<int>(hotlines.size()), c.hotlinesAfter);
         EXPECT_EQ(bookNow().size(), 3u + static_cast<std::size_t>(c.hotlinesAfter));
@@ -177,21 +182,68 @@ TEST_F(FirstDataTest, FirstRunWritesTheHotlineOnceAndRemovesEarlierCopies) {
     }
 }
 
-TEST_F(FirstDataTest, UndecidedAccessWaitsForTheAnswerOnTheMainQueueButTheFlagDoesNot) {
+// The flag says the contact is on disk: while access waits for the user's
+// answer it is not set, so a run stopped then (or before the save) leaves
+// the next launch to write the contact.
+TEST_F(FirstDataTest, UndecidedAccessWaitsForTheAnswerOnTheMainQueueAndSoDoesTheFlag) {
     seed({person("Velkor专线", "", {{"", "13600000000"}})});
     configure(Auth::NotDetermined, Answer::Grant);
 
     FirstInstallPageView::firstData();
     Queue::global().waitIdle();
-    // The background part is over: the flag is set, the book is as it was.
-    EXPECT_EQ(flag(), std::optional<bool>(true));
+    // The background part waits for the answer: no flag, the book as it was.
+    EXPECT_FALSE(flag().has_value());
     ASSERT_EQ(hotlinesNow().size(), 1u);
     EXPECT_EQ(hotlinesNow().front().phones.front().number, "13600000000");
 
-    advance(0);
+    finishWork();
+    EXPECT_EQ(flag(), std::optional<bool>(true));
     const auto hotlines = hotlinesNow();
     ASSERT_EQ(hotlines.size(), 1u);
     EXPECT_EQ(hotlines.front().phones.size(), kLines.size());
+}
+
+// Another writer that read the book before the contact was added (the user
+// deleting a contact meanwhile) saves its own change onto the book as it
+// stands: the contact stays.
+TEST_F(FirstDataTest, AWriterThatReadTheBookBeforeKeepsTheHotline) {
+    std::vector<AddressBookPerson> hundred;
+    for (int i = 0; i < 100; ++i) hundred.push_back(person("名" + std::to_string(i), "姓", {{"", "13800" + std::to_string(100000 + i)}}));
+    seed(hundred);
+    auto other = AddressBookStore::open();
+    ASSERT_TRUE(other);
+
+    FirstInstallPageView::firstData();
+    finishWork();
+    ASSERT_EQ(hotlinesNow().size(), 1u);
+    EXPECT_EQ(flag(), std::optional<bool>(true));
+
+    ASSERT_TRUE(other->removePerson(other->people()[7].recordId));
+    ASSERT_TRUE(other->save());
+    EXPECT_EQ(hotlinesNow().size(), 1u);
+    EXPECT_EQ(bookNow().size(), 100u);
+}
+
+// A save that fails sets no flag: the next launch writes the contact.
+TEST_F(FirstDataTest, AFailedSaveLeavesTheContactToTheNextLaunch) {
+    seed({person("三", "张", {{"", "13800000000"}})});
+    auto configuration = AddressBookStore::configuration();
+    configuration.largestFileBytes = 8;  // the book cannot be read, nor written over
+    AddressBookStore::configure(configuration);
+    const std::string before = contentOf(file);
+
+    FirstInstallPageView::firstData();
+    finishWork();
+    EXPECT_FALSE(flag().has_value());
+    EXPECT_EQ(contentOf(file), before);
+
+    configuration.largestFileBytes = 1u << 20;
+    AddressBookStore::configure(configuration);
+    UserDefaults::resetStandard();
+    FirstInstallPageView::firstData();
+    finishWork();
+    EXPECT_EQ(flag(), std::optional<bool>(true));
+    EXPECT_EQ(hotlinesNow().size(), 1u);
 }
 
 TEST_F(FirstDataTest, ASecondLaunchLeavesTheBookAlone) {

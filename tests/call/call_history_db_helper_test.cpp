@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallHistoryModel.h"
+#include "platform/core/Queue.h"
 #include "platform/json/Mapping.h"
 #include "platform/storage/FileIO.h"
 #include "support/TestEnvironment.h"
@@ -319,10 +322,60 @@ TEST_F(CallHistoryDBHelperTest, AFileAnotherProgramLockedCannotBeReadUntilItLets
         other.exec("BEGIN EXCLUSIVE");
         other.exec("INSERT INTO CallHistory (CallNo) VALUES ('locked')");
         EXPECT_FALSE(db().readAllRecords().ok());
-        EXPECT_FALSE(db().insertRecordIntoTableWith(record("b", "2", "t")));
+        EXPECT_FALSE(db().insertRecordIntoTableWith(record("b", "2", "t"))) << "not stored yet";
         other.exec("ROLLBACK");
     }
+    // The record that could not be written is, once the file is free.
     auto records = readAll();
-    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].CallNo, "1");
+    EXPECT_EQ(records[1].CallNo, "2");
+}
+
+// While another program holds the file, calls placed are kept beside it and
+// written in the order they were placed once it lets go: by the retry that
+// follows, or by the next operation, also of a later run. A short hold is
+// waited out.
+TEST_F(CallHistoryDBHelperTest, CallsPlacedWhileAnotherProgramHoldsTheFileAreWrittenLater) {
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("a", "100", "2026-01-01 09:00:00")));
+    {
+        RawDatabase other(file());
+        other.exec("BEGIN EXCLUSIVE");
+        for (const char* number : {"101", "102", "103"})
+            EXPECT_FALSE(db().insertRecordIntoTableWith(record("张三", number, "2026-01-01 10:00:00")));
+        EXPECT_TRUE(std::filesystem::exists(db().pendingFilePath()));
+        other.exec("COMMIT");
+    }
+    // The retry writes them.
+    for (int i = 0; i < 3; ++i) {
+        advance(CallHistoryDBHelper::kRetrySeconds);
+        Queue::global().waitIdle();
+    }
+    EXPECT_FALSE(std::filesystem::exists(db().pendingFilePath()));
+    RawDatabase raw(file());
+    EXPECT_EQ(raw.column("SELECT CallNo FROM CallHistory ORDER BY RecordID"),
+              (std::vector<std::string>{"100", "101", "102", "103"}));
+    EXPECT_EQ(raw.column("SELECT CallNoName FROM CallHistory WHERE CallNo = '102'"), std::vector<std::string>{"张三"});
+
+    // Kept records of an earlier run (a file left beside the database) go
+    // before the next call's.
+    ASSERT_TRUE(writeFileAtomically(db().pendingFilePath(),
+                                    R"([{"recordID":0,"CallNoName":"李四","CallNo":"104","Minute":0,)"
+                                    R"("CallTime":"2026-01-01 11:00:00","Type":0}])"));
+    ASSERT_TRUE(db().insertRecordIntoTableWith(record("王五", "105", "2026-01-01 12:00:00")));
+    EXPECT_EQ(raw.column("SELECT CallNo FROM CallHistory ORDER BY RecordID"),
+              (std::vector<std::string>{"100", "101", "102", "103", "104", "105"}));
+    EXPECT_FALSE(std::filesystem::exists(db().pendingFilePath()));
+
+    // A hold shorter than the wait is waited out: stored at once (away from
+    // the main thread, which waits only briefly).
+    RawDatabase holder(file());
+    holder.exec("BEGIN EXCLUSIVE");
+    bool stored = false;
+    std::thread caller([&] { stored = db().insertRecordIntoTableWith(record("赵六", "106", "2026-01-01 13:00:00")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holder.exec("COMMIT");
+    caller.join();
+    EXPECT_TRUE(stored);
+    EXPECT_FALSE(std::filesystem::exists(db().pendingFilePath()));
 }

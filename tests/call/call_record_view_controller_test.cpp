@@ -55,6 +55,8 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
         advance(0);
+        // The records are read off the main thread.
+        ASSERT_TRUE(runUntil([&] { return screen->isLoaded(); }));
     }
 
     std::vector<std::string> shownNumbers() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "call/CallingView.h"
 #include "call/MakeCallViewController.h"
 #include "common/ScreenRegistry.h"
+#include "contacts/AddressBookLoader.h"
+#include "platform/device/AddressBookStore.h"
+#include "platform/device/VCard.h"
+#include "platform/storage/FileIO.h"
 #include "common/BaseWebViewController.h"
 #include "common/SessionScreens.h"
 #include "common/UIViewHelper.h"
@@ -105,15 +111,20 @@ protected:
         ASSERT_NE(screen, nullptr);
     }
 
+    // Presses the keys and lets the reading and matching (off the main
+    // thread) end.
     void press(const std::string& keys) {
         for (char key : keys) {
             const int tag = key == '0' ? 10 : key - '1';
             ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(tag).get())) << key;
         }
         advance(MakeCallViewController::kPadSeconds);
+        settle();
     }
 
+    // The rows shown once the reading and matching off the main thread end.
     std::vector<std::string> shownRows() {
+        settle();
         std::vector<std::string> rows;
         auto& table = *screen->tableView();
         table.layoutIfNeeded();
@@ -563,16 +574,20 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
         bool viewPic;       // ViewPic sent with the ad's id
         std::string page;   // "" for none
         std::string reward;  // the message of the first view's reward, "" for none
+        bool refused = false;  // the service refuses the claim, saying why
     };
     const Case cases[] = {
         {0, true, true, "/ad/9?UserId=42", "恭喜，获得5.00元赏金"},
         {1, true, false, "/ad/10?UserId=42", ""},  // viewed before: no reward asked
         {2, true, true, "", "恭喜，获得2.00元赏金"},  // no page to open
+        {2, true, true, "", "这条广告的赏金已经领过了", true},  // claimed again before the list knew
         {0, false, false, "/ad/9?UserId=0", ""},   // logged out: only the page
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         if (!c.loggedIn) UserGlobal::sharedUserGlobal().reset();
+        service.reply("ViewPic", c.refused ? nlohmann::json{{"result", 0}, {"tip", "这条广告的赏金已经领过了"}}
+                                           : nlohmann::json{{"result", 1}, {"tip", ""}});
         const std::size_t viewPicsBefore = service.requestsFor("ViewPic").size();
         screen->bannerTapped(c.index);
         advance(1);
@@ -604,6 +619,73 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
     const std::size_t before = service.requestsFor("PicAdvertList").size();
     NotificationCenter::defaultCenter().post(notification::login);
     EXPECT_EQ(waitForRequests("PicAdvertList", before + 1).size(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A heavy user's 100,000 contacts and 100,000 call records: the dial screen
+// reads them and matches the typed digits off the main thread, takes each
+// finished list in one hand-over, and shows the records and contacts that
+// match once they are there.
+TEST_F(DialScreenTest, AHeavyUsersContactsAndRecordsAreAmongTheMatches) {
+    constexpr int kMany = 100000;
+    std::vector<AddressBookPerson> people;
+    people.reserve(kMany);
+    for (int i = 0; i < kMany; ++i) {
+        AddressBookPerson& p = people.emplace_back();
+        p.recordId = i + 1;
+        p.lastName = i % 2 ? "王" : "Lee";
+        p.firstName = "某" + std::to_string(i);
+        p.phones.push_back({phone_label::mobile, "137" + std::to_string(10000000 + i)});
+    }
+    const auto book = dataRoot / "AddressBook.vcf";
+    ASSERT_TRUE(writeFileAtomically(book, VCard::write(people, NameOrder::LastNameFirst)));
+    AddressBookConfiguration configuration;
+    configuration.file = book;
+    configuration.authorization = AddressBookAuthorization::Authorized;
+    AddressBookStore::configure(configuration);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(CallHistoryDBHelper::sharedCallHistoryDBHelper().filePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE IF NOT EXISTS CallHistory (RecordID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "CallNoName TEXT, CallNo TEXT, Minute REAL , CallTime TEXT, Type REAL); BEGIN",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (int i = 0; i < kMany; ++i) {
+            const std::string row = "INSERT INTO CallHistory (CallNoName, CallNo, Minute, CallTime, Type) VALUES ('陌生人', '150" +
+                                    std::to_string(10000000 + i) + "', 0, '2026-12-01 09:00:00', 0)";
+            ASSERT_EQ(sqlite3_exec(db, row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    MakeCallViewController::setContactsReader(
+        [](std::function<void(std::vector<DialContact>)> done) { AddressBookLoader::loadNumbers(std::move(done)); });
+    logIn(sampleUser());
+    open();
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return screen->matches().contacts().size() == static_cast<std::size_t>(kMany) &&
+               screen->matches().records().size() == static_cast<std::size_t>(kMany);
+    }, 300));
+
+    press("1371000123");  // contacts 137 1000 1230 to 1239
+    auto rows = shownRows();
+    ASSERT_EQ(screen->matches().count(), 10u);
+    EXPECT_TRUE(screen->matches().isContactRow(0));
+    EXPECT_EQ(screen->matches().rowAt(0).CallNo.substr(0, 10), "1371000123");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].find("/1371000123"), rows[0].find('/')) << rows[0];
+
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(ui.tap(screen->keyboardView()->keyButton(CallKeyboardView::kDeleteTag).get()));
+    press("1501000999");  // records 150 1000 9990 to 9999
+    shownRows();
+    EXPECT_EQ(screen->matches().count(), 10u);
+    EXPECT_FALSE(screen->matches().isContactRow(0));
+    EXPECT_EQ(screen->matches().rowAt(0).CallNo, "15010009990");
 }
 
 } // namespace

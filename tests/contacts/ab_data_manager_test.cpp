@@ -241,7 +241,7 @@ TEST_F(ABDataManagerTest, ReadingGivesOneModelPerNumberInNameOrderGroupedByIniti
         EXPECT_EQ(lis[i].compositeName, "李四");
         EXPECT_EQ(lis[i].lastName, "李");
         EXPECT_EQ(lis[i].firstName, "四");
-        EXPECT_EQ(lis[i].nickName, "小李");
+        EXPECT_EQ(lis[i].nickName(), "小李");
         EXPECT_EQ(lis[i].phone, phones);
         EXPECT_EQ(lis[i].phoneNumber, numbers[i]);
         auto image = lis[i].userImage();
@@ -481,4 +481,33 @@ TEST_F(ABDataManagerTest, WithAccessGrantedBlocksRunOnTheCallersThread) {
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(onCaller);
     EXPECT_EQ(bookNow().size(), 1u);
+}
+
+// A person with many numbers is read as one model per number, each with all
+// the person's fields; the models share the person's numbers instead of
+// each holding a copy of them, so the reading grows with the numbers, not
+// with their square.
+TEST_F(ABDataManagerTest, APersonWithManyNumbersGivesOneModelPerNumberSharingTheNumbers) {
+    std::vector<LabeledPhone> phones;
+    for (int i = 0; i < 3000; ++i) phones.push_back({phone_label::mobile, "139" + std::to_string(10000000 + i)});
+    auto ids = seed({person("多", "号", phones), person("少", "号", {{phone_label::home, "010-1"}})});
+    const auto groups = read();
+    ASSERT_EQ(keysOf(groups), (std::vector<std::string>{"D", "S"}));
+    const auto& many = groups[0].people;
+    ASSERT_EQ(many.size(), 3000u);
+    for (std::size_t i = 0; i < many.size(); i += 499) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(many[i].personModelID, ids[0]);
+        EXPECT_EQ(many[i].compositeName, "多号");
+        EXPECT_EQ(many[i].phoneNumber, "139" + std::to_string(10000000 + i));
+        ASSERT_EQ(many[i].phone.size(), 3000u);
+        EXPECT_EQ(many[i].phone[i].phoneNumber, many[i].phoneNumber);
+        EXPECT_EQ(&many[i].phone[0], &many[0].phone[0]) << "each model holds a copy of the numbers";
+    }
+    // A model whose numbers change gets its own; the others keep theirs.
+    ABPersonModel changed = many[1];
+    changed.phone.push_back({std::nullopt, "1"});
+    EXPECT_EQ(changed.phone.size(), 3001u);
+    EXPECT_EQ(many[1].phone.size(), 3000u);
+    EXPECT_EQ(groups[1].people[0].phoneNumber, "0101");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,8 +13,12 @@
 #include "call/CallingView.h"
 #include "common/StringHelpers.h"
 #include "contacts/AddressBookListModel.h"
+#include "contacts/AddressBookLoader.h"
 #include "contacts/AddressBookViewController.h"
+#include "platform/core/RunLoop.h"
 #include "platform/device/AddressBookStore.h"
+#include "platform/device/VCard.h"
+#include "platform/storage/FileIO.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -184,11 +190,14 @@ protected:
         ServiceTest::TearDown();
     }
 
+    // Opens the list and lets it read the book (off the main thread).
     void open() {
         screen = std::make_shared<AddressBookViewController>();
         window = View::make<Window>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
+        advance(0);
+        ASSERT_TRUE(runUntil([&] { return !screen->model().isLoading(); }));
         advance(0);
     }
 
@@ -208,9 +217,12 @@ protected:
         return ui.pressAt({r.x + r.width / 2, top + (letter - 'A' + 0.5) * entry});
     }
 
+    // Types into the search bar and lets the matching (off the main
+    // thread) end.
     void typeSearch(const std::string& text) {
         ASSERT_TRUE(ui.tap(screen->MainSearchBar()->textField().get()));
         ASSERT_TRUE(ui.type(text));
+        settle();
     }
 
     static std::vector<CallHistoryModel> records() {
@@ -334,6 +346,7 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
     EXPECT_EQ(table.numberOfRows(0), 6);
     EXPECT_TRUE(table.sectionIndexTitles().empty());
     ASSERT_TRUE(ui.type("38"));
+    settle();
     ASSERT_EQ(table.numberOfRows(0), 1);
     auto row = cell(0, 0);
     EXPECT_EQ(row->textLabel()->text(), "张三");
@@ -347,8 +360,10 @@ TEST_F(AddressBookScreenTest, SearchShowsMatchesWithTheTextInRedAndClearingShows
     ASSERT_FALSE(ui.snapshot("contact_list_search").empty());
 
     ASSERT_TRUE(ui.backspace(2));
+    settle();
     EXPECT_EQ(table.numberOfRows(0), 6);
     ASSERT_TRUE(ui.backspace(1));
+    settle();
     EXPECT_EQ(table.numberOfSections(), 4);
     EXPECT_EQ(table.sectionIndexTitles().size(), 26u);
 }
@@ -432,10 +447,136 @@ TEST_F(AddressBookScreenTest, OddPeopleListAndSearchWithoutHarm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         screen->searchBarTextDidChange(*screen->MainSearchBar(), c.text);
+        settle();
         EXPECT_EQ(screen->model().searchResults().size(), c.matches);
         screen->MainTableView()->layoutIfNeeded();
     }
     EXPECT_FALSE(ui.snapshot("contact_list_odd_people").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A phone set to Chinese lists the Latin and Chinese names of a letter
+// together, by the Latin name's letters and the Chinese name's pinyin.
+TEST_F(AddressBookScreenTest, LatinAndChineseNamesOfALetterInterleave) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf",
+                              {
+                                  bookPerson("罗", "刚", {"13800000001"}),
+                                  bookPerson("Lee", "Kevin", {"13800000002"}),
+                                  bookPerson("郭", "涛", {"13800000003"}),
+                                  bookPerson("Garcia", "Maria", {"13800000004"}),
+                                  bookPerson("孙", "丽", {"13800000005"}),
+                                  bookPerson("Smith", "Anna", {"13800000006"}),
+                                  bookPerson("李", "娜", {"13800000007"}),
+                                  bookPerson("高", "明", {"13800000010"}),
+                              });
+    open();
+    std::vector<std::string> shown;
+    for (const auto& group : screen->model().groups()) {
+        std::string line = group.key + ":";
+        for (const auto& person : group.people) line += " " + person.compositeName.value_or("");
+        shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"G: 高明 Garcia Maria 郭涛", "L: Lee Kevin 李娜 罗刚", "S: Smith Anna 孙丽"}));
+    auto& table = *screen->MainTableView();
+    ASSERT_NE(cell(1, 0), nullptr);
+    EXPECT_EQ(cell(1, 0)->textLabel()->text(), "Lee Kevin");
+    EXPECT_EQ(cell(1, 2)->textLabel()->text(), "罗刚");
+    EXPECT_NE(ui.find("孙丽"), nullptr) << "every row on screen";
+    EXPECT_EQ(table.numberOfSections(), 3);
+    ASSERT_FALSE(ui.snapshot("contact_list_latin_and_chinese_interleaved").empty());
+}
+
+// A heavy user's book of 100,000 people: reading, ordering and grouping run
+// off the main thread, and the main thread takes the finished groups in
+// slices. No turn of the main queue adds more than a slice to the list; the
+// list shows what has come, and in the end every contact, in order, with a
+// search typed meanwhile answered once all are there.
+TEST_F(AddressBookScreenTest, AHundredThousandContactsComeToTheMainThreadInBoundedSlices) {
+    constexpr std::size_t kPeople = 100000;
+    const char* families[] = {"王", "李", "张", "刘", "陈", "杨", "Smith", "Lee", "Garcia", "赵"};
+    const char* givens[] = {"伟", "芳", "娜", "Anna", "Kevin", "建华", "丽", "强"};
+    std::vector<AddressBookPerson> people;
+    people.reserve(kPeople);
+    for (std::size_t i = 0; i < kPeople; ++i) {
+        people.push_back(bookPerson(families[i % std::size(families)], givens[(i / 10) % std::size(givens)],
+                                    {"139" + std::to_string(10000000 + i)}));
+        people.back().recordId = static_cast<std::int64_t>(i) + 1;
+    }
+    people[kPeople / 2] = bookPerson("阿", "爱", {"13600000000"});  // first in name order
+    people[kPeople / 2].recordId = static_cast<std::int64_t>(kPeople / 2) + 1;
+    const auto file = dataRoot / "AddressBook.vcf";
+    ASSERT_TRUE(writeFileAtomically(file, VCard::write(people, NameOrder::LastNameFirst)));
+    AddressBookConfiguration configuration;
+    configuration.file = file;
+    configuration.authorization = AddressBookAuthorization::Authorized;
+    AddressBookStore::configure(configuration);
+
+    screen = std::make_shared<AddressBookViewController>();
+    window = View::make<Window>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    // Typed before the list is there.
+    screen->searchBarTextDidChange(*screen->MainSearchBar(), "1391000004");
+
+    std::vector<std::size_t> taken;  // the contacts each turn of the main queue added
+    std::size_t shown = 0;
+    std::size_t turns = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (screen->model().isLoading() && std::chrono::steady_clock::now() < deadline) {
+        RunLoop::main().runOnce(0.01);
+        ++turns;
+        const std::size_t now = screen->model().personCount();
+        if (now != shown) {
+            taken.push_back(now - shown);
+            shown = now;
+            // What has come is on screen.
+            EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | " + std::to_string(now) + "位联系人");
+        }
+    }
+    ASSERT_FALSE(screen->model().isLoading()) << "the book did not come";
+    ASSERT_FALSE(taken.empty());
+    EXPECT_LE(*std::max_element(taken.begin(), taken.end()), AddressBookLoader::kSliceModels);
+    EXPECT_GE(taken.size(), kPeople / AddressBookLoader::kSliceModels);
+    EXPECT_EQ(shown, kPeople);
+
+    settle();
+    ASSERT_EQ(screen->model().oldSearchText(), std::optional<std::string>("1391000004"));
+    ASSERT_EQ(screen->model().searchResultCount(), 10u);  // 139 1000 0040 to 0049
+    EXPECT_EQ(screen->model().modelAt(0, 0)->phoneNumber, "13910000044");  // 陈 (chen) first among them
+
+    screen->searchBarTextDidChange(*screen->MainSearchBar(), "");
+    EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 100000位联系人");
+    std::size_t rows = 0;
+    for (int s = 0; s < screen->MainTableView()->numberOfSections(); ++s) rows += screen->MainTableView()->numberOfRows(s);
+    EXPECT_EQ(rows, kPeople);
+    ASSERT_NE(cell(0, 0), nullptr);
+    EXPECT_EQ(cell(0, 0)->textLabel()->text(), "阿爱");
+    EXPECT_NE(ui.find("13600000000"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A book larger than the phone reads is refused: the list stays empty and
+// says why, and the book is left as it is.
+TEST_F(AddressBookScreenTest, ABookTooLargeToReadIsRefusedWithTheReason) {
+    vk::test::seedAddressBook(dataRoot / "AddressBook.vcf", samplePeople());
+    const std::string before = readFile(dataRoot / "AddressBook.vcf").value_or("");
+    auto configuration = AddressBookStore::configuration();
+    configuration.largestFileBytes = 64;
+    AddressBookStore::configure(configuration);
+    open();
+    EXPECT_EQ(screen->MainSearchBar()->placeholder(), "搜索 | 0位联系人");
+    EXPECT_EQ(screen->MainTableView()->numberOfSections(), 0);
+    ASSERT_NE(screen->unreadableLabel(), nullptr);
+    EXPECT_NE(screen->unreadableLabel()->text().find("通讯录文件过大"), std::string::npos);
+    EXPECT_TRUE(ui.isVisible(*screen->unreadableLabel()));
+    EXPECT_EQ(readFile(dataRoot / "AddressBook.vcf"), before);
+    ASSERT_FALSE(ui.snapshot("contact_list_book_too_large").empty());
 }
 
 } // namespace

@@ -55,6 +55,11 @@ protected:
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         advance(0.5);
+        // Both lists read off the main thread.
+        ASSERT_TRUE(runUntil([&] {
+            return screen->callRecordVC()->isLoaded() && !screen->addressBookVC()->model().isLoading();
+        }));
+        advance(0);
     }
     void TearDown() override {
         window.reset();
@@ -137,6 +142,9 @@ TEST_F(RecordsAndContactsTest, ItsOwnNavigationControllerHoldsTheScreenAsRoot) {
     ASSERT_EQ(own->viewControllers().size(), 1u);
     auto root = std::dynamic_pointer_cast<MailAndCallRecordViewController>(own->viewControllers().front());
     ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(runUntil(
+        [&] { return root->callRecordVC()->isLoaded() && !root->addressBookVC()->model().isLoading(); }));
+    advance(0);
     EXPECT_NE(root, screen) << "a new screen of its own";
     EXPECT_EQ(root->navigationItem().titleView(), root->segment());
     EXPECT_EQ(root->callRecordVC()->tableView()->numberOfRows(0), 12);

@@ -147,12 +147,34 @@ TEST_F(CalendarViewTest, TheReminderSwitchMovesOnTapsAndFromOutside) {
         EXPECT_EQ(delegate->calls, s.calls);
     }
 
+    // A tap anywhere on the track turns the switch, the knob's side or the other.
+    const Rect track = calendar->switchTrack()->convertRect(calendar->switchTrack()->bounds(), nullptr);
+    struct Spot {
+        const char* name;
+        double x;  // across the track, 0 to 1
+        bool on;   // after the tap
+    };
+    const Spot spots[] = {{"the right end, knob on the left", 0.9, true}, {"the left end, knob on the right", 0.1, false},
+                          {"the middle", 0.5, true}, {"the middle again", 0.5, false}};
+    calendar->setRemindBtnSelected(false);
+    advance(CalendarView::kSwitchSeconds);
+    delegate->calls.clear();
+    std::vector<bool> calls;
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        ASSERT_TRUE(ui.tapAt({track.x + track.width * spot.x, track.y + track.height / 2}));
+        advance(CalendarView::kSwitchSeconds);
+        calls.push_back(spot.on);
+        EXPECT_EQ(calendar->isRemindBtnSelected(), spot.on);
+        EXPECT_EQ(delegate->calls, calls) << "one call per tap";
+    }
+
     // Nobody logged in: the gate, and the switch stays.
     UserGlobal::sharedUserGlobal().reset();
     calendar->switchBtnClicked();
     advance(1);
     EXPECT_FALSE(calendar->isRemindBtnSelected());
-    EXPECT_EQ(delegate->calls.size(), 2u);
+    EXPECT_EQ(delegate->calls.size(), std::size(spots));
 }
 
 } // namespace

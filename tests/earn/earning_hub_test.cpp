@@ -286,6 +286,46 @@ TEST_F(EarningHubTest, TapsCreditNotYetViewedAdsForAUserAndOpenTheAdsPage) {
     }
 }
 
+TEST_F(EarningHubTest, ATapGoesToTheAdUnderTheFingerWhenItWentDownThoughThePanelTurnsMeanwhile) {
+    logIn(sampleUser());
+    const std::string page = service.baseUrl() + "/h5/ad?from=app";
+    service.reply("PicAdvertList", list({ad(1, 0.1, "", page), ad(2, 0.2, "", page), ad(3)}));
+    auto hub = openHub();
+    ASSERT_TRUE(panelShows(*hub, 1, 2));
+    const Rect panel = hub->collectionView()->convertRect(hub->collectionView()->bounds(), nullptr);
+
+    // The finger goes down on the first slot; the panel turns before it lifts.
+    ASSERT_TRUE(ui.pressAt({160, panel.y + panel.height * 0.25}));
+    service.replyOnce("PicAdvertList", ScriptedReply::json(list({ad(4)})));
+    advance(DepositViewController::kRotationSeconds);
+    ASSERT_TRUE(runUntil([&] { return ids(*hub) == std::vector<std::int64_t>{2, 3, 4}; }));
+    ASSERT_TRUE(panelShows(*hub, 2, 3));
+    ui.lift();
+
+    auto credits = waitForRequests("ViewPic");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].value("PicID"), "1");
+    ASSERT_TRUE(waitForScreens(2));
+    auto* web = dynamic_cast<BaseWebViewController*>(top());
+    ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(web->urlString().ends_with("&PicID=1")) << web->urlString();
+    EXPECT_TRUE(runUntil([&] { return message() == "恭喜，获得0.10元赏金"; }));
+}
+
+TEST_F(EarningHubTest, AClaimTheServiceRefusesShowsItsReason) {
+    logIn(sampleUser());
+    service.reply("PicAdvertList", list({ad(2, 0.5), ad(3)}));
+    service.reply("ViewPic", nlohmann::json{{"result", 0}, {"tip", "这条广告的赏金已经领过了"}});
+    auto hub = openHub();
+    ASSERT_TRUE(panelShows(*hub, 2, 3));
+    const Rect panel = hub->collectionView()->convertRect(hub->collectionView()->bounds(), nullptr);
+    ASSERT_TRUE(ui.tapAt({160, panel.y + panel.height * 0.25}));
+    ASSERT_EQ(waitForRequests("ViewPic").size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return message() == "这条广告的赏金已经领过了"; }));
+    advance(0.3);
+    EXPECT_FALSE(ui.snapshot("earn_panel_claim_refused").empty());
+}
+
 TEST_F(EarningHubTest, TheMenuOpensItsPagesAndScreens) {
     service.reply("PicAdvertList", list({ad(1)}));
     logIn(sampleUser());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "earn/RWLaunchAdMonitor.h"
+#include "platform/net/HttpClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Queue.h"
 #include "platform/core/RunLoop.h"
@@ -212,6 +213,16 @@ TEST_F(LaunchAdTest, APictureShowsAtOnceCountsDownAndFades) {
     ASSERT_TRUE(ui.tap("底下的按钮"));
     EXPECT_EQ(underneathTaps, 1);
     EXPECT_EQ(service.requests().size(), 1u) << "one load, no command";
+}
+
+TEST_F(LaunchAdTest, RequestsHeldForTheFirstFrameDoNotHoldThePictureTheLaunchWaitsFor) {
+    HttpClient::shared().holdRequests(60);  // as a launch does until its first frame
+    RWLaunchAdMonitor::showAdAtPath(pictureUrl(), *window, 3.0, kDetails);
+    auto monitor = RWLaunchAdMonitor::defaultMonitor();
+    EXPECT_EQ(monitor->process(), RWLaunchAdMonitor::kDone);
+    EXPECT_NE(monitor->adView(), nullptr);
+    EXPECT_EQ(service.requests().size(), 1u);
+    HttpClient::shared().releaseRequests();
 }
 
 TEST_F(LaunchAdTest, ADecodingFailureShowsAWhiteScreenWithTheCountdown) {

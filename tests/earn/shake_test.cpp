@@ -104,6 +104,18 @@ TEST_F(ShakeTest, AShakeGivesThePopUpAndASecondShakeWorksAfterItCloses) {
     ASSERT_TRUE(runUntil([&] { return popups().size() == 1; }));
 }
 
+TEST_F(ShakeTest, AClaimTheServiceRefusesShowsItsReason) {
+    logIn(sampleUser());
+    service.reply("ViewPic", nlohmann::json{{"result", 0}, {"tip", "这条广告的赏金已经领过了"}});
+    auto screen = openShake();
+    shake();
+    ASSERT_TRUE(runUntil([&] { return popups().size() == 1; }));
+    advance(0.3);
+    ASSERT_TRUE(ui.tap("立即领取"));
+    ASSERT_EQ(waitForRequests("ViewPic").size(), 1u);
+    EXPECT_TRUE(runUntil([&] { return message() == "这条广告的赏金已经领过了"; }));
+}
+
 TEST_F(ShakeTest, AVisitorGetsTheLoginScreensFromThePopUpAndCanShakeAgain) {
     auto screen = openShake();
     shake();

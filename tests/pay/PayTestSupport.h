@@ -51,7 +51,7 @@ protected:
     }
 
     // The order text a payment of this order hands to the client, signed.
-    static OrderModel sampleOrder(const std::string& number = "VK0001", float price = 30) {
+    static OrderModel sampleOrder(const std::string& number = "VK0001", double price = 30) {
         OrderModel order;
         order.OrderNo = number;
         order.Name = "30元话费";

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,7 @@ Order fixedOrder() {
     order.outTradeNO = "VK20261214001";
     order.subject = "30元话费";
     order.body = "充值320分钟通话时长";
-    order.totalFee = formatTotalFee(30);
+    order.totalFee = formatTotalFee(3000);
     order.notifyURL = "http://127.0.0.1:10080/Api/ZFBNotify.aspx";
     order.service = "mobile.securitypay.pay";
     order.paymentType = "1";
@@ -96,11 +99,36 @@ TEST(OrderText, PairsInTheirFixedOrder) {
     }
 }
 
-TEST(OrderText, TotalFeeFormatsTheSinglePrecisionPrice) {
-    const std::pair<float, const char*> cases[] = {
-        {0.1f, "0.10"}, {30, "30.00"}, {9.9f, "9.90"}, {0, "0.00"}, {99999.99f, "99999.99"}, {2.675f, "2.67"},  // the float is 2.67499995
+TEST(OrderText, ThePriceIsAWholeNumberOfFenExactlyOrNothing) {
+    struct Case {
+        double price;
+        std::optional<std::int64_t> fen;
+        const char* text;  // the total fee written for it
     };
-    for (const auto& [price, text] : cases) EXPECT_EQ(formatTotalFee(price), text) << price;
+    const Case cases[] = {
+        {0.1, 10, "0.10"},
+        {30, 3000, "30.00"},
+        {9.9, 990, "9.90"},
+        {0.01, 1, "0.01"},
+        {0, 0, "0.00"},
+        {-5, -500, "-5.00"},
+        {99999.99, 9999999, "99999.99"},
+        {100000, 10000000, "100000.00"},
+        {16777217.01, 1677721701, "16777217.01"},  // beyond single precision
+        {999999999999999, 99999999999999900, "999999999999999.00"},
+        {2.675, std::nullopt, ""},  // a fraction of a fen
+        {0.001, std::nullopt, ""},
+        {1e-30, std::nullopt, ""},
+        {3.0e38, std::nullopt, ""},
+        {1e16, std::nullopt, ""},
+        {std::numeric_limits<double>::infinity(), std::nullopt, ""},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EXPECT_EQ(priceInFen(c.price), c.fen);
+        if (c.fen) EXPECT_EQ(formatTotalFee(*c.fen), c.text);
+    }
 }
 
 TEST(OrderText, SignedTextQuotesTheEscapedSignatureAndNamesRsa) {

@@ -111,7 +111,7 @@ TEST_F(PaymentManagersTest, APaidOrderIsReportedToTheNotificationAddressBeforeTh
     service.reply("ZFBNotify", nlohmann::json{{"result", 1}});
     std::vector<Heard> heard;
     size_t notifiesWhenHeard = 0;
-    AliPayManager::shareAliPayManager().payWithOrder(sampleOrder("VK0042", 9.9f), [&](int status, auto message) {
+    AliPayManager::shareAliPayManager().payWithOrder(sampleOrder("VK0042", 9.9), [&](int status, auto message) {
         notifiesWhenHeard = service.requestsFor("ZFBNotify").size();
         heard.push_back({status, message});
     });
@@ -235,7 +235,9 @@ TEST_F(PaymentManagersTest, ServiceOrdersThatCannotBeWrittenTruthfullyAreNeither
         {"empty name", [](OrderModel& o) { o.Name = ""; }, true},
         {"ampersand and equals in the name", [](OrderModel& o) { o.Name = "话费 A&B=C"; }, true},
         {"single quote and backslash", [](OrderModel& o) { o.Describe = R"(it's 5\6)"; }, true},
-        {"one fen", [](OrderModel& o) { o.Price = 0.01f; }, true},
+        {"one fen", [](OrderModel& o) { o.Price = 0.01; }, true},
+        {"the highest price", [](OrderModel& o) { o.Price = 100000; }, true},
+        {"an order number of letters, digits, - and _", [](OrderModel& o) { o.OrderNo = "LS-2026_12a"; }, true},
         {"a quote that closes the value in the name",
          [](OrderModel& o) { o.Name = R"(5元"&total_fee="0.01)"; }, false},
         {"a quote in the description", [](OrderModel& o) { o.Describe = R"(充值"30元)"; }, false},
@@ -247,9 +249,17 @@ TEST_F(PaymentManagersTest, ServiceOrdersThatCannotBeWrittenTruthfullyAreNeither
         {"a C1 control", [](OrderModel& o) { o.Describe = "30\xc2\x85元"; }, false},
         {"a negative price", [](OrderModel& o) { o.Price = -5; }, false},
         {"a zero price", [](OrderModel& o) { o.Price = 0; }, false},
-        {"a price below one fen", [](OrderModel& o) { o.Price = 0.004f; }, false},
-        {"not a number", [](OrderModel& o) { o.Price = std::numeric_limits<float>::quiet_NaN(); }, false},
-        {"infinite", [](OrderModel& o) { o.Price = std::numeric_limits<float>::infinity(); }, false},
+        {"a price below one fen", [](OrderModel& o) { o.Price = 0.004; }, false},
+        {"a fraction of a fen", [](OrderModel& o) { o.Price = 1.005; }, false},
+        {"one fen above the highest price", [](OrderModel& o) { o.Price = 100000.01; }, false},
+        {"beyond single precision", [](OrderModel& o) { o.Price = 16777217.01; }, false},
+        {"beyond any amount", [](OrderModel& o) { o.Price = 3.0e38; }, false},
+        {"not a number", [](OrderModel& o) { o.Price = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"infinite", [](OrderModel& o) { o.Price = std::numeric_limits<double>::infinity(); }, false},
+        {"a pair in the order number", [](OrderModel& o) { o.OrderNo = "VK1&total_fee=0.01"; }, false},
+        {"a space in the order number", [](OrderModel& o) { o.OrderNo = "VK 1"; }, false},
+        {"a Chinese order number", [](OrderModel& o) { o.OrderNo = "订单1"; }, false},
+        {"an empty order number", [](OrderModel& o) { o.OrderNo = ""; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

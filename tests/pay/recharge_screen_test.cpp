@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "common/QVValueImageView.h"
 #include "pay/PaySelectMoneyView.h"
 #include "pay/PaySelectWayView.h"
+#include "platform/core/Log.h"
 #include "platform/core/LogVerbosity.h"
+#include "platform/render/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationItem.h"
@@ -75,6 +78,39 @@ TEST_F(RechargeScreenTest, BothPagesAreLaidOutTopDown) {
     EXPECT_EQ(screen->selectMoneyView().selectedRow(), 0);
     EXPECT_EQ(screen->selectPayWayView().selectedIndex(), PaySelectWayView::kRewardBalance);
     ASSERT_FALSE(shot("recharge_products_page").empty());
+}
+
+TEST_F(RechargeScreenTest, FiveProductsFillTheGridRowByRowFromTheLeft) {
+    service.reply("ProductList", productsReply({product("P5", "5元", 5), product("P10", "10元", 10),
+                                                product("P30", "30元", 30), product("P50", "50元", 50),
+                                                product("P100", "100元", 100)}));
+    open();
+    auto& grid = *screen->selectMoneyView().mainCollectionView();
+    ASSERT_EQ(grid.numberOfItems(0), 5);
+    auto frame = [&](int item) { return grid.layout()->frameForItem({0, item}); };
+    for (int item = 3; item < 5; ++item) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(frame(item).x, frame(item - 3).x) << "not in the column above it";
+        EXPECT_GT(frame(item).y, frame(item - 3).y);
+    }
+    EXPECT_LT(frame(4).maxX(), frame(2).x) << "a gap before the last box of the row";
+    advance(1);
+    ASSERT_FALSE(shot("recharge_five_products").empty());
+}
+
+TEST_F(RechargeScreenTest, OpeningTheScreenAsksForNoPictureItHasNoNameFor) {
+    AssetCatalog::shared().clearCache();  // a name found missing before is not looked up again
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    log::setListener([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    open();
+    settle();
+    log::setListener(nullptr);
+    std::lock_guard lock(mutex);
+    for (const auto& line : lines) EXPECT_EQ(line.find("no image asset"), std::string::npos) << line;
 }
 
 TEST_F(RechargeScreenTest, BalanceTextHasTwoDecimals) {

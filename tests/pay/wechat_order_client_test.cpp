@@ -114,8 +114,8 @@ TEST_F(WechatOrderTest, KeysSortWithDigitRunsByValue) {
 }
 
 TEST_F(WechatOrderTest, FeeInFenIsRounded) {
-    const std::pair<float, std::int64_t> cases[] = {{9.9f, 990}, {0.1f, 10}, {30, 3000}, {0.29f, 29},
-                                                    {19.99f, 1999}, {12.345f, 1235}, {0, 0}};
+    const std::pair<double, std::int64_t> cases[] = {{9.9, 990}, {0.1, 10}, {30, 3000}, {0.29, 29},
+                                                    {19.99, 1999}, {12.345, 1235}, {0, 0}};
     for (const auto& [price, fen] : cases) EXPECT_EQ(payRequsestHandler::totalFeeInFen(price), fen) << price;
 }
 
@@ -135,7 +135,7 @@ TEST_F(WechatOrderTest, OrderGoesOutAndTheSignedPaymentParametersComeBack) {
     OrderModel order;
     order.OrderNo = "VK1";
     order.Name = "30元话费";
-    order.Price = 9.9f;
+    order.Price = 9.9;
     auto pay = handler.sendPayWith(order);
     ASSERT_TRUE(pay) << handler.getDebugifo();
     EXPECT_EQ(handler.getLasterrCode(), 0);

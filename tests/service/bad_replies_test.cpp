@@ -5,6 +5,8 @@
 #include "service/ReplyReader.h"
 #include "service/ReplyShapes.h"
 #include "service/UserModuleData.h"
+#include "support/CostlyReplies.h"
+#include "support/PeakMemory.h"
 #include "support/ServiceTest.h"
 
 namespace vk::test {
@@ -79,6 +81,61 @@ TEST_F(BadRepliesTest, EveryBadReplyEndsInOneFailureThroughTheRoad) {
         EXPECT_EQ(outcome.successes, 0);
         EXPECT_EQ(outcome.failures, 1);
         EXPECT_EQ(outcome.message.find("\xff"), std::string::npos);
+    }
+}
+
+// Replies within the reply limit whose parsed value would take many times
+// their size fail like any reply that cannot be read, and a plain reply of
+// the same size is read. Either way the road takes at most 64 MB of memory
+// more than it takes to carry a reply of that size (the first case, one long
+// text, shows what carrying it takes here: the service double in this
+// process packs and sends it, the HTTP client receives it).
+TEST_F(BadRepliesTest, RepliesThatWouldTakeManyTimesTheirSizeFailWithinBoundedMemory) {
+    const size_t size = (8u << 20) - 8192;
+    std::string plain = R"({"result":1,"tip":"","rows":[)";
+    for (int i = 0; plain.size() < size; ++i) {
+        if (i) plain += ',';
+        plain += nlohmann::json{{"ID", i}, {"PicName", std::string(4000, 'p')}, {"PicFile", "http://127.0.0.1/p.png"},
+                                {"URL", ""}, {"Minute", 0.5}, {"SellerName", "店"}, {"ViewTime", ""}}
+                     .dump();
+    }
+    plain += "]}";
+    struct Case {
+        const char* name;
+        std::string body;
+        int successes;
+    };
+    const std::vector<Case> cases = {
+        {"one long text", R"({"result":1,"tip":")" + std::string(size, 't') + R"(","rows":[]})", 0},
+        {"2.7 million empty objects", repeatedRowsReply("{}"), 0},
+        {"2.7 million empty arrays", repeatedRowsReply("[]"), 0},
+        {"a million members", manyMembersReply(), 0},
+        {"2,000 ads with 4 KB names", plain, 1},
+    };
+    double carrying = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.body.size(), 8u << 20);
+        ScriptedReply reply;
+        reply.body = c.body;
+        reply.mimeType = "text/plain";
+        service.reply("PicAdvertList", reply);
+        settle();
+        const bool measured = resetPeakMemory() && !kAddressSanitizerBuild;
+        const double before = statusMb("VmRSS:");
+        {
+            Outcome<std::vector<PicAdvertModel>> outcome;
+            ADShareModuleData::requestPicAdvertListWithAdvertPosID(AdvertPosEarnGrid, -1, nullptr, outcome.success(),
+                                                                   outcome.failure());
+            ASSERT_TRUE(runUntil([&] { return outcome.done(); }, 60));
+            settle();
+            EXPECT_EQ(outcome.successes, c.successes);
+            EXPECT_EQ(outcome.failures, 1 - c.successes);
+        }
+        if (!measured) continue;
+        const double growth = statusMb("VmHWM:") - before;
+        if (carrying == 0) carrying = growth;
+        else EXPECT_LT(growth - carrying, 64) << "peak resident memory beyond carrying the reply, MB";
     }
 }
 

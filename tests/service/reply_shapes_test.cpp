@@ -271,6 +271,45 @@ TEST_F(ReplyShapesTest, SomeRepliesRefreshTheAccountThreeSecondsLater) {
     }
 }
 
+TEST_F(ReplyShapesTest, ASignWallPageAfterTheFirstRefreshesTheAccountThreeSecondsLater) {
+    struct Row {
+        const char* name;
+        std::int32_t position;
+        std::int64_t sn;
+        bool refreshes;
+    };
+    const std::vector<Row> rows = {
+        {"the wall's first page", AdvertPosSignWall, 1, false},
+        {"the wall's first list", AdvertPosSignWall, ADShareModuleData::kFirstList, false},
+        {"the wall's next page", AdvertPosSignWall, 2, true},
+        {"the panel's next page", AdvertPosEarnGrid, 2, false},
+    };
+    logIn(sampleUser());
+    service.reply("AccountInfo", nlohmann::json{{"result", 0}});
+    service.reply("PicAdvertList", nlohmann::json{{"result", 1}, {"rows", {ad(7)}}});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        service.clearRequests();
+        Outcome<std::vector<PicAdvertModel>> page;
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(row.position, row.sn, nullptr, page.success(),
+                                                               page.failure());
+        wait(page);
+        ASSERT_EQ(page.successes, 1);
+        advance(2.9);
+        settle();
+        EXPECT_TRUE(service.requestsFor("AccountInfo").empty()) << "refreshed early";
+        advance(0.1);
+        if (row.refreshes) {
+            EXPECT_EQ(waitForRequests("AccountInfo").size(), 1u);
+        } else {
+            settle();
+            EXPECT_TRUE(service.requestsFor("AccountInfo").empty());
+        }
+        advance(10);
+        settle();
+    }
+}
+
 TEST_F(ReplyShapesTest, TheRefreshWaitsThreeSeconds) {
     logIn(sampleUser());
     service.reply("SignIn", nlohmann::json{{"result", 1}});

@@ -1,5 +1,10 @@
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Hud.h"
 #include "platform/ui/Window.h"
@@ -275,6 +280,52 @@ TEST_F(RequestRoadTest, TheGateFailsAtOnceWhileTheNetworkIsDown) {
     ASSERT_TRUE(runUntil([&] { return sent.done(); }));
     EXPECT_EQ(sent.successes, 1);
     EXPECT_EQ(service.requestsFor("Gate").size(), 1u) << "the refused request was never sent";
+}
+
+TEST_F(RequestRoadTest, ARequestRefusedForTheNetworkHasTheMonitorLookAgainSoTheNextTryGoesOut) {
+    // The probe host: down at first, back before the user tries.
+    int probePort = 0;
+    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
+    int yes = 1;
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    probePort = ntohs(address.sin_port);
+    close(probe);  // nothing listens there now
+
+    auto settings = testSettings();
+    settings["service"]["host"] = service.host();
+    settings["service"]["port"] = service.port();
+    settings["reachability"]["probeHost"] = "127.0.0.1:" + std::to_string(probePort);
+    Settings::install(settings);
+    Reachability::setStatusForTesting(std::nullopt);
+    NetworkHelper::resetSharedForTesting();
+    auto helper = NetworkHelper::sharedNetworkHelper();
+    ASSERT_TRUE(runUntil([&] { return helper->readyToCheckReach(); }));
+    ASSERT_FALSE(helper->isNetworkAvailable());
+
+    probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(probe, 16), 0);
+
+    service.reply("Gate", nlohmann::json{{"result", 1}});
+    Outcome<Items> refused;
+    EXPECT_EQ(send("Gate", RequestParams(), oneItem(), refused), nullptr);
+    ASSERT_TRUE(runUntil([&] { return refused.done(); }));
+    EXPECT_EQ(refused.code, -99);
+    // No time passes on the clock: only the refusal had the monitor look.
+    ASSERT_TRUE(runUntil([&] { return helper->isNetworkAvailable(); }));
+    Outcome<Items> again;
+    EXPECT_NE(send("Gate", RequestParams(), oneItem(), again), nullptr);
+    ASSERT_TRUE(runUntil([&] { return again.done(); }));
+    EXPECT_EQ(again.successes, 1);
+    close(probe);
 }
 
 TEST_F(RequestRoadTest, BeforeTheFirstReportTheGateStaysOpen) {

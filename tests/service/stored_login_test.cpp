@@ -227,9 +227,22 @@ TEST_F(StoredLoginTest, OnlyTheServicesOwnPagesCarryTheUserQuery) {
          "http://svc.example:10080/h5/rw?" + query},
         {"web base, with a query", true, "http://svc.example:10080/h5/ad?x=1",
          "http://svc.example:10080/h5/ad?x=1&" + query},
-        {"service host on another port", true, "http://svc.example/shop", "http://svc.example/shop?" + query},
-        {"service host over https", true, "https://svc.example:8443/shop", "https://svc.example:8443/shop?" + query},
+        {"service port written as it is", true, "http://svc.example:10080", "http://svc.example:10080?" + query},
         {"service host in capitals", true, "http://SVC.Example:10080/h5/dj", "http://SVC.Example:10080/h5/dj?" + query},
+        // Another port or scheme of the same host is another program.
+        {"service host on the default port", true, "http://svc.example/shop", "http://svc.example/shop"},
+        {"service host on another port", true, "http://svc.example:10081/shop", "http://svc.example:10081/shop"},
+        {"service host and port over https", true, "https://svc.example:10080/shop",
+         "https://svc.example:10080/shop"},
+        {"service host over https on its default port", true, "https://svc.example/shop",
+         "https://svc.example/shop"},
+        // A name before the host: the page is not taken for the service's.
+        {"the service's name as user information, another port", true,
+         "http://svc.example@svc.example:10081/mall", "http://svc.example@svc.example:10081/mall"},
+        {"user information on the service's own origin", true, "http://u:p@svc.example:10080/h5/rw",
+         "http://u:p@svc.example:10080/h5/rw"},
+        {"an empty user name on the service's own origin", true, "http://@svc.example:10080/h5/rw",
+         "http://@svc.example:10080/h5/rw"},
         {"service host, Chinese and a space in the query", true, "http://svc.example:10080/h5/shop?n=小 店",
          "http://svc.example:10080/h5/shop?n=小 店&" + query},
         {"logged out", false, "http://svc.example:10080/h5/shop",
@@ -260,6 +273,22 @@ TEST_F(StoredLoginTest, OnlyTheServicesOwnPagesCarryTheUserQuery) {
     EXPECT_EQ(UserModuleData::getAdPageURLString("http://ads.example/land", 5), "http://ads.example/land?PicID=5");
     EXPECT_EQ(UserModuleData::getAdPageURLString("http://ads.example/land?c=2", 5),
               "http://ads.example/land?c=2&PicID=5");
+    EXPECT_EQ(UserModuleData::getAdPageURLString("http://svc.example:8080/ad", 5), "http://svc.example:8080/ad?PicID=5");
+
+    // A service on its scheme's own port: the port may be written or not.
+    settings["service"]["scheme"] = "https";
+    settings["service"]["port"] = 443;
+    Settings::install(settings);
+    const std::vector<Row> defaultPort = {
+        {"no port written", true, "https://svc.example/h5/rw", "https://svc.example/h5/rw?" + query},
+        {"the default port written", true, "https://svc.example:443/h5/rw", "https://svc.example:443/h5/rw?" + query},
+        {"plain http on the default port", true, "http://svc.example/h5/rw", "http://svc.example/h5/rw"},
+        {"plain http on the service's port", true, "http://svc.example:443/h5/rw", "http://svc.example:443/h5/rw"},
+    };
+    for (const auto& row : defaultPort) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UserModuleData::getURLStringWithUserInfo(row.address), row.expected);
+    }
 }
 
 } // namespace

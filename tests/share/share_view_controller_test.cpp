@@ -373,14 +373,18 @@ TEST_F(ShareTabTest, ARuleReplyForATabThatHasGoneIsNotRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service.clearRequests();
+        // A gate of its own per case: an opened gate lets every later reply
+        // it holds through at once.
+        const std::string gate = std::string("first rule: ") + c.name;
         ScriptedReply slow = c.reply;
-        slow.heldBy = "first rule";
+        slow.heldBy = gate;
         service.replyOnce("RuleList", slow);
         open();
         std::weak_ptr<ShareViewController> gone = screen;
         ASSERT_NE(screen->ruleLabel(), nullptr);
         auto label = std::static_pointer_cast<RichTextLabel>(screen->ruleLabel()->shared_from_this());
         waitForRequests("RuleList");
+        ASSERT_TRUE(service.waitUntilHeld(gate));
 
         testing::internal::CaptureStderr();
         window->setHidden(true);
@@ -389,8 +393,8 @@ TEST_F(ShareTabTest, ARuleReplyForATabThatHasGoneIsNotRead) {
         screen.reset();
         ASSERT_TRUE(gone.expired());
         // The gone tab's reply is written now.
-        service.release("first rule");
-        ASSERT_TRUE(service.waitUntilAnswered("first rule"));
+        service.release(gate);
+        ASSERT_TRUE(service.waitUntilAnswered(gate));
 
         // A later rule request on the same road still completes: the loop
         // ran past the time the first reply came.

@@ -42,6 +42,9 @@ protected:
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         advance(0);
+        // The book is read off the main thread.
+        ASSERT_TRUE(runUntil([&] { return !screen->model().isLoading(); }));
+        advance(0);
         window->layoutIfNeeded();
     }
     void TearDown() override {
@@ -129,10 +132,12 @@ TEST_F(SmsPickerTest, TicksSurviveSearchingAndAFailureKeepsThem) {
     tick("白雪");
     ASSERT_TRUE(ui.tap(screen->MainSearchBar()->textField().get()));
     ASSERT_TRUE(ui.type("131"));
+    settle();  // the matching runs off the main thread
     EXPECT_EQ(tickedRows(), std::vector<std::string>{"白雪"}) << "ticked in the matches";
     tick("陈晨");
     ASSERT_TRUE(ui.tap(screen->MainSearchBar()->textField().get()));  // a tap on a row closed the keyboard
     ASSERT_TRUE(ui.backspace(3));
+    settle();
     EXPECT_EQ(tickedRows().size(), 2u) << "ticked in the groups again";
 
     service.reply("SmsShare", nlohmann::json{{"result", 3}, {"tip", "短信发送失败"}});
@@ -206,6 +211,7 @@ TEST_F(SmsPickerTest, RowsShowATickBoxTheNameAndTheNumberAtTheRight) {
     // Searched rows: the match shows in red in the name and the number.
     ASSERT_TRUE(ui.tap(screen->MainSearchBar()->textField().get()));
     ASSERT_TRUE(ui.type("0001"));
+    settle();
     table.layoutIfNeeded();
     ASSERT_EQ(table.numberOfRows(0), 1);
     auto match = std::dynamic_pointer_cast<SelectPersonCell>(table.cellForRow(IndexPath{0, 0}));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <httplib.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <sys/socket.h>
 
@@ -28,6 +29,48 @@ void setBody(httplib::Response& res, std::string body, const std::string& mimeTy
                              [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
                                  return sink.write(bytes->data() + offset, length);
                              });
+}
+
+// Each connection on a thread of its own, so a client that stalls holds up
+// nobody else (a pool's few threads would all wait on stalled clients).
+// Past kMaxConnections the next connection waits for one to end.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    static constexpr size_t kMaxConnections = 1000;
+
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->running < kMaxConnections; });
+        ++state_->running;
+        lock.unlock();
+        std::thread([state = state_, fn = std::move(fn)]() mutable {
+            fn();
+            fn = nullptr;  // what the connection held goes before it counts as ended
+            std::lock_guard lock(state->mutex);
+            --state->running;
+            state->changed.notify_all();
+        }).detach();
+    }
+    // Waits for every connection to end.
+    void shutdown() override {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->running == 0; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        size_t running = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The value of a Content-Length header, or nothing when it is not digits.
+std::optional<unsigned long long> contentLength(const httplib::Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(text);
 }
 
 } // namespace
@@ -96,10 +139,37 @@ constexpr const char* kGateHeader = "X-Held-By";
 ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Server>()) {
     // A kept-alive connection holds a server thread, and stop() waits for it.
     server_->set_keep_alive_max_count(1);
+    // A client that connects and sends nothing, or stops in the middle of
+    // its request, is let go after a few seconds of silence; meanwhile it
+    // holds only its own thread.
+    server_->new_task_queue = [] { return new ConnectionThreads; };
+    server_->set_keep_alive_timeout(kIdleSeconds);
+    server_->set_read_timeout(kIdleSeconds, 0);
+    server_->set_write_timeout(kIdleSeconds, 0);
+    // A body beyond the limit is refused from its announced length, before
+    // any of it is read; one without a length (chunked, or read up to the
+    // connection's end) is refused too, as its size shows only once read.
+    server_->set_payload_max_length(kMaxRequestBody);
+    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const auto length = contentLength(req);
+        if (req.has_header("Content-Length") && !length) {
+            res.status = 400;
+        } else if (length && *length > kMaxRequestBody) {
+            res.status = 413;
+        } else if (!length && (req.has_header("Transfer-Encoding") || req.method == "POST" || req.method == "PUT" ||
+                               req.method == "PATCH")) {
+            res.status = 411;
+        } else {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // A port taken by another server stays taken (no shared port).
-    server_->set_socket_options([](socket_t sock) {
+    server_->set_socket_options([this](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening_ = sock;
     });
     auto answer = [this](const RecordedRequest& request, httplib::Response& res) {
         ScriptedReply r = replyFor(request);
@@ -171,6 +241,9 @@ ServiceDouble::ServiceDouble(int port) : server_(std::make_unique<httplib::Serve
                                      " (is another service using the port?)");
         port_ = port;
     }
+    // The server library listens with a queue of five connections: a burst
+    // of clients beyond it would wait a second and more to be let in.
+    ::listen(listening_, SOMAXCONN);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

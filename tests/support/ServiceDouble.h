@@ -65,6 +65,13 @@ public:
     // Works out the reply to one request.
     using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
 
+    // The largest request body taken in; a longer one is refused (413) from
+    // its Content-Length before it is read.
+    static constexpr size_t kMaxRequestBody = size_t{8} << 20;
+    // How long a connection may stay silent, before its request or in its
+    // middle, before it is closed (seconds).
+    static constexpr int kIdleSeconds = 5;
+
     // port 0: any free loopback port. Throws std::runtime_error when the
     // port cannot be bound.
     explicit ServiceDouble(int port = 0);
@@ -135,6 +142,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    int listening_ = -1;  // the listening socket
     mutable std::mutex mutex_;
     mutable std::condition_variable gates_;
     std::set<std::string> opened_;

@@ -110,11 +110,12 @@ protected:
         return service.requestsFor(command);
     }
 
-    // Runs what the global queue and the main queue hold now.
+    // Runs what the global queue and the main queue hold now, and what they
+    // hand each other meanwhile, until both are idle.
     void settle() {
-        Queue::global().waitIdle();
-        while (RunLoop::main().runOnce()) {
-        }
+        do {
+            Queue::global().waitIdle();
+        } while (RunLoop::main().runOnce());
     }
 
     ServiceDouble service;

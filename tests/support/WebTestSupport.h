@@ -1,16 +1,19 @@
 #pragma once
 
-// A delegate that writes what a web view reports into a list, and a small
-// site on a loopback port that sets a cookie and shows the cookies it gets.
+// A delegate that writes what a web view reports into a list, a small site
+// on a loopback port that sets a cookie and shows the cookies it gets, and
+// one that serves style sheets, large and small.
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/web/WebView.h"
+#include "support/CostlyPages.h"
 #include "platform/web/WebViewDelegate.h"
 
 namespace vk::test {
@@ -45,6 +48,40 @@ public:
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~CookieSite() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// A site that serves one style sheet of 8 MB at any address below /big/,
+// without copying it for each request, and small ones by name.
+class StyleSheetSite {
+public:
+    StyleSheetSite() {
+        static const std::string big = bigStyleSheet((8u << 20) - 4096);
+        server_.Get(R"(/big/.*)", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(big.size(), "text/css", [](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(big.data() + offset, length);
+            });
+        });
+        server_.Get(R"(/sheet/(\d+)/(\w+)\.css)", [](const httplib::Request& req, httplib::Response& res) {
+            // A rule that colours #probe, padded to the size asked for.
+            std::string css = "#probe { background: #" + req.matches[2].str() + "; }\n";
+            css += bigStyleSheet(std::stoul(req.matches[1].str()));
+            res.set_content(css, "text/css");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~StyleSheetSite() {
         server_.stop();
         thread_.join();
     }

@@ -126,6 +126,21 @@ json pageOf(const std::vector<json>& rows, std::int64_t page, const char* sumKey
     return reply;
 }
 
+// How a withdrawal row names the account it went to without showing it
+// whole: an e-mail address by its first character and its domain
+// ("z***@qq.com"), anything else by its last four characters ("尾号1234").
+std::string shownAccount(const std::string& accountNo) {
+    const size_t at = accountNo.find('@');
+    if (at != std::string::npos && at > 0 && at + 1 < accountNo.size()) {
+        const auto first = static_cast<unsigned char>(accountNo[0]);
+        // The whole first character, also when it takes several bytes.
+        size_t length = first < 0x80 ? 1 : first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : 2;
+        length = std::min(length, at);
+        return accountNo.substr(0, length) + "***" + accountNo.substr(at);
+    }
+    return "尾号" + (accountNo.size() > 4 ? accountNo.substr(accountNo.size() - 4) : accountNo);
+}
+
 std::optional<std::int64_t> pageAsked(const RecordedRequest& request) {
     auto page = number(request, "CurrentPage");
     if (!page || *page < 1 || *page > 1'000'000) return std::nullopt;
@@ -144,9 +159,10 @@ json LocalService::minuteList(size_t account, const RecordedRequest& request) {
     auto page = pageAsked(request);
     auto type = number(request, "MinuteType");
     if (!page || !type || *type < 1 || *type > 3) return refusal("参数错误");
+    // The account's own rows of this run first, newest first.
     std::vector<json> rows;
-    if (*type == 3) {
-        const auto& mine = states_[account].withdrawals;
+    if (*type == 1 || *type == 3) {
+        const auto& mine = *type == 1 ? states_[account].earnings : states_[account].withdrawals;
         rows.assign(mine.rbegin(), mine.rend());
     }
     for (auto& row : sampleBills(*type)) rows.push_back(std::move(row));
@@ -172,8 +188,8 @@ json LocalService::withdraw(size_t account, const RecordedRequest& request) {
     if (static_cast<double>(*amount) > state.money + 1e-9)
         return refusal("赏金余额不足，当前可提现" + yuan(state.money) + "元");
     state.money -= static_cast<double>(*amount);
-    const std::string tail = accountNo.size() > 4 ? accountNo.substr(accountNo.size() - 4) : accountNo;
-    state.withdrawals.push_back({{"Name", std::string(*type == 2 ? "提现到支付宝" : "提现到微信") + "（尾号" + tail + "）"},
+    state.withdrawals.push_back({{"Name", std::string(*type == 2 ? "提现到支付宝" : "提现到微信") + "（" +
+                                              shownAccount(accountNo) + "）"},
                                  {"Minute", static_cast<double>(*amount)},
                                  {"PayTime", timeText(std::time(nullptr))}});
     return {{"result", 1}, {"tip", "提现申请已提交，" + yuan(static_cast<double>(*amount)) + "元将在1-3个工作日内到账"}};
@@ -215,10 +231,7 @@ json LocalService::signWallPage(std::optional<size_t> account, const RecordedReq
     const std::int64_t next = state.wall[size_t((page - 1) % count)];
     if (!state.viewedAds.emplace(viewed, timeText(std::time(nullptr))).second) return refusal("暂无更多广告");
     for (const auto& ad : data_.ads)
-        if (ad.id() == viewed) {
-            state.money += ad.reward();
-            state.selfMoney += ad.reward();
-        }
+        if (ad.id() == viewed) credit(*account, "签到墙", ad.reward());
     return {{"result", 1}, {"tip", ""}, {"rows", json::array({adRow(next)})}};
 }
 

@@ -75,6 +75,22 @@ std::string viewedAtText() {
     return text;
 }
 
+// The positions whose pop-up claims the first ad of the list it gets,
+// without looking at ViewTime: the shake and the sign-in. What they may
+// not take again is not offered, and an empty list says why.
+const std::map<int, std::string>& claimedFirstPositions() {
+    static const std::map<int, std::string> table{{4, "摇一摇的奖励已经领完了"}, {5, "签到奖励已经领完了"}};
+    return table;
+}
+
+// The "自己赚" bill name of an ad credited at its position.
+std::string earningName(const std::set<int>& positions) {
+    if (positions.count(4)) return "摇一摇";
+    if (positions.count(5)) return "签到奖励";
+    if (positions.count(6)) return "签到墙";
+    return "浏览广告";
+}
+
 } // namespace
 
 LocalService::LocalService(SampleData data) : data_(std::move(data)) {
@@ -169,6 +185,13 @@ json LocalService::userRow(size_t account) const {
     return row;
 }
 
+void LocalService::credit(size_t account, const std::string& name, double amount) {
+    AccountState& state = states_[account];
+    state.money += amount;
+    state.selfMoney += amount;
+    state.earnings.push_back({{"Name", name}, {"Minute", amount}, {"PayTime", nowText()}});
+}
+
 json LocalService::logIn(const RecordedRequest& request) {
     const std::string phone = request.value("phoneNo");
     const std::string password = request.value("Password");
@@ -231,8 +254,7 @@ json LocalService::signInList(size_t account) {
 json LocalService::signIn(size_t account) {
     AccountState& state = states_[account];
     if (!state.signInDates.insert(dateText(today())).second) return plainReply(0, "今天已经签到过了");
-    state.money += data_.signInReward;
-    state.selfMoney += data_.signInReward;
+    credit(account, "签到", data_.signInReward);
     return plainReply(1, "签到成功，获得赏金" + yuanText(data_.signInReward) + "元");
 }
 
@@ -250,7 +272,9 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
     json ignored;
     auto account = signedIn(request, ignored);
     if (*position == 6) return signWallPage(account, request);
+    const auto claimedFirst = claimedFirstPositions().find(static_cast<int>(*position));
     json rows = json::array();
+    bool taken = false;
     for (const auto& ad : data_.ads) {
         if (!ad.positions.count(static_cast<int>(*position))) continue;
         json row = ad.row;
@@ -259,10 +283,14 @@ json LocalService::picAdvertList(const RecordedRequest& request) {
             auto it = states_[*account].viewedAds.find(ad.id());
             if (it != states_[*account].viewedAds.end()) viewed = it->second;
         }
+        if (!viewed.empty() && claimedFirst != claimedFirstPositions().end()) {
+            taken = true;
+            continue;
+        }
         row["ViewTime"] = viewed;
         rows.push_back(std::move(row));
     }
-    if (rows.empty()) return plainReply(0, "暂无广告");
+    if (rows.empty()) return plainReply(0, taken ? claimedFirst->second : "暂无广告");
     // Page Sn of a position starts at its Sn-th ad and goes round the list,
     // so that asking page after page brings every ad in turn.
     auto sn = integerValue(request, "Sn");
@@ -279,10 +307,9 @@ json LocalService::viewPic(size_t account, const RecordedRequest& request) {
     for (const auto& candidate : data_.ads)
         if (picId && candidate.id() == *picId) ad = &candidate;
     if (!ad) return plainReply(0, "广告不存在");
-    AccountState& state = states_[account];
-    if (!state.viewedAds.emplace(ad->id(), viewedAtText()).second) return plainReply(0, "这条广告已经看过了");
-    state.money += ad->reward();
-    state.selfMoney += ad->reward();
+    if (!states_[account].viewedAds.emplace(ad->id(), viewedAtText()).second)
+        return plainReply(0, "这条广告的赏金已经领过了");
+    credit(account, earningName(ad->positions), ad->reward());
     return plainReply(1, "获得赏金" + yuanText(ad->reward()) + "元");
 }
 

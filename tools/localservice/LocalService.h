@@ -24,8 +24,11 @@ namespace vk::localservice {
 // again with the credential works too. Commands for a logged-in user check
 // `UserID` and `Password`: none sent is a refusal, a wrong pair ends the
 // session (result 4). Sign-ins, the reminder switch and viewed ads change
-// the account in memory for as long as the service runs. A command the
-// sample service does not offer is refused with a message naming it.
+// the account in memory for as long as the service runs; every credit is
+// also a row of the account's "自己赚" bills. Each ad position has ads of
+// its own; the shake and the sign-in, whose pop-ups claim the first ad
+// they get, are offered only the ads the user has not taken. A command
+// the sample service does not offer is refused with a message naming it.
 //
 // Thread-safe: the double calls the handlers from its server threads.
 class LocalService {
@@ -59,12 +62,15 @@ private:
         std::set<std::string> signInDates;             // "yyyy-MM-dd"
         std::map<std::int64_t, std::string> viewedAds;  // ad id -> "yyyy-MM-dd HH:mm:ss"
         std::vector<nlohmann::json> withdrawals;        // bill rows, newest last
+        std::vector<nlohmann::json> earnings;           // "自己赚" bill rows, newest last
         std::vector<std::int64_t> wall;                 // sign wall: the ads of its pages, from its first page
     };
 
     // The account of the request's UserID and Password, or the refusal.
     std::optional<size_t> signedIn(const test::RecordedRequest& request, nlohmann::json& refusal) const;
     nlohmann::json userRow(size_t account) const;
+    // Adds `amount` to the account's balances and its "自己赚" bills.
+    void credit(size_t account, const std::string& name, double amount);
 
     nlohmann::json logIn(const test::RecordedRequest& request);
     nlohmann::json accountInfo(size_t account);

@@ -9,10 +9,10 @@
 //
 // With settings it serves on the port of the settings' service when that
 // service is this machine over plain http, and exits with code 3 when the
-// settings name another service. --alipay-public-key names the PEM file of
-// the public half of the merchant's Alipay key: Alipay's reports of paid
-// orders count only with an order signed by that key (without it, none
-// does). GET /health answers "velkor-localservice". --address-only prints "HOST PORT" and
+// settings name another service. Alipay's reports of paid orders count only
+// with an order signed by the merchant's Alipay key: the stand-in checks
+// them with the public half of the key the settings hold, or of the one
+// --alipay-public-key names (a PEM file); without either, none counts. GET /health answers "velkor-localservice". --address-only prints "HOST PORT" and
 // exits. --seed-address-book writes the sample address book into the data
 // folder of the settings when it has none, and exits. --port 0 takes any
 // free port. Usage and data errors exit with 2,
@@ -26,6 +26,7 @@
 #include <string>
 
 #include "localservice/AddressBookSeed.h"
+#include "localservice/AlipayPublicKey.h"
 #include "localservice/LocalAddress.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
@@ -58,7 +59,8 @@ int help() {
                  "                           the settings name a service on another machine)\n"
                  "  --port N                 serve on 127.0.0.1:N (0: any free port)\n"
                  "  --data DIR               the sample data folder\n"
-                 "  --alipay-public-key PEM  the public half of the merchant's Alipay key; a paid\n"
+                 "  --alipay-public-key PEM  the public half of the merchant's Alipay key (with\n"
+                 "                           --settings: else that of the settings' own key); a paid\n"
                  "                           order counts only when that key verifies its signature\n"
                  "  --address-only           print the settings' \"HOST PORT\" and exit\n"
                  "  --seed-address-book      write the sample address book into the settings' data\n"
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
         }
         host = address->host;
         port = address->port;
+        if (!publicKeyFile) {
+            if (auto derived = vk::localservice::alipayPublicKeyOf(*settings.value())) publicKey = *derived;
+        }
     }
 
     // The signals are taken by sigwait below; blocked before the server's
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
     try {
         vk::localservice::LocalService local(vk::localservice::SampleData::load(dataDir, baseUrl));
         if (!publicKey.empty()) local.setAlipayPublicKey(publicKey);
-        else vk::log::warning("local service: no Alipay public key: no Alipay payment will count");
+        else vk::log::warning("local service: no Alipay key to check paid orders with (the settings hold none that can be read): no Alipay payment will count");
         local.install(*service);
         std::cout << "velkor-localservice: the local stand-in of the service listens on " << baseUrl
                   << " (sample data: " << dataDir.string() << ")" << std::endl;

@@ -83,6 +83,16 @@ std::optional<std::string> RsaSha1PrivateKey::signBase64(std::string_view bytes)
     return base64Encode(signature);
 }
 
+std::optional<std::string> RsaSha1PrivateKey::publicKeyPem() const {
+    ErrorQueueGuard guard;
+    Owned<BIO> out(BIO_new(BIO_s_mem()));
+    if (!out || PEM_write_bio_PUBKEY(out.get(), key_->pkey.get()) != 1) return std::nullopt;
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(out.get(), &data);
+    if (length <= 0 || !data) return std::nullopt;
+    return std::string(data, static_cast<std::size_t>(length));
+}
+
 Result<std::string, SignError> rsaSha1SignBase64(std::string_view bytes, std::string_view pemPrivateKey) {
     SignError error = SignError::KeyUnreadable;
     auto key = RsaSha1PrivateKey::read(pemPrivateKey, &error);

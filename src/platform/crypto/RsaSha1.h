@@ -32,6 +32,9 @@ public:
     static std::optional<RsaSha1PrivateKey> read(std::string_view pemPrivateKey, SignError* error = nullptr);
     // The signature of `bytes` as standard Base64 (no line breaks).
     std::optional<std::string> signBase64(std::string_view bytes) const;
+    // The public half as PEM text ("PUBLIC KEY", SubjectPublicKeyInfo), as
+    // rsaSha1VerifyBase64 takes it.
+    std::optional<std::string> publicKeyPem() const;
 
 private:
     struct Key;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include <mutex>
@@ -15,6 +16,8 @@
 #include <unicode/utf8.h>
 
 #include "platform/core/Log.h"
+#include "platform/device/NameSortKeys.h"
+#include "platform/device/PinyinReadingTable.h"
 
 namespace vk {
 
@@ -38,6 +41,31 @@ const FamilyNameReading* familyNameReading(char32_t c) {
     return nullptr;
 }
 
+// The name as it is read out: each ideograph by its pinyin in lower-case
+// letters without tones, a blank between it and what stands next to it;
+// every other character as it is. Latin and Chinese names then compare
+// letter by letter ("lee" before "luo").
+void appendReading(std::string& reading, std::string_view name) {
+    bool afterSyllable = false;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        const std::size_t start = at;
+        UChar32 c = 0;
+        int32_t i = static_cast<int32_t>(at);
+        U8_NEXT(reinterpret_cast<const uint8_t*>(name.data()), i, static_cast<int32_t>(name.size()), c);
+        at = static_cast<std::size_t>(i);
+        const bool read = c >= static_cast<UChar32>(pinyin::kFirstReadIdeograph) &&
+                          c <= static_cast<UChar32>(pinyin::kLastReadIdeograph);
+        if ((read || afterSyllable) && !reading.empty() && reading.back() != ' ' && c != ' ') reading += ' ';
+        if (read) {
+            reading += pinyin::kSyllables[pinyin::kSyllableOf[static_cast<char32_t>(c) - pinyin::kFirstReadIdeograph]];
+        } else {
+            reading.append(name.substr(start, at - start));
+        }
+        afterSyllable = read;
+    }
+}
+
 // Marks before a name's first letter that do not decide where it is listed.
 bool isLeadingMark(UChar32 c) {
     if (u_ispunct(c)) return true;
@@ -55,6 +83,9 @@ char NameCollation::familyNameInitial(char32_t character) {
 
 struct NameCollation::Impl {
     std::unique_ptr<icu::Collator> collator;
+    // The same at its first strength, for names as read out: letters alone
+    // decide there, not their case or accents.
+    std::unique_ptr<icu::Collator> readingCollator;
     // The letters of the locale's index ("A" to "Z" by pinyin for Chinese).
     std::unique_ptr<icu::AlphabeticIndex> index;
     std::vector<char> bucketLetters;
@@ -85,16 +116,20 @@ struct NameCollation::Impl {
 
     // Appends the part's collation key with its terminating zero byte, so
     // that keys of several parts compare part by part.
-    void appendKey(std::string& key, const std::string& part) const {
-        icu::UnicodeString text = icu::UnicodeString::fromUTF8(part);
+    void appendKey(std::string& key, std::string_view part) const { appendKey(*collator, key, part); }
+    void appendReadingKey(std::string& key, std::string_view reading) const {
+        appendKey(readingCollator ? *readingCollator : *collator, key, reading);
+    }
+    static void appendKey(const icu::Collator& by, std::string& key, std::string_view part) {
+        icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(part.data(), static_cast<int32_t>(part.size())));
         uint8_t buffer[256];
-        int32_t length = collator->getSortKey(text, buffer, sizeof buffer);
+        int32_t length = by.getSortKey(text, buffer, sizeof buffer);
         if (length <= static_cast<int32_t>(sizeof buffer)) {
             key.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
             return;
         }
         std::string large(static_cast<size_t>(length), '\0');
-        collator->getSortKey(text, reinterpret_cast<uint8_t*>(large.data()), length);
+        by.getSortKey(text, reinterpret_cast<uint8_t*>(large.data()), length);
         key += large;
     }
 };
@@ -114,6 +149,10 @@ NameCollation::NameCollation(const std::string& locale) : impl_(std::make_unique
         status = U_ZERO_ERROR;
         impl_->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
+    if (impl_->collator) {
+        impl_->readingCollator.reset(impl_->collator->clone());
+        if (impl_->readingCollator) impl_->readingCollator->setStrength(icu::Collator::PRIMARY);
+    }
     status = U_ZERO_ERROR;
     auto index = std::make_unique<icu::AlphabeticIndex>(icu::Locale::createFromName(locale.c_str()), status);
     if (U_SUCCESS(status)) index->resetBucketIterator(status);
@@ -127,6 +166,17 @@ NameCollation::NameCollation(const std::string& locale) : impl_(std::make_unique
 }
 
 NameCollation::~NameCollation() = default;
+
+std::shared_ptr<const NameCollation> NameCollation::shared(const std::string& locale) {
+    static std::mutex mutex;
+    static std::vector<std::pair<std::string, std::shared_ptr<const NameCollation>>> made;
+    std::lock_guard lock(mutex);
+    for (const auto& [name, collation] : made)
+        if (name == locale) return collation;
+    auto collation = std::make_shared<const NameCollation>(locale);
+    made.emplace_back(locale, collation);
+    return collation;
+}
 
 std::string NameCollation::sortKey(const AddressBookPerson& person, NameOrder order) const {
     std::string key;
@@ -167,75 +217,37 @@ void NameCollation::appendSortKey(std::string& key, const AddressBookPerson& per
     key += letter == '#' ? '[' : letter;
     // A family name read otherwise sorts by that reading (each of them is
     // three bytes of UTF-8), then by itself.
-    const FamilyNameReading* reading = c > 0 ? familyNameReading(static_cast<char32_t>(c)) : nullptr;
+    const FamilyNameReading* family = c > 0 ? familyNameReading(static_cast<char32_t>(c)) : nullptr;
     auto sortName = [&](const std::string& part) {
-        if (&part != first || !reading) return part;
-        return std::string(name.substr(0, at)) + reading->sortsAs + std::string(name.substr(at + 3));
+        if (&part != first || !family) return part;
+        return std::string(name.substr(0, at)) + family->sortsAs + std::string(name.substr(at + 3));
     };
-    if (first == &person.organization || first == &person.formattedName) {
-        impl_->appendKey(key, sortName(*first));
-    } else {
-        for (const std::string* part : parts)
-            if (!part->empty()) impl_->appendKey(key, sortName(*part));
+    const std::string* alone[] = {first};
+    const bool named = first != &person.organization && first != &person.formattedName;
+    const std::span<const std::string* const> compared = named ? std::span<const std::string* const>(parts)
+                                                               : std::span<const std::string* const>(alone);
+    // Within the letter the names as read out, part by part, so that Latin
+    // and Chinese names interleave; a name that ends there before one that
+    // goes on. Then the names themselves, in the locale's order (the
+    // characters of one reading, in Chinese by their tones).
+    std::string reading;
+    for (const std::string* part : compared) {
+        if (part->empty()) continue;
+        reading.clear();
+        appendReading(reading, sortName(*part));
+        impl_->appendReadingKey(key, reading);
     }
-    if (reading) impl_->appendKey(key, *first);
+    key += '\x01';
+    for (const std::string* part : compared)
+        if (!part->empty()) impl_->appendKey(key, sortName(*part));
+    if (family) impl_->appendKey(key, *first);
 }
-
-namespace {
-
-// One person in the sort: what most comparisons need side by side (the
-// key's first bytes, the record id), so that sorting a large book reads
-// few places in memory.
-struct SortEntry {
-    static constexpr std::size_t kHeadWords = 2;
-    static constexpr std::size_t kHeadBytes = 8 * kHeadWords;
-    std::uint64_t head[kHeadWords];  // the key's first bytes, big-endian, zero-padded
-    std::size_t offset;              // the key in the buffer of all keys
-    std::size_t length;
-    std::int64_t recordId;
-    std::size_t index;
-};
-
-std::uint64_t bigEndianAt(std::string_view key, std::size_t from) {
-    std::uint64_t word = 0;
-    for (std::size_t i = from; i < from + 8; ++i)
-        word = word << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return word;
-}
-
-} // namespace
 
 std::vector<size_t> NameCollation::order(const std::vector<AddressBookPerson>& people, NameOrder order) const {
-    std::string keys;
-    keys.reserve(people.size() * 24);  // two Chinese characters take about that
-    std::vector<SortEntry> entries;
-    entries.reserve(people.size());
-    for (std::size_t i = 0; i < people.size(); ++i) {
-        const std::size_t offset = keys.size();
-        appendSortKey(keys, people[i], order);
-        entries.push_back({{}, offset, keys.size() - offset, people[i].recordId, i});
-    }
-    const std::string_view all = keys;
-    for (auto& entry : entries) {
-        const std::string_view key = all.substr(entry.offset, entry.length);
-        for (std::size_t w = 0; w < SortEntry::kHeadWords; ++w) entry.head[w] = bigEndianAt(key, 8 * w);
-    }
-    // Heads compare as their zero-padded bytes do. Equal heads of keys of
-    // the same length that fit in them are equal keys; else the rest of the
-    // keys decide. Then the record ids.
-    std::sort(entries.begin(), entries.end(), [all](const SortEntry& a, const SortEntry& b) {
-        for (std::size_t w = 0; w < SortEntry::kHeadWords; ++w)
-            if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
-        if (a.length != b.length || a.length > SortEntry::kHeadBytes) {
-            const int c = all.substr(a.offset, a.length).compare(all.substr(b.offset, b.length));
-            if (c != 0) return c < 0;
-        }
-        return a.recordId < b.recordId;
-    });
-    std::vector<size_t> index;
-    index.reserve(entries.size());
-    for (const auto& entry : entries) index.push_back(entry.index);
-    return index;
+    NameSortKeys keys;
+    keys.reserve(people.size());
+    for (const auto& person : people) keys.add(*this, person, order);
+    return keys.order();
 }
 
 void NameCollation::sort(std::vector<AddressBookPerson>& people, NameOrder nameOrder) const {

@@ -15,6 +15,11 @@ namespace vk {
 // collation for the locale ("zh_CN": Chinese names in pinyin order). The
 // family names of familyNameInitial sort by their family-name reading.
 //
+// Within a letter, names compare as they are read out: Chinese characters
+// by their pinyin without tones, so that Latin and Chinese names interleave
+// ("Lee" before 罗, read "luo"); names that read alike then by the locale's
+// own order.
+//
 // A person sorts by the name parts in the given order (family name first:
 // family, given, middle), skipping empty ones; without any, by the
 // organization, then the card's display name. People without any name come
@@ -23,6 +28,9 @@ class NameCollation {
 public:
     // Falls back to the root collation when the locale has none.
     explicit NameCollation(const std::string& locale);
+    // The one collation of the locale in this process, made on first use
+    // (safe on any thread; its const use is thread-safe).
+    static std::shared_ptr<const NameCollation> shared(const std::string& locale);
     ~NameCollation();
     NameCollation(const NameCollation&) = delete;
     NameCollation& operator=(const NameCollation&) = delete;

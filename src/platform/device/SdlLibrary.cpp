@@ -29,8 +29,11 @@ const SdlLibrary* SdlLibrary::loadFrom(const char* file, std::string& error) {
         return nullptr;
     }
     // Kept to the end of the process: SDL's video and audio stay up until then.
+    library->handle_ = handle;
     return library;
 }
+
+void* SdlLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
 const SdlLibrary* SdlLibrary::load() {
     static const SdlLibrary* library = nullptr;

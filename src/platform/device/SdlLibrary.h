@@ -29,6 +29,7 @@ public:
     X(SDL_FreeWAV)                                                                                            \
     X(SDL_GetClipboardText)                                                                                   \
     X(SDL_GetError)                                                                                           \
+    X(SDL_GetWindowFlags)                                                                                     \
     X(SDL_GetWindowID)                                                                                        \
     X(SDL_GetWindowSurface)                                                                                   \
     X(SDL_HasClipboardText)                                                                                   \
@@ -47,6 +48,7 @@ public:
     X(SDL_SetSurfaceBlendMode)                                                                                \
     X(SDL_SetSurfaceColorMod)                                                                                 \
     X(SDL_SetWindowSize)                                                                                      \
+    X(SDL_ShowWindow)                                                                                         \
     X(SDL_StartTextInput)                                                                                     \
     X(SDL_StopTextInput)                                                                                      \
     X(SDL_UpdateWindowSurface)                                                                                \
@@ -70,8 +72,13 @@ public:
     // reason in `error` when it cannot.
     static const SdlLibrary* loadFrom(const char* file, std::string& error);
 
+    // Another function of the library, by name (nullptr when it has none),
+    // for a caller that includes the header that declares it.
+    void* symbol(const char* name) const;
+
 private:
     SdlLibrary() = default;
+    void* handle_ = nullptr;
 };
 
 } // namespace vk

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include <openssl/evp.h>
@@ -300,6 +301,13 @@ std::string labelFromTypes(const Property& p) {
     return {};
 }
 
+// The record id an X-RECORD-ID property gives, or 0.
+std::int64_t recordIdOf(const Property& p) {
+    std::int64_t id = 0;
+    auto [end, code] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), id);
+    return code == std::errc() && end == p.value.data() + p.value.size() && id > 0 ? id : 0;
+}
+
 // ---- one card -------------------------------------------------------------------
 
 class CardBuilder {
@@ -343,9 +351,7 @@ public:
         } else if (equalsNoCase(name, "X-PHONETIC-MIDDLE-NAME")) {
             person_.middleNamePhonetic = p.text();
         } else if (equalsNoCase(name, "X-RECORD-ID")) {
-            std::int64_t id = 0;
-            auto [end, code] = std::from_chars(p.value.data(), p.value.data() + p.value.size(), id);
-            if (code == std::errc() && end == p.value.data() + p.value.size() && id > 0) person_.recordId = id;
+            if (const std::int64_t id = recordIdOf(p)) person_.recordId = id;
         } else {
             person_.otherLines.push_back(std::string(p.line));  // as read, bytes and all
         }
@@ -355,15 +361,20 @@ public:
     void addUnreadable(std::string_view line) { person_.otherLines.push_back(std::string(line)); }
 
     AddressBookPerson finish() {
-        for (auto& label : labels_) {
-            bool used = false;
-            for (size_t i = 0; i < person_.phones.size(); ++i) {
-                if (equalsNoCase(phoneGroups_[i], label.group)) {
-                    person_.phones[i].label = label.text;
-                    used = true;
+        if (!labels_.empty()) {
+            // The numbers of each group, found once: a card of thousands of
+            // labelled numbers reads in time linear in them.
+            std::unordered_map<std::string, std::vector<size_t>> numbersOf;
+            for (size_t i = 0; i < person_.phones.size(); ++i)
+                if (!phoneGroups_[i].empty()) numbersOf[lowered(phoneGroups_[i])].push_back(i);
+            for (auto& label : labels_) {
+                auto found = numbersOf.find(lowered(label.group));
+                if (found == numbersOf.end()) {
+                    person_.otherLines.push_back(std::move(label.line));
+                    continue;
                 }
+                for (size_t i : found->second) person_.phones[i].label = label.text;
             }
-            if (!used) person_.otherLines.push_back(std::move(label.line));
         }
         bool named = !person_.firstName.empty() || !person_.lastName.empty() || !person_.middleName.empty() ||
                      !person_.prefix.empty() || !person_.suffix.empty();
@@ -373,6 +384,12 @@ public:
     }
 
 private:
+    static std::string lowered(std::string_view text) {
+        std::string out(text);
+        for (char& c : out) c = lower(c);
+        return out;
+    }
+
     bool readPhoto(const Property& p) {
         std::optional<std::string> bytes;
         if (p.base64) {
@@ -548,6 +565,44 @@ bool isEnd(const Property& p) { return equalsNoCase(p.name, "END") && equalsNoCa
 
 } // namespace
 
+namespace {
+
+// Where each card of the text stands, with `property` for every property
+// line inside a card: `open(start)` at a card's BEGIN line, `add(line,
+// property)` for the lines inside it (`property` false for a line that is
+// no property), `close(span)` at its END line or where the next card or
+// the text begins.
+template <class Open, class Add, class Close>
+void walkCards(std::string_view text, Open open, Add add, Close close) {
+    Property property;
+    // A byte order mark stays outside the first card.
+    LineReader reader(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    bool inCard = false;
+    size_t cardStart = 0;
+    while (reader.next()) {
+        std::string_view line = reader.line();
+        if (line.empty()) continue;
+        if (!parseProperty(line, property)) {
+            if (inCard) add(line, static_cast<const Property*>(nullptr));
+            continue;
+        }
+        if (isBegin(property)) {
+            if (inCard) close(VCardSpan{cardStart, reader.start()});
+            inCard = true;
+            cardStart = reader.start();
+            open();
+        } else if (isEnd(property)) {
+            if (inCard) close(VCardSpan{cardStart, reader.end()});
+            inCard = false;
+        } else if (inCard) {
+            add(line, static_cast<const Property*>(&property));
+        }
+    }
+    if (inCard) close(VCardSpan{cardStart, text.size()});
+}
+
+} // namespace
+
 VCardFile VCard::read(std::string_view text) {
     VCardFile file;
     // Room for every card at once: growing a large list costs more than
@@ -556,35 +611,36 @@ VCardFile VCard::read(std::string_view text) {
     for (size_t at = text.find("END:"); at != std::string_view::npos; at = text.find("END:", at + 4)) ++cards;
     file.people.reserve(cards + 1);
     file.cards.reserve(cards + 1);
-
-    CardBuilder card;
-    Property property;
-    // A byte order mark stays outside the first card.
-    LineReader reader(text, text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
-    size_t cardStart = 0;
-    auto close = [&](size_t end) {
-        file.people.push_back(card.finish());
-        file.cards.push_back({cardStart, end});
-    };
-    while (reader.next()) {
-        std::string_view line = reader.line();
-        if (line.empty()) continue;
-        if (!parseProperty(line, property)) {
-            if (card.open()) card.addUnreadable(line);
-            continue;
-        }
-        if (isBegin(property)) {
-            if (card.open()) close(reader.start());
-            card.begin();
-            cardStart = reader.start();
-        } else if (isEnd(property)) {
-            if (card.open()) close(reader.end());
-        } else if (card.open()) {
-            card.add(property);
-        }
-    }
-    if (card.open()) close(text.size());
+    forEach(text, [&file](AddressBookPerson&& person, VCardSpan span) {
+        file.people.push_back(std::move(person));
+        file.cards.push_back(span);
+    });
     return file;
+}
+
+void VCard::forEach(std::string_view text, const std::function<void(AddressBookPerson&&, VCardSpan)>& each) {
+    CardBuilder card;
+    walkCards(
+        text, [&] { card.begin(); },
+        [&](std::string_view line, const Property* property) {
+            if (property) card.add(*property);
+            else card.addUnreadable(line);
+        },
+        [&](VCardSpan span) { each(card.finish(), span); });
+}
+
+std::vector<VCardCardId> VCard::scanRecordIds(std::string_view text) {
+    std::vector<VCardCardId> cards;
+    std::int64_t id = 0;
+    walkCards(
+        text, [&] { id = 0; },
+        [&](std::string_view, const Property* property) {
+            if (property && equalsNoCase(property->name, "X-RECORD-ID")) {
+                if (const std::int64_t read = recordIdOf(*property)) id = read;
+            }
+        },
+        [&](VCardSpan span) { cards.push_back({span, id}); });
+    return cards;
 }
 
 std::vector<AddressBookPerson> VCard::parse(std::string_view text) { return read(text).people; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,13 @@ namespace vk {
 // and with the line end of its END line (or the end of the text).
 struct VCardSpan {
     std::size_t begin = 0, end = 0;
+};
+
+// Where a card stands and the record id it carries (0: none, or none that
+// is a positive number).
+struct VCardCardId {
+    VCardSpan span;
+    std::int64_t recordId = 0;
 };
 
 // The people of a vCard text and where each one's card stands; the bytes
@@ -38,6 +47,12 @@ class VCard {
 public:
     static VCardFile read(std::string_view text);
     static std::vector<AddressBookPerson> parse(std::string_view text);
+    // Reads the cards one at a time: `each` gets every person, with where
+    // its card stands, in the text's order, as read() gives them.
+    static void forEach(std::string_view text, const std::function<void(AddressBookPerson&&, VCardSpan)>& each);
+    // The cards read() finds, with the record id each carries, without
+    // reading the rest of them.
+    static std::vector<VCardCardId> scanRecordIds(std::string_view text);
 
     // FN is the composite name in the given format.
     static std::string write(const std::vector<AddressBookPerson>& people, NameOrder compositeFormat);

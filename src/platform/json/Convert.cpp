@@ -1,5 +1,6 @@
 #include "platform/json/Convert.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -155,39 +156,104 @@ std::optional<std::string> textFrom(const Json& value) {
 
 namespace {
 
-// Nesting depth of the text's arrays and objects, counted outside strings;
-// stops counting once `limit` is passed.
-bool textDepthWithin(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            if (++depth > limit) return false;
-            break;
-        case ']':
-        case '}':
-            if (depth > 0) --depth;
-            break;
-        default: break;
-        }
+// The bytes a heap block of `size` takes from the allocator: a header and
+// 16-byte steps, at least 32.
+constexpr std::size_t heapBlock(std::size_t size) { return std::max<std::size_t>(32, (size + 8 + 15) / 16 * 16); }
+
+// What the parsed value of a text will hold in memory, worked out from the
+// text's events before any value is made: each value's slot in its array
+// (counted at twice its size, as an array's storage grows by doubling) or
+// its member node in its object, each object's and array's own block, and
+// each text's block with its characters. Stops the reading, so nothing more
+// is counted, once the nesting or the cost passes its limit.
+class CostReader : public nlohmann::json_sax<Json> {
+public:
+    enum class Refusal { none, tooDeep, tooLarge, tooManyObjects };
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override { return value() && add(textCost(text)); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        if (++objects_ > kMaxObjects) return refuse(Refusal::tooManyObjects);
+        return value() && open() && add(heapBlock(sizeof(Json::object_t)));
     }
-    return true;
-}
+    bool key(string_t& text) override {
+        key_ = true;
+        // The member's tree node: links and colour, its key, its value.
+        return add(heapBlock(32 + sizeof(Json::string_t) + sizeof(Json)) + keyCost(text));
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return value() && open() && add(heapBlock(sizeof(Json::array_t))); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    Refusal refusal() const { return refusal_; }
+    std::size_t cost() const { return cost_; }
+
+private:
+    // A value begins: in an object its node is counted with its key.
+    bool value() {
+        if (key_) {
+            key_ = false;
+            return true;
+        }
+        return add(2 * sizeof(Json));
+    }
+    bool open() { return ++depth_ <= kMaxDepth || refuse(Refusal::tooDeep); }
+    bool close() {
+        if (depth_ > 0) --depth_;
+        return true;
+    }
+    bool add(std::size_t bytes) {
+        cost_ += bytes;
+        return cost_ <= kMaxValueBytes || refuse(Refusal::tooLarge);
+    }
+    bool refuse(Refusal why) {
+        refusal_ = why;
+        return false;
+    }
+    // A text's own block, and its characters' when they do not fit in it.
+    static std::size_t textCost(const std::string& text) {
+        return heapBlock(sizeof(Json::string_t)) + keyCost(text);
+    }
+    static std::size_t keyCost(const std::string& text) {
+        constexpr std::size_t kInPlace = 15;
+        return text.size() > kInPlace ? heapBlock(text.size() + 1) : 0;
+    }
+
+    std::size_t depth_ = 0;
+    std::size_t cost_ = 0;
+    std::size_t objects_ = 0;
+    bool key_ = false;
+    Refusal refusal_ = Refusal::none;
+};
 
 } // namespace
 
 std::optional<Json> parseText(std::string_view text, std::string* reason) {
-    if (!textDepthWithin(text, kMaxDepth)) {
+    // Read once for the cost alone: a text of a few megabytes can hold
+    // millions of values, each dearer than its few characters.
+    CostReader cost;
+    const bool readable = Json::sax_parse(text.begin(), text.end(), &cost, nlohmann::json::input_format_t::json,
+                                          /*strict=*/true);
+    switch (cost.refusal()) {
+    case CostReader::Refusal::none: break;
+    case CostReader::Refusal::tooDeep:
         if (reason) *reason = "JSON nested deeper than " + std::to_string(kMaxDepth);
+        return std::nullopt;
+    case CostReader::Refusal::tooLarge:
+        if (reason) *reason = "JSON values that would take more than " + std::to_string(kMaxValueBytes >> 20) + " MB";
+        return std::nullopt;
+    case CostReader::Refusal::tooManyObjects:
+        if (reason) *reason = "JSON with more than " + std::to_string(kMaxObjects) + " objects";
+        return std::nullopt;
+    }
+    if (!readable) {
+        if (reason) *reason = "malformed JSON text";
         return std::nullopt;
     }
     try {

@@ -18,6 +18,12 @@ using Json = nlohmann::json;
 // Deepest nesting of arrays and objects that parseText accepts and that a
 // raw JSON property takes in.
 inline constexpr std::size_t kMaxDepth = 256;
+// The most memory the value that parseText makes may take (its values,
+// members and texts as the allocator holds them), and the most objects it
+// may hold: each object may become a model that is larger still. A reply
+// the HTTP client takes in (8 MB) can otherwise hold millions of values.
+inline constexpr std::size_t kMaxValueBytes = 24u << 20;
+inline constexpr std::size_t kMaxObjects = 20000;
 
 // A number as read from a JSON value or from a text, kept exact.
 struct Number {
@@ -86,8 +92,10 @@ double shortestFloat(float value);
 std::optional<std::string> textFrom(const Json& value);
 
 // Parses JSON text without throwing. Invalid JSON, invalid UTF-8, numbers
-// out of range and nesting deeper than kMaxDepth give nothing; `reason`
-// (when given) then names the fault, never the text itself.
+// out of range, nesting deeper than kMaxDepth and a value beyond
+// kMaxValueBytes or kMaxObjects give nothing; `reason` (when given) then
+// names the fault, never the text itself. The text is read twice, first for
+// the value's cost alone, so a refused value is never made.
 std::optional<Json> parseText(std::string_view text, std::string* reason = nullptr);
 
 // Whether the value nests arrays and objects no deeper than `limit`

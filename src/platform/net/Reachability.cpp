@@ -73,7 +73,8 @@ bool canConnect(const std::string& host, int port) {
 
 } // namespace
 
-std::shared_ptr<Reachability> Reachability::forHost(const std::string& probe, double checkInterval) {
+std::shared_ptr<Reachability> Reachability::forHost(const std::string& probe, double checkInterval,
+                                                   double unreachableCheckInterval) {
     std::string host = probe;
     int port = 80;
     std::string portText;
@@ -96,11 +97,15 @@ std::shared_ptr<Reachability> Reachability::forHost(const std::string& probe, do
         std::stoi(portText) <= 65535)
         port = std::stoi(portText);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    return std::shared_ptr<Reachability>(new Reachability(host, port, checkInterval));
+    return std::shared_ptr<Reachability>(new Reachability(host, port, checkInterval, unreachableCheckInterval));
 }
 
-Reachability::Reachability(std::string host, int port, double checkInterval)
-    : host_(std::move(host)), port_(port), checkInterval_(checkInterval > 0 ? checkInterval : 30) {}
+Reachability::Reachability(std::string host, int port, double checkInterval, double unreachableCheckInterval)
+    : host_(std::move(host)),
+      port_(port),
+      checkInterval_(checkInterval > 0 ? checkInterval : kCheckInterval),
+      unreachableCheckInterval_(unreachableCheckInterval > 0 ? std::min(unreachableCheckInterval, checkInterval_)
+                                                             : std::min(kUnreachableCheckInterval, checkInterval_)) {}
 
 Reachability::~Reachability() { forget(this); }
 
@@ -109,12 +114,6 @@ void Reachability::start() {
     running_ = true;
     runningMonitors().push_back(weak_from_this());
     std::weak_ptr<Reachability> weak = weak_from_this();
-    timer_ = Timer::scheduled(
-        checkInterval_, true,
-        [weak](Timer&) {
-            if (auto self = weak.lock()) self->check();
-        },
-        Timer::Modes::Common);
     if (auto forced = forcedStatus()) {
         Status status = *forced;
         Queue::main().async([weak, status] {
@@ -135,8 +134,12 @@ void Reachability::stop() {
     forget(this);
 }
 
+void Reachability::checkNow() { check(); }
+
 void Reachability::check() {
     if (!running_ || checking_ || forcedStatus()) return;
+    // The next look is planned when this one ends.
+    timer_.reset();
     checking_ = true;
     std::weak_ptr<Reachability> weak = weak_from_this();
     unsigned generation = generation_;
@@ -154,6 +157,18 @@ void Reachability::finishCheck(bool reachable, unsigned generation) {
     if (!running_ || forcedStatus()) return;
     Status now = reachable ? Status::wifi : Status::unreachable;
     if (!hasReported() || now != status()) report(now);
+    if (running_) scheduleNextCheck();
+}
+
+void Reachability::scheduleNextCheck() {
+    const double delay = status() == Status::unreachable ? unreachableCheckInterval_ : checkInterval_;
+    std::weak_ptr<Reachability> weak = weak_from_this();
+    timer_ = Timer::scheduled(
+        delay, false,
+        [weak](Timer&) {
+            if (auto self = weak.lock()) self->check();
+        },
+        Timer::Modes::Common);
 }
 
 void Reachability::report(Status status) {

@@ -1,6 +1,8 @@
 #include "platform/net/Url.h"
 
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <memory>
 
 #include <curl/curl.h>
@@ -86,7 +88,27 @@ std::optional<Url> Url::parse(const std::string& text) {
     if (url.path_.empty()) url.path_.push_back('/');
     url.query_ = part(handle.get(), CURLUPART_QUERY);
     url.fragment_ = part(handle.get(), CURLUPART_FRAGMENT);
+    // The authority runs from "//" to the path, query or fragment; an "@"
+    // in it ends the user information, whatever the parser made of it.
+    const size_t authority = text.find("//");
+    if (authority != std::string::npos) {
+        const size_t start = authority + 2;
+        const size_t end = text.find_first_of("/?#", start);
+        const std::string_view authorityText(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+        url.hasUserInfo_ = authorityText.find('@') != std::string_view::npos;
+    }
+    if (!part(handle.get(), CURLUPART_USER).empty() || !part(handle.get(), CURLUPART_PASSWORD).empty())
+        url.hasUserInfo_ = true;
     return url;
+}
+
+bool Url::sameOrigin(const Url& other) const {
+    if (scheme_ != other.scheme_ || port_ != other.port_ || host_.size() != other.host_.size()) return false;
+    for (size_t i = 0; i < host_.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(host_[i])) != std::tolower(static_cast<unsigned char>(other.host_[i])))
+            return false;
+    }
+    return true;
 }
 
 std::string Url::forLog(const std::string& text) {

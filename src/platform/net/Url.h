@@ -25,6 +25,12 @@ public:
     const std::string& query() const { return query_; }     // without "?"
     const std::string& fragment() const { return fragment_; }
     const std::string& text() const { return text_; }       // as given
+    // Whether the address names a user before its host ("user@host",
+    // "user:secret@host", even an empty "@host").
+    bool hasUserInfo() const { return hasUserInfo_; }
+    // Whether both name the same origin: scheme, host (in any letter case)
+    // and port (the scheme's default filled in) all equal.
+    bool sameOrigin(const Url& other) const;
 
     // The address as logs show it, "scheme://host[:port]/path" (the port
     // unless it is the scheme's own), never the query or fragment, which may
@@ -47,6 +53,7 @@ public:
 private:
     std::string text_, scheme_, host_, path_, query_, fragment_;
     int port_ = 0;
+    bool hasUserInfo_ = false;
 };
 
 } // namespace vk

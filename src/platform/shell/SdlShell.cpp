@@ -17,6 +17,7 @@
 #include "platform/device/Pasteboard.h"
 #include "platform/render/Image.h"
 #include "platform/shell/ScreenCapture.h"
+#include "platform/shell/UndrawnWindowColour.h"
 #include "platform/device/SdlLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
@@ -75,8 +76,9 @@ bool SdlShell::open() {
     scale_ = screen.scale();
     pixelWidth_ = screen.pixelWidth();
     pixelHeight_ = screen.pixelHeight();
+    // Hidden until the first frame is in it (pumpOnce).
     window_ = sdl_->SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth_,
-                               pixelHeight_, SDL_WINDOW_RESIZABLE);
+                               pixelHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     // The picture is drawn by cairo and copied straight into the window's
     // surface: no renderer, no texture holding a third copy of the screen,
     // no GPU driver.
@@ -97,6 +99,7 @@ bool SdlShell::open() {
         window_ = nullptr;
         return false;
     }
+    setUndrawnWindowColour(*sdl_, window_, true);
     sdl_->SDL_StartTextInput();
     // Copy and paste go through the desktop's clipboard while the window is open.
     Pasteboard::general().setSystemClipboard(
@@ -173,6 +176,15 @@ bool SdlShell::pumpOnce(double maxWait) {
         View::markNeedsDisplay();
     }
     if (View::takeNeedsDisplay()) draw();
+    if (!shown_ && frames_ > 0) {
+        // The frame is drawn: the window shows with it. What was copied
+        // into the window while it was hidden is not kept, so it is
+        // copied again once it shows.
+        shown_ = true;
+        sdl_->SDL_ShowWindow(window_);
+        present();
+        setUndrawnWindowColour(*sdl_, window_, false);
+    }
     lookAtFreedMemory(Clock::current().now());
     if (!launchWritten_ && frames_ > 0) {
         launchWritten_ = true;
@@ -276,8 +288,12 @@ void SdlShell::draw() {
     Renderer::renderInto(cr, ScreenCapture::windowStack(), scale_);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    if (present()) ++frames_;
+}
+
+bool SdlShell::present() {
     SDL_Surface* target = sdl_->SDL_GetWindowSurface(window_);  // made anew when the window's size changes
-    if (!target) return;
+    if (!target) return false;
     // The whole picture, as large as the window allows, centred on black.
     const double fit = std::min(double(target->w) / pixelWidth_, double(target->h) / pixelHeight_);
     SDL_Rect shown;
@@ -295,7 +311,7 @@ void SdlShell::draw() {
     if (shown.w != target->w || shown.h != target->h) sdl_->SDL_FillRect(target, nullptr, 0);
     sdl_->SDL_UpperBlitScaled(picture_, nullptr, target, &shown);
     sdl_->SDL_UpdateWindowSurface(window_);
-    ++frames_;
+    return true;
 }
 
 } // namespace vk

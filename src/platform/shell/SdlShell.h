@@ -32,6 +32,10 @@ class SdlLibrary;
 // With a snapshot folder it writes PNGs of the screen as the headless shell
 // does: "launch.png" after the first frame, "every-NNNN.png" every
 // snapshot interval, encoded from the window's own picture.
+// The window shows only once its first frame is drawn, so it never stands
+// empty on the desktop while the app launches; until then (and, on X11,
+// for the instant between showing and the frame reaching it) it is white,
+// the launch background.
 class SdlShell {
 public:
     explicit SdlShell(ShellOptions options = {});
@@ -63,6 +67,9 @@ private:
     void handle(const SDL_Event& event);
     void handleKey(int key);
     void draw();
+    // Copies the drawn picture into the window; false when the window has
+    // no surface to take it.
+    bool present();
 
     ShellOptions options_;
     // Set by open(); SDL is loaded then.
@@ -84,6 +91,7 @@ private:
     double brightness_ = 1;
     long shownMinute_ = -1;
     int frames_ = 0;
+    bool shown_ = false;
     NotificationCenter::Token brightnessToken_;
     SnapshotWriter snapshots_;
     bool launchWritten_ = false;

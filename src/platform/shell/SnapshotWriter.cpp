@@ -35,8 +35,12 @@ bool SnapshotWriter::write(const std::string& name) {
     const auto part = std::filesystem::path(dir_) / ("." + name + ".png.part");
     const bool written = source_ ? ScreenCapture::writePng(source_(), part.string(), ScreenCapture::Encoding::quick)
                                  : ScreenCapture::writePng(part.string(), ScreenCapture::Encoding::quick);
-    if (!written) return false;
     std::error_code ec;
+    if (!written) {
+        // What was written of it goes; the last whole picture stays.
+        std::filesystem::remove(part, ec);
+        return false;
+    }
     std::filesystem::rename(part, path, ec);
     if (ec) {
         log::warning("screen capture: cannot write " + path.string());

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,13 @@ bool dropOthersAccess(const std::filesystem::path& path, std::error_code& code) 
 }
 
 } // namespace
+
+void failWritesBeyondTheFileSizeLimit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 bool makePrivateFolders(const std::filesystem::path& folder, std::error_code* why) {
     if (folder.empty()) return true;
@@ -133,6 +141,26 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (written) code = lastError();
     ::unlink(temporary.c_str());
     return fail(path, code, why);
+}
+
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& path, std::chrono::seconds age) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::size_t removed = 0;
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        // mkostemp's six characters after the prefix, nothing else.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code entry;
+        if (!it->is_regular_file(entry) || entry) continue;
+        const auto changed = it->last_write_time(entry);
+        if (entry || now - changed < age) continue;
+        if (std::filesystem::remove(it->path(), entry) && !entry) ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {

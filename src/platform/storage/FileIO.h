@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +20,18 @@ namespace vk {
 // is left behind, the reason lands in `why` (when given) and false returns.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::error_code* why = nullptr);
+
+// A write past the process's file-size limit (ulimit -f) fails with EFBIG,
+// and is reported and undone as any failed write is, instead of the system
+// ending the process (SIGXFSZ). Called once at start, before anything is
+// written; it holds for every thread.
+void failWritesBeyondTheFileSizeLimit();
+
+// Removes the temporary files that writeFileAtomically leaves beside `path`
+// when the program is stopped half-way through a write (".NAME.tmp-XXXXXX"),
+// those last changed at least `age` ago: a younger one may be the write of
+// another program in progress. Gives how many went.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& path, std::chrono::seconds age);
 
 // Makes `folder` and each missing folder above it, each new one open to its
 // owner only (0700); folders that exist keep their mode. False when one

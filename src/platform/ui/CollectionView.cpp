@@ -60,7 +60,6 @@ void CollectionView::recycleAll() {
 void CollectionView::reloadData() {
     selected_.reset();
     highlighted_.reset();
-    touchItem_.reset();
     recycleAll();
     prepareLayout();
     setNeedsLayout();
@@ -190,6 +189,8 @@ void CollectionView::contentTouchBegan(Point point) {
             cell->setHighlighted(true);
             highlighted_ = touchItem_;
         }
+        auto keep = weak_from_this().lock();
+        if (auto dl = delegate_.lock()) dl->didHighlightItem(*this, *touchItem_);
     }
 }
 

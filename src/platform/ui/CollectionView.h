@@ -20,7 +20,8 @@ namespace vk {
 // Items in sections placed by a flow layout, asked of a data source and a
 // delegate (both held weakly). Only the items in view have cells: cells that
 // leave the view go to a pool by reuse identifier and come back through
-// dequeueReusableCell. A tap on an item selects it. Index paths out of range
+// dequeueReusableCell. A tap on an item selects it (the delegate hears of the
+// finger going down on it first). Index paths out of range
 // are safe: queries answer nothing, commands do nothing.
 class CollectionView : public ScrollView {
 public:
@@ -46,7 +47,9 @@ public:
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier,
                                                             const IndexPath& indexPath);
 
-    // Asks the data source and the layout again; clears the selection.
+    // Asks the data source and the layout again; clears the selection. A
+    // finger already down stays on its index path: lifted there, it still
+    // selects it.
     void reloadData();
     int numberOfSections() const { return layout_->numberOfSections(); }
     int numberOfItems(int section) const { return layout_->numberOfItems(section); }

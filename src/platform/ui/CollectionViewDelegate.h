@@ -20,6 +20,13 @@ public:
         (void)collectionView;
         (void)indexPath;
     }
+    // A finger went down on the item; a tap that follows (its lift on the
+    // same item) selects it, also after a reload in between, so this is the
+    // moment to note which of the data source's items the finger is on.
+    virtual void didHighlightItem(CollectionView& collectionView, const IndexPath& indexPath) {
+        (void)collectionView;
+        (void)indexPath;
+    }
     virtual void didDeselectItem(CollectionView& collectionView, const IndexPath& indexPath) {
         (void)collectionView;
         (void)indexPath;

@@ -113,6 +113,16 @@ void CollectionViewFlowLayout::prepare(CollectionView& cv) {
                 }
                 double gap = n > 1 ? std::max(itemGap, (available - sum) / (n - 1)) : 0;
                 double across = n > 1 ? lead : lead + std::max(0.0, (available - sum) / 2);
+                if (lastLineInColumns_ && j == items) {
+                    // How many items of the line's first size a full line holds.
+                    const double first = acrossOf(i), step = first + itemGap;
+                    const double more = step > 0 ? std::floor((available + kFitSlack - first) / step) : 0;
+                    const double fit = 1 + std::max(0.0, more);
+                    if (fit > n) {
+                        gap = std::max(itemGap, (available - fit * first) / (fit - 1));
+                        across = lead;
+                    }
+                }
                 for (int k = i; k < j; ++k) {
                     double offsetAlong = (thickness - alongOf(k)) / 2;
                     sec.items[size_t(k)] = rect(along + offsetAlong, across, alongOf(k), acrossOf(k));

@@ -17,8 +17,11 @@ class CollectionView;
 // line spacing, the bottom inset. A line takes as many items as fit with the
 // inter-item spacing; a line of several items spreads them evenly from the
 // leading inset to the trailing inset, a line of one item centres it, and
-// each item is centred across its line. Empty sections take their header only.
-// The delegate may give sizes and spacings per item and per section.
+// each item is centred across its line; with alignsLastLineToColumns, a
+// section's last line that has room for more items places them where a
+// full line of such items would, from the leading inset (a grid's columns).
+// Empty sections take their header only. The delegate may give sizes and
+// spacings per item and per section.
 class CollectionViewFlowLayout {
 public:
     enum class ScrollDirection { Vertical, Horizontal };
@@ -36,6 +39,8 @@ public:
     void setHeaderReferenceSize(Size size) { headerSize_ = size; }
     ScrollDirection scrollDirection() const { return direction_; }
     void setScrollDirection(ScrollDirection direction) { direction_ = direction; }
+    bool alignsLastLineToColumns() const { return lastLineInColumns_; }
+    void setAlignsLastLineToColumns(bool aligns) { lastLineInColumns_ = aligns; }
 
     // Works out every frame for the collection's data and size now.
     void prepare(CollectionView& collectionView);
@@ -86,6 +91,7 @@ private:
     EdgeInsets sectionInset_;
     Size headerSize_;
     ScrollDirection direction_ = ScrollDirection::Vertical;
+    bool lastLineInColumns_ = false;
 
     std::vector<Shape> shapes_;
     std::vector<Run> runs_;

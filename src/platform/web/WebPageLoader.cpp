@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <initializer_list>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -17,6 +15,7 @@
 #include "platform/net/HttpResponse.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/Url.h"
+#include "platform/web/WebPageBounds.h"
 
 namespace vk {
 
@@ -70,81 +69,14 @@ std::string escapeHtml(const std::string& text) {
     return out;
 }
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (name == n) return true;
-    return false;
-}
-
-// Elements without content: no end tag follows.
-bool isVoidElement(const std::string& name) {
-    return isOneOf(name, {"area", "base", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta",
-                          "param", "source", "track", "wbr", "image"});
-}
-
-// Elements whose content is text up to their end tag (in HTML, not in SVG
-// or MathML).
-bool isTextElement(const std::string& name) {
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "plaintext"});
-}
-
-// Elements that a start tag of the same name ends when one is open.
-bool endsItsOwnKind(const std::string& name) {
-    return isOneOf(name, {"p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "thead", "tbody", "tfoot",
-                          "rt", "rp", "a", "button", "form", "h1", "h2", "h3", "h4", "h5", "h6"});
-}
-
-// Where the tag that starts at `name` (just after "<" or "</" and the name)
-// ends: the index after its ">" (the text's size when it does not end), and
-// whether it closes itself ("/>"). Attribute values may hold ">".
-size_t tagEnd(const std::string& html, size_t at, bool& selfClosing) {
-    const size_t n = html.size();
-    selfClosing = false;
-    while (at < n) {
-        const char c = html[at];
-        if (c == '>') return at + 1;
-        if (isTagSpace(c)) {
-            ++at;
-            continue;
-        }
-        if (c == '/') {
-            selfClosing = at + 1 < n && html[at + 1] == '>';
-            ++at;
-            continue;
-        }
-        // An attribute name, then maybe "=" and a value.
-        ++at;  // a first "=" belongs to the name
-        while (at < n && !isTagSpace(html[at]) && html[at] != '/' && html[at] != '>' && html[at] != '=') ++at;
-        size_t after = at;
-        while (after < n && isTagSpace(html[after])) ++after;
-        if (after >= n || html[after] != '=') continue;
-        at = after + 1;
-        while (at < n && isTagSpace(html[at])) ++at;
-        if (at < n && (html[at] == '"' || html[at] == '\'')) {
-            const size_t close = html.find(html[at], at + 1);
-            if (close == std::string::npos) return n;
-            at = close + 1;
-        } else {
-            while (at < n && !isTagSpace(html[at]) && html[at] != '>') ++at;
-        }
-    }
-    return n;
-}
-
-// Finds `</name` in any letter case from `at`.
-size_t findEndTag(const std::string& html, size_t at, const std::string& name) {
-    while ((at = html.find("</", at)) != std::string::npos) {
-        size_t i = 0;
-        while (i < name.size() && at + 2 + i < html.size() &&
-               std::tolower(static_cast<unsigned char>(html[at + 2 + i])) == name[i])
-            ++i;
-        if (i == name.size()) return at;
-        at += 2;
-    }
-    return std::string::npos;
+// The first `maxBytes` of the text or fewer, ending between characters.
+std::string cutBetweenCharacters(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    text.resize(end);
+    text.shrink_to_fit();
+    return text;
 }
 
 // gumbo's allocations for one parse, all freed at once without walking the
@@ -274,35 +206,49 @@ void WebPageLoader::documentArrived(const HttpResponse& response) {
 void WebPageLoader::fetchStyleSheets() {
     std::vector<std::string> sheets;
     bool tooDeep = false;
+    size_t left = 0;  // the bytes the page leaves its style sheets
     {
         std::lock_guard lock(mutex_);
         if (cancelled_) return;
-        page_.html = boundLength(boundNesting(page_.html, kMaxNesting), kMaxPageBytes);
+        // Bounded first: the tags it leaves out do not count against the
+        // page's bytes.
+        WebPageBounds::Bounded bounded = WebPageBounds::bound(page_.html);
+        WebPageBounds::Options plain;
+        plain.withoutStyles = true;
+        page_.unstyledHtml = cutBetweenCharacters(WebPageBounds::bound(page_.html, plain).html, kMaxPageBytes);
+        page_.html = boundLength(std::move(bounded.html), kMaxPageBytes);
+        elements_ = bounded.elements;
+        styleRules_ = bounded.styleRules;
         Scan found = scan(page_.html, page_.url);
         if (found.depth > kMaxParsedNesting) {
             // A page that still nests deeper than the web view lays out safely.
             tooDeep = true;
         }
-        sheets = std::move(found.styleSheets);
-        sheets.erase(std::remove(sheets.begin(), sheets.end(), std::string()), sheets.end());
-        std::sort(sheets.begin(), sheets.end());
-        sheets.erase(std::unique(sheets.begin(), sheets.end()), sheets.end());
+        // Each sheet once, in the page's order.
+        for (auto& url : found.styleSheets) {
+            if (!url.empty() && std::find(sheets.begin(), sheets.end(), url) == sheets.end()) sheets.push_back(std::move(url));
+        }
         if (sheets.size() > kMaxStyleSheets) sheets.resize(kMaxStyleSheets);
+        sheetOrder_ = sheets;
         pendingSheets_ = sheets.size();
+        left = kMaxPageBytes - std::min(kMaxPageBytes, page_.html.size());
     }
     if (tooDeep) {
         finish({HttpErrorKind::other, "the page nests its elements too deeply"});
         return;
     }
     if (sheets.empty()) {
-        finish({});
+        finishWithStyleSheets();
         return;
     }
+    // The sheets share the page's bytes: none may be longer than what the
+    // page left.
     std::weak_ptr<WebPageLoader> weak = weak_from_this();
     for (const auto& url : sheets) {
         HttpRequest request;
         request.url = url;
         request.timeout = timeout_;
+        request.maxReplyBytes = std::max<size_t>(left, 1);
         auto task = HttpClient::shared().send(std::move(request), [weak, url](const HttpResponse& response) {
             if (auto self = weak.lock()) self->styleSheetArrived(url, response);
         });
@@ -320,13 +266,40 @@ void WebPageLoader::styleSheetArrived(const std::string& url, const HttpResponse
     {
         std::lock_guard lock(mutex_);
         if (cancelled_) return;
-        if (response.hasSuccessStatus())
+        if (response.hasSuccessStatus() && !response.error.isError())
             page_.styleSheets[url] = toUtf8(response.body, charsetOf(response.contentType));
         else
             log::warning("web page: style sheet " + addressForLog(url) + " did not load");
         last = --pendingSheets_ == 0;
     }
-    if (last) finish({});
+    if (last) finishWithStyleSheets();
+}
+
+void WebPageLoader::finishWithStyleSheets() {
+    {
+        std::lock_guard lock(mutex_);
+        // In the page's order, each while the page's bytes last.
+        size_t left = kMaxPageBytes - std::min(kMaxPageBytes, page_.html.size());
+        size_t rules = styleRules_;
+        for (const auto& url : sheetOrder_) {
+            auto sheet = page_.styleSheets.find(url);
+            if (sheet == page_.styleSheets.end()) continue;
+            if (sheet->second.size() > left) {
+                log::warning("web page: style sheet " + addressForLog(url) + " left out: the page's bytes are spent");
+                page_.styleSheets.erase(sheet);
+                continue;
+            }
+            left -= sheet->second.size();
+            rules += WebPageBounds::styleRulesOf(sheet->second);
+        }
+        // Every element is matched against every rule.
+        if (double(rules) * double(elements_) > WebPageBounds::kMaxStyleMatches) {
+            log::info("web page: laid out without its own styles: too many rules for its elements");
+            page_.html = page_.unstyledHtml;
+            page_.styleSheets.clear();
+        }
+    }
+    finish({});
 }
 
 void WebPageLoader::finish(HttpError error) {
@@ -374,105 +347,16 @@ WebPageLoader::Scan WebPageLoader::scan(const std::string& html, const std::stri
 }
 
 std::string WebPageLoader::boundLength(std::string text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
-    text.resize(end);
-    text.shrink_to_fit();
-    log::info("web page: only the first " + std::to_string(end) + " bytes of the page show");
+    const size_t size = text.size();
+    text = cutBetweenCharacters(std::move(text), maxBytes);
+    if (text.size() < size) log::info("web page: only the first " + std::to_string(text.size()) + " bytes of the page show");
     return text;
 }
 
 std::string WebPageLoader::boundNesting(const std::string& html, size_t maxDepth) {
-    struct Open {
-        std::string name;
-        bool foreign;  // in SVG or MathML
-    };
-    std::vector<Open> open;
-    std::unordered_map<std::string, size_t> cut;  // start tags left out, by name, whose end tags go too
-    std::string out;
-    out.reserve(html.size());
-    const size_t n = html.size();
-    size_t copied = 0, at = 0;
-    auto keepUpTo = [&](size_t end) {
-        out.append(html, copied, end - copied);
-        copied = end;
-    };
-    while ((at = html.find('<', at)) != std::string::npos) {
-        const size_t start = at;
-        if (html.compare(at, 4, "<!--") == 0) {
-            const size_t end = html.find("-->", at + 4);
-            at = end == std::string::npos ? n : end + 3;
-            continue;
-        }
-        if (at + 1 < n && (html[at + 1] == '!' || html[at + 1] == '?')) {
-            const size_t end = html.find('>', at);
-            at = end == std::string::npos ? n : end + 1;
-            continue;
-        }
-        const bool closing = at + 1 < n && html[at + 1] == '/';
-        const size_t nameStart = at + (closing ? 2 : 1);
-        if (nameStart >= n || !isAsciiAlpha(html[nameStart])) {
-            at = nameStart;
-            continue;  // a "<" of text
-        }
-        size_t nameEnd = nameStart;
-        while (nameEnd < n && !isTagSpace(html[nameEnd]) && html[nameEnd] != '/' && html[nameEnd] != '>') ++nameEnd;
-        const std::string name = lower(html.substr(nameStart, nameEnd - nameStart));
-        bool selfClosing = false;
-        at = tagEnd(html, nameEnd, selfClosing);
-        const bool foreign = !open.empty() && open.back().foreign;
-
-        if (closing) {
-            if (auto found = cut.find(name); found != cut.end() && found->second > 0) {
-                // The end of an element left out: it goes too.
-                keepUpTo(start);
-                copied = at;
-                --found->second;
-                continue;
-            }
-            for (size_t i = open.size(); i-- > 0;) {
-                if (open[i].name == name) {
-                    open.resize(i);
-                    break;
-                }
-            }
-            continue;
-        }
-        if (isVoidElement(name) || (selfClosing && foreign)) continue;
-        if (endsItsOwnKind(name) && !foreign) {
-            for (size_t i = open.size(); i-- > 0;) {
-                if (open[i].name == name) {
-                    open.resize(i);
-                    break;
-                }
-            }
-        }
-        if (open.size() >= maxDepth) {
-            // Deeper than the bound: the tag is left out, its content
-            // stays with the element at the bound.
-            keepUpTo(start);
-            if (isTextElement(name) && !foreign) {
-                // A script or style goes whole: its text is no content.
-                const size_t end = name == "plaintext" ? std::string::npos : findEndTag(html, at, name);
-                const size_t after = end == std::string::npos ? n : html.find('>', end);
-                at = after == std::string::npos ? n : after + 1;
-            } else {
-                ++cut[name];
-            }
-            copied = at;
-            continue;
-        }
-        open.push_back({name, foreign || name == "svg" || name == "math"});
-        if (isTextElement(name) && !open.back().foreign) {
-            // Text up to the end tag, which closes the element.
-            const size_t end = name == "plaintext" ? std::string::npos : findEndTag(html, at, name);
-            if (end == std::string::npos) break;
-            at = end;
-        }
-    }
-    keepUpTo(n);
-    return out;
+    WebPageBounds::Options options;
+    options.maxNesting = maxDepth;
+    return WebPageBounds::bound(html, options).html;
 }
 
 } // namespace vk

@@ -9,6 +9,7 @@
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebPageBounds.h"
 
 namespace vk {
 
@@ -32,13 +33,15 @@ public:
     static constexpr size_t kMaxStyleSheets = 16;
     // Elements nested deeper than this are left out of a page (their start
     // and end tags, not their content), before it is parsed: the HTML parser
-    // and the layout walk the element tree one stack frame per level.
-    static constexpr size_t kMaxNesting = 512;
+    // and the layout walk the element tree one stack frame per level. The
+    // page's other bounds are WebPageBounds'.
+    static constexpr size_t kMaxNesting = WebPageBounds::kMaxNesting;
     // A page whose parsed tree still nests deeper than this (elements the
     // parser makes up, foreign content) fails to load.
     static constexpr size_t kMaxParsedNesting = 1024;
-    // A page shows at most this many bytes of its text: laid out, each
-    // byte of a page costs a few hundred bytes of memory.
+    // A page shows at most this many bytes of its text, its linked style
+    // sheets included (in the page's order, each whole or not at all):
+    // laid out, each byte of a page costs a few hundred bytes of memory.
     static constexpr size_t kMaxPageBytes = 256 * 1024;
 
     static std::shared_ptr<WebPageLoader> load(HttpRequest request, Completion completion);
@@ -80,6 +83,8 @@ private:
     void documentArrived(const HttpResponse& response);
     void fetchStyleSheets();
     void styleSheetArrived(const std::string& url, const HttpResponse& response);
+    // Keeps the sheets that fit the page's bytes and finishes.
+    void finishWithStyleSheets();
     void finish(HttpError error);
 
     std::mutex mutex_;
@@ -87,6 +92,8 @@ private:
     double timeout_;
     WebPage page_;
     size_t pendingSheets_ = 0;
+    std::vector<std::string> sheetOrder_;  // the sheets asked for, in the page's order
+    size_t elements_ = 0, styleRules_ = 0;  // of the bounded page
     std::vector<std::shared_ptr<HttpTask>> tasks_;
     bool cancelled_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Painter.h"
 #include "platform/web/WebDocumentContainer.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebPageBounds.h"
 #include "platform/web/WebPageLoader.h"
 #include "platform/web/WebStyleSheet.h"
 #include "platform/web/WebViewDelegate.h"
@@ -33,6 +35,10 @@ litehtml::context& sharedContext() {
     }();
     return *context;
 }
+
+// The layout work a page's own styles may give it: its bounds allow the
+// budget without them, and the styles some more.
+constexpr double kMaxStyledWork = 2 * WebPageBounds::kLayoutBudget;
 
 bool isWebAddress(const std::string& url) {
     auto parsed = Url::parse(url);
@@ -195,6 +201,15 @@ void WebView::pageArrived(unsigned generation, const WebPage& page, const HttpEr
     container_ = std::make_unique<WebDocumentContainer>(page.url, page.styleSheets);
     container_->setViewport(frame().size());
     document_ = litehtml::document::createFromUTF8(page.html.c_str(), container_.get(), &sharedContext());
+    if (document_ && WebPageBounds::documentWork(document_->root()) > kMaxStyledWork) {
+        // Its own styles make boxes of the page that are laid out again
+        // and again: without them, its bounds hold.
+        log::info("web view: " + WebPageLoader::addressForLog(page.url) + " laid out without its own styles");
+        document_.reset();
+        container_ = std::make_unique<WebDocumentContainer>(page.url, std::map<std::string, std::string>{});
+        container_->setViewport(frame().size());
+        document_ = litehtml::document::createFromUTF8(page.unstyledHtml.c_str(), container_.get(), &sharedContext());
+    }
     ++documentId_;
 
     switch (pendingNavigation_) {

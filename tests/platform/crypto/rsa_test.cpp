@@ -120,6 +120,22 @@ TEST_F(RsaSha1Test, SignatureVerifiesUnderItsPublicKeyOnly) {
     EXPECT_FALSE(rsaSha1VerifyBase64(kOrder, signature.value(), "no key"));
 }
 
+TEST_F(RsaSha1Test, ThePublicHalfOfAKeyIsItsOwnAndVerifiesItsSignatures) {
+    for (const std::string& text : {pkcs8(key), pkcs1(other)}) {
+        auto read = vk::crypto::RsaSha1PrivateKey::read(text);
+        ASSERT_TRUE(read);
+        auto half = read->publicKeyPem();
+        ASSERT_TRUE(half);
+        EXPECT_EQ(half->rfind("-----BEGIN PUBLIC KEY-----\n", 0), 0u);
+        EXPECT_EQ(half->find("PRIVATE"), std::string::npos);
+        auto signature = read->signBase64(kOrder);
+        ASSERT_TRUE(signature);
+        EXPECT_TRUE(rsaSha1VerifyBase64(kOrder, *signature, *half));
+    }
+    EXPECT_EQ(*vk::crypto::RsaSha1PrivateKey::read(pkcs8(key))->publicKeyPem(), publicPem(key));
+    EXPECT_NE(*vk::crypto::RsaSha1PrivateKey::read(pkcs8(other))->publicKeyPem(), publicPem(key));
+}
+
 TEST_F(RsaSha1Test, SignatureIsPkcs1V15OverSha1AndDeterministic) {
     auto first = rsaSha1SignBase64(kOrder, pkcs8(key));
     auto second = rsaSha1SignBase64(kOrder, pkcs1(key));

@@ -551,3 +551,85 @@ TEST_F(AddressBookStoreTest, AnEmptyOrBlankFileIsAnEmptyBook) {
         EXPECT_EQ(contentOf(file), text);
     }
 }
+
+// Reading a book one person at a time gives every person a view gives, in
+// the same order, with the same record ids: cards without ids, with ids
+// another card has, and foreign cards of every kind.
+TEST_F(AddressBookStoreTest, ReadingOnePersonAtATimeGivesWhatAViewGives) {
+    const std::string books[] = {
+        kForeignBook,
+        "BEGIN:VCARD\nN:甲;一\nEND:VCARD\nBEGIN:VCARD\nN:乙;二\nX-RECORD-ID:5\nEND:VCARD\n"
+        "BEGIN:VCARD\nN:丙;三\nX-RECORD-ID:5\nEND:VCARD\nBEGIN:VCARD\nN:甲;一\nEND:VCARD\n"
+        "BEGIN:VCARD\nN:丁;四\nX-RECORD-ID:2\nX-RECORD-ID:x\nEND:VCARD\n",
+        "",
+    };
+    for (const auto& text : books) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::ofstream(file, std::ios::binary) << text;
+        std::vector<AddressBookPerson> streamed;
+        ASSERT_TRUE(AddressBookStore::readEach([&](AddressBookPerson&& p) { streamed.push_back(std::move(p)); }));
+        // Before and after a view: the ids stay those every view knows.
+        auto view = open();
+        EXPECT_EQ(streamed, view->people());
+        std::vector<AddressBookPerson> again;
+        ASSERT_TRUE(AddressBookStore::readEach([&](AddressBookPerson&& p) { again.push_back(std::move(p)); }));
+        EXPECT_EQ(again, view->people());
+        EXPECT_EQ(contentOf(file), text) << "reading never writes";
+    }
+    configureWith(AddressBookAuthorization::Denied);
+    int read = 0;
+    EXPECT_TRUE(AddressBookStore::readEach([&](AddressBookPerson&&) { ++read; }));
+    EXPECT_EQ(read, 0) << "nobody without access";
+}
+
+// A book larger than is read is refused with a message that says why, and
+// nothing is written over it or moved: not by a view, a reading or a save.
+TEST_F(AddressBookStoreTest, ABookLargerThanIsReadIsRefusedAndLeftAsItIs) {
+    auto configuration = AddressBookStore::configuration();
+    configuration.largestFileBytes = 4096;
+    AddressBookStore::configure(configuration);
+    auto earlier = open();  // a view from before the book grew
+    std::string large = "BEGIN:VCARD\nN:张;三\nX-RECORD-ID:1\nEND:VCARD\n";
+    while (large.size() <= 4096) large += "BEGIN:VCARD\nN:李;四\nTEL:13800000000\nEND:VCARD\n";
+    std::ofstream(file, std::ios::binary) << large;
+
+    std::string error;
+    EXPECT_FALSE(AddressBookStore::open(&error));
+    EXPECT_NE(error.find("通讯录文件过大"), std::string::npos) << error;
+    int read = 0;
+    auto streamed = AddressBookStore::readEach([&](AddressBookPerson&&) { ++read; });
+    ASSERT_FALSE(streamed);
+    EXPECT_EQ(streamed.error().message, error);
+    EXPECT_EQ(read, 0);
+    AddressBookPerson added = person("王", "五");
+    ASSERT_TRUE(earlier->addPerson(added));
+    auto saved = earlier->save();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, error);
+    EXPECT_EQ(contentOf(file), large);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".unreadable"));
+
+    // Within the limit it reads as ever.
+    configuration.largestFileBytes = large.size();
+    AddressBookStore::configure(configuration);
+    EXPECT_GT(open()->people().size(), 50u);
+}
+
+// A save stopped half-way leaves its temporary file beside the book: the
+// first reading of the book removes those that are stale, and leaves a
+// fresh one, which may be another program's save in progress.
+TEST_F(AddressBookStoreTest, StaleTemporaryFilesOfStoppedSavesGoAtTheFirstReading) {
+    const auto folder = file.parent_path();
+    const auto stale = folder / ".AddressBook.vcf.tmp-a1B2c3";
+    const auto fresh = folder / ".AddressBook.vcf.tmp-d4E5f6";
+    const auto other = folder / ".Other.vcf.tmp-g7H8i9";
+    for (const auto& path : {stale, fresh, other}) std::ofstream(path) << "BEGIN:VCARD\nN:半;截\n";
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(stale, hourAgo);
+    std::filesystem::last_write_time(other, hourAgo);
+
+    EXPECT_TRUE(open()->people().empty());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "another file's are not the book's";
+}

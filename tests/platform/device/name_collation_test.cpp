@@ -127,3 +127,36 @@ TEST(NameCollationTest, OrderIsTheOrderOfTheSortKeysThenRecordIds) {
         EXPECT_EQ(collation.order(people, order), expected) << static_cast<int>(order);
     }
 }
+
+// A phone set to Chinese lists Latin and Chinese names of a letter together,
+// by the Latin name's letters and the Chinese name's pinyin: "Lee" before
+// 罗 (luo), 郭 (guo) after "Garcia", "Smith" before 孙 (sun).
+TEST(NameCollationTest, LatinAndChineseNamesInterleaveByTheirReading) {
+    struct Case {
+        std::string order;
+        std::vector<std::pair<std::string, std::string>> names;  // family, given, as expected
+    };
+    const Case cases[] = {
+        {"G", {{"Garcia", "Maria"}, {"郭", "涛"}, {"郭", "雪"}, {"Guo", "Zed"}}},
+        {"L", {{"Lee", "Kevin"}, {"李", "娜"}, {"Li", "Ping"}, {"Lopez", "Ana"}, {"Lu", "Xun"}, {"罗", "刚"}}},
+        {"S", {{"Smith", "Anna"}, {"孙", "丽"}, {"Sung", "Min"}}},
+        // Part by part, whatever the letters' case; a name that ends first
+        // before one that goes on; names read alike then Chinese first.
+        {"W", {{"王", ""}, {"王", "芳"}, {"Wang", "Fang"}, {"王", "建华"}, {"王", "伟"}, {"Wang", "Wei"}, {"wang", "Xu"}}},
+        // A family name read otherwise stands by that reading: 曾 zeng, 查 zha.
+        {"Z", {{"Zeng", "Ann"}, {"曾", "小贤"}, {"Zha", "Bo"}, {"查", "理"}, {"Zhang", "Lee"}, {"张", "三"}}},
+    };
+    NameCollation collation("zh_CN");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        std::vector<AddressBookPerson> people;
+        // Given in reverse, with ids that would keep that order for equal names.
+        for (std::size_t i = c.names.size(); i-- > 0;)
+            people.push_back(person(static_cast<std::int64_t>(c.names.size() - i), c.names[i].first, c.names[i].second));
+        collation.sort(people, NameOrder::LastNameFirst);
+        std::vector<std::string> expected;
+        for (const auto& [family, given] : c.names)
+            expected.push_back(person(0, family, given).compositeName(NameOrder::LastNameFirst));
+        EXPECT_EQ(names(people, NameOrder::LastNameFirst), expected);
+    }
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/json/Convert.h"
+#include "support/CostlyReplies.h"
+#include "support/PeakMemory.h"
 
 using vk::json::Json;
 namespace vj = vk::json;
@@ -15,6 +18,48 @@ TEST(JsonConvert, ParseTextRefusesNestingBeyondTheLimitOnly) {
     EXPECT_NE(why.find("deeper"), std::string::npos);
     // Brackets inside texts do not count.
     EXPECT_TRUE(vj::parseText("[\"" + std::string(1000, '[') + "\\\"{\"]"));
+}
+
+// Replies of just under the HTTP client's 8 MB limit: those whose value
+// would take many times their size are refused before a value is made;
+// plain ones of the same size read. Either way the reading stays within
+// 64 MB of memory beyond the text.
+TEST(JsonConvert, ParseTextRefusesValuesThatWouldTakeManyTimesTheirText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+        const char* reason;  // of a refusal
+    };
+    const std::vector<Case> cases = {
+        {"2.7 million empty objects", vk::test::repeatedRowsReply("{}"), false, "objects"},
+        {"2.7 million empty arrays", vk::test::repeatedRowsReply("[]"), false, "MB"},
+        {"4 million zeros", vk::test::repeatedRowsReply("0"), false, "MB"},
+        {"2.7 million empty texts", vk::test::repeatedRowsReply("\"\""), false, "MB"},
+        {"a million members of one object", vk::test::manyMembersReply(), false, "MB"},
+        {"rows of one short member", vk::test::repeatedRowsReply(R"({"ID":1})", 2u << 20), false, "objects"},
+        {"2,000 rows of 4 KB texts", vk::test::plainRowsReply(2000, 4000), true, ""},
+        {"10,000 rows of short fields", vk::test::plainRowsReply(10000, 20), true, ""},
+        {"one 8 MB text", "{\"tip\":\"" + std::string((8u << 20) - 4096, 'x') + "\"}", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.text.size(), 8u << 20);
+        const bool measured = vk::test::resetPeakMemory();
+        const double before = vk::test::statusMb("VmRSS:");
+        std::string why;
+        {
+            auto value = vj::parseText(c.text, &why);
+            EXPECT_EQ(value.has_value(), c.read) << why;
+            if (!c.read) EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        }
+        if (measured && !vk::test::kAddressSanitizerBuild) {
+            EXPECT_LT(vk::test::statusMb("VmHWM:") - before, 64) << "peak resident memory growth, MB";
+        }
+    }
+    // Within the limits the value reads, at any size of the text.
+    EXPECT_TRUE(vj::parseText(vk::test::repeatedRowsReply("{}", 20000 * 3)));
+    EXPECT_TRUE(vj::parseText(vk::test::repeatedRowsReply("0", 512 * 1024)));
 }
 
 TEST(JsonConvert, ReasonForMalformedTextDoesNotQuoteIt) {

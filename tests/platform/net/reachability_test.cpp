@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/NotificationCenter.h"
@@ -104,6 +109,83 @@ TEST_F(ReachabilityTest, RealCheckFollowsWhetherTheProbeHostAcceptsConnections) 
     EXPECT_EQ(monitor->status(), Status::unreachable);
     EXPECT_EQ(notified, (std::vector<int>{2, 0}));
     EXPECT_EQ(handled, (std::vector<Status>{Status::wifi, Status::unreachable}));
+}
+
+// A port on 127.0.0.1 that takes connections while it is open.
+class ProbePort {
+public:
+    ProbePort() {
+        open();
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ProbePort() { close(); }
+    ProbePort(const ProbePort&) = delete;
+    ProbePort& operator=(const ProbePort&) = delete;
+
+    // Listens again on the same port.
+    bool open() {
+        close();
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int yes = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        return bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 16) == 0;
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    std::string probe() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(ReachabilityTest, WhileTheHostIsUnreachableItLooksAgainWithinSeconds) {
+    ProbePort host;
+    host.close();
+    auto monitor = Reachability::forHost(host.probe());
+    monitor->setChangeHandler([this](Status s) { handled.push_back(s); });
+    monitor->start();
+    ASSERT_TRUE(runUntil([&] { return monitor->hasReported(); }));
+    ASSERT_EQ(monitor->status(), Status::unreachable);
+
+    // The host comes back: seen at the next look, a few seconds on, not 30.
+    ASSERT_TRUE(host.open());
+    advance(Reachability::kUnreachableCheckInterval - 0.1);
+    runUntil([] { return false; }, 0.3);  // a look started early would have ended by now
+    EXPECT_EQ(monitor->status(), Status::unreachable) << "looked again before its time";
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return monitor->status() == Status::wifi; }));
+
+    // Reachable: the next look only after the full interval.
+    host.close();
+    advance(Reachability::kCheckInterval - 1);
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(monitor->status(), Status::wifi);
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return monitor->status() == Status::unreachable; }));
+    EXPECT_EQ(handled, (std::vector<Status>{Status::unreachable, Status::wifi, Status::unreachable}));
+}
+
+TEST_F(ReachabilityTest, AskedToLookNowItLooksAtOnce) {
+    ProbePort host;
+    host.close();
+    auto monitor = Reachability::forHost(host.probe(), 30, 20);
+    monitor->start();
+    ASSERT_TRUE(runUntil([&] { return monitor->hasReported(); }));
+    ASSERT_EQ(monitor->status(), Status::unreachable);
+    ASSERT_TRUE(host.open());
+    monitor->checkNow();  // no time passes
+    ASSERT_TRUE(runUntil([&] { return monitor->status() == Status::wifi; }));
+    EXPECT_EQ(notified, (std::vector<int>{0, 2}));
 }
 
 TEST_F(ReachabilityTest, AnUnknownHostIsUnreachableFromTheFirstReport) {

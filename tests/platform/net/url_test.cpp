@@ -105,3 +105,49 @@ TEST(UrlParsing, RejectsTextThatDoesNotFormAnAddress) {
     };
     for (const auto& text : bad) EXPECT_FALSE(Url::parse(text).has_value()) << text;
 }
+
+TEST(UrlParsing, OriginsCompareSchemeHostAndPortWithDefaultPortsFilledIn) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"http://svc.example/a", "http://svc.example:80/b?c=1", true},
+        {"https://svc.example/a", "https://SVC.example:443/", true},
+        {"http://svc.example:10080/a", "http://svc.example:10080/h5", true},
+        {"http://svc.example:10080/a", "http://svc.example:10081/a", false},
+        {"http://svc.example/a", "https://svc.example/a", false},
+        {"http://svc.example:443/a", "https://svc.example/a", false},
+        {"http://svc.example/a", "http://svc.example.evil.test/a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        auto a = Url::parse(c.a), b = Url::parse(c.b);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->sameOrigin(*b), c.same);
+        EXPECT_EQ(b->sameOrigin(*a), c.same);
+    }
+}
+
+TEST(UrlParsing, UserInformationBeforeTheHostIsSeen) {
+    struct Case {
+        const char* text;
+        bool userInfo;
+    };
+    const Case cases[] = {
+        {"http://svc.example/a@b", false},
+        {"http://svc.example/?to=a@b", false},
+        {"http://svc.example/#a@b", false},
+        {"http://user@svc.example/", true},
+        {"http://user:secret@svc.example:8080/", true},
+        {"http://@svc.example/", true},
+        {"http://svc.example@evil.test/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto url = Url::parse(c.text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->hasUserInfo(), c.userInfo);
+    }
+}

@@ -405,5 +405,25 @@ TEST_F(SdlShellTest, ASmallerWindowShowsTheWholeScreenDimmedByItsBrightnessAndTa
     EXPECT_EQ(taps, 1) << "the click at the button's place in the smaller window missed it";
 }
 
+TEST_F(SdlShellTest, TheWindowShowsOnlyOnceItsFirstFrameIsInIt) {
+    auto root = ViewController::make();
+    root->view()->setBackgroundColor(Color::rgba(0.2f, 0.6f, 0.9f));
+    auto w = showRoot(root);
+    const SdlLibrary* sdl = SdlLibrary::load();
+    ASSERT_NE(sdl, nullptr);
+    SdlShell shell;
+    ASSERT_TRUE(shell.open());
+    EXPECT_EQ(shell.framesDrawn(), 0);
+    EXPECT_TRUE(sdl->SDL_GetWindowFlags(shell.window()) & SDL_WINDOW_HIDDEN) << "shown before anything was drawn";
+
+    ASSERT_TRUE(shell.pumpOnce(0));
+    ASSERT_GE(shell.framesDrawn(), 1);
+    EXPECT_TRUE(sdl->SDL_GetWindowFlags(shell.window()) & SDL_WINDOW_SHOWN);
+    // What the window holds as it shows is the frame.
+    const Color corner = windowPixel(*sdl, shell, 8, Screen::main().pixelHeight() - 8);
+    EXPECT_NEAR(corner.red, 0.2f, 0.02f);
+    EXPECT_NEAR(corner.blue, 0.9f, 0.02f);
+}
+
 } // namespace
 } // namespace vk::test

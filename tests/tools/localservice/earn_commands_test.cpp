@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -52,6 +55,14 @@ protected:
                                                const std::string& name = "张三") {
         Outcome<std::optional<RootModel>> out;
         UserModuleData::requestWithdraw(minute, type, no, name, nullptr, out.success(), out.failure());
+        wait(out);
+        return out;
+    }
+
+    // PicAdvertList of the position (its first list, or page `sn`).
+    Outcome<std::vector<PicAdvertModel>> adList(int position, std::int64_t sn = ADShareModuleData::kFirstList) {
+        Outcome<std::vector<PicAdvertModel>> out;
+        ADShareModuleData::requestPicAdvertListWithAdvertPosID(position, sn, nullptr, out.success(), out.failure());
         wait(out);
         return out;
     }
@@ -112,39 +123,47 @@ TEST_F(EarnCommandsTest, EachListHasThreePagesThatEndAtTheTotal) {
 
 TEST_F(EarnCommandsTest, WithdrawalRefusesWhatTheBalanceDoesNotCoverAndRecordsTheRest) {
     const double before = money();
-    ASSERT_GT(before, 5);
+    ASSERT_GT(before, 7);
     struct Case {
         const char* name;
         std::int64_t minute;
         std::uint64_t type;
         std::string accountNo, accountName;
-        bool accepted;
+        std::string billName;  // empty: refused
     };
     const Case cases[] = {
-        {"more than the balance", 1000, 2, "a@b.cn", "张三", false},
-        {"zero", 0, 2, "a@b.cn", "张三", false},
-        {"negative", -5, 1, "a@b.cn", "张三", false},
-        {"unknown account type", 1, 7, "a@b.cn", "张三", false},
-        {"blank account", 1, 2, "  ", "张三", false},
-        {"blank name", 1, 2, "a@b.cn", " ", false},
-        {"to Alipay", 2, 2, "13800001234", "张三", true},
-        {"to WeChat", 3, 1, "wx_zhang", "张三", true},
+        {"more than the balance", 1000, 2, "a@b.cn", "张三", ""},
+        {"zero", 0, 2, "a@b.cn", "张三", ""},
+        {"negative", -5, 1, "a@b.cn", "张三", ""},
+        {"unknown account type", 1, 7, "a@b.cn", "张三", ""},
+        {"blank account", 1, 2, "  ", "张三", ""},
+        {"blank name", 1, 2, "a@b.cn", " ", ""},
+        {"to Alipay", 2, 2, "13800001234", "张三", "提现到支付宝（尾号1234）"},
+        {"to WeChat", 3, 1, "wx_zhang", "张三", "提现到微信（尾号hang）"},
+        {"to Alipay by e-mail", 1, 2, "zhangsan@example.com", "张三", "提现到支付宝（z***@example.com）"},
+        {"to an e-mail address that starts with a Chinese character", 1, 2, "张三@example.com", "张三",
+         "提现到支付宝（张***@example.com）"},
     };
     double expected = before;
+    std::vector<std::string> billed;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool accepted = !c.billName.empty();
         auto out = withdraw(c.minute, c.type, c.accountNo, c.accountName);
-        EXPECT_EQ(out.successes, c.accepted ? 1 : 0);
-        EXPECT_FALSE((c.accepted && *out.value ? (*out.value)->tip.value_or("") : out.message).empty());
-        if (c.accepted) expected -= double(c.minute);
+        EXPECT_EQ(out.successes, accepted ? 1 : 0);
+        EXPECT_FALSE((accepted && *out.value ? (*out.value)->tip.value_or("") : out.message).empty());
+        if (accepted) {
+            expected -= double(c.minute);
+            billed.insert(billed.begin(), c.billName);
+        }
         EXPECT_DOUBLE_EQ(money(), expected);
     }
     auto first = bills(1, 3);
     ASSERT_TRUE(first);
-    ASSERT_GE(first->DetailedList.size(), 2u);
-    EXPECT_EQ(first->DetailedList[0].Name, "提现到微信（尾号hang）") << "newest first";
-    EXPECT_EQ(first->DetailedList[0].Minute, 3);
-    EXPECT_EQ(first->DetailedList[1].Name, "提现到支付宝（尾号1234）");
+    ASSERT_GE(first->DetailedList.size(), billed.size());
+    for (size_t i = 0; i < billed.size(); ++i)
+        EXPECT_EQ(first->DetailedList[i].Name, billed[i]) << "row " << i << ", newest first";
+    EXPECT_EQ(first->DetailedList[2].Minute, 3);
 }
 
 TEST_F(EarnCommandsTest, EachNextSignWallPageCreditsThePictureJustViewedOnce) {
@@ -195,6 +214,101 @@ TEST_F(EarnCommandsTest, EachNextSignWallPageCreditsThePictureJustViewedOnce) {
     wait(grid);
     ASSERT_TRUE(grid.value);
     EXPECT_GT(grid.value->size(), 1u);
+}
+
+TEST_F(EarnCommandsTest, EachAdPositionHasAdsOfItsOwn) {
+    const SampleData data = SampleData::load(VELKOR_LOCALSERVICE_DATA_DIR, service.baseUrl());
+    std::map<int, int> count;
+    for (const auto& ad : data.ads) {
+        EXPECT_EQ(ad.positions.size(), 1u) << "ad " << ad.id() << " stands at several positions";
+        for (int position : ad.positions) ++count[position];
+    }
+    for (int position = AdvertPosDialBanner; position <= AdvertPosSignWall; ++position)
+        EXPECT_GE(count[position], position == AdvertPosEarnGrid ? 2 : 1) << "position " << position;
+
+    // What the service lists at one position is none of another's.
+    std::map<std::int64_t, int> shownAt;
+    for (int position = AdvertPosDialBanner; position <= AdvertPosSignIn; ++position) {
+        auto list = adList(position);
+        ASSERT_EQ(list.successes, 1) << "position " << position << ": " << list.message;
+        for (const auto& ad : *list.value) {
+            auto [at, fresh] = shownAt.emplace(ad.PicID, position);
+            EXPECT_TRUE(fresh) << "ad " << ad.PicID << " at positions " << at->second << " and " << position;
+        }
+    }
+}
+
+// The shake and the sign-in claim the first ad they are offered: they are
+// offered only what the user has not taken, and told why once nothing is left.
+TEST_F(EarnCommandsTest, TheShakeAndTheSignInAreOfferedOnlyAdsNotTakenYet) {
+    struct Case {
+        AdvertPos position;
+        const char* noneLeft;
+    };
+    for (const Case& c : {Case{AdvertPosShake, "摇一摇的奖励已经领完了"}, Case{AdvertPosSignIn, "签到奖励已经领完了"}}) {
+        SCOPED_TRACE(c.position);
+        double expected = money();
+        std::set<std::int64_t> taken;
+        for (int claim = 0;; ++claim) {
+            ASSERT_LT(claim, 20) << "the offers never end";
+            auto offer = adList(c.position);
+            if (offer.failures) {
+                EXPECT_EQ(offer.message, c.noneLeft);
+                break;
+            }
+            const PicAdvertModel ad = offer.value->front();
+            EXPECT_TRUE(taken.insert(ad.PicID).second) << "ad " << ad.PicID << " offered again after it was taken";
+            Outcome<std::optional<RootModel>> viewed;
+            ADShareModuleData::requestViewPicWithPicID(ad.PicID, nullptr, viewed.success(), viewed.failure());
+            wait(viewed);
+            EXPECT_EQ(viewed.successes, 1) << "an offered ad was refused: " << viewed.message;
+            expected += ad.Minute;
+        }
+        EXPECT_GE(taken.size(), 2u);
+        EXPECT_NEAR(money(), expected, 1e-9);
+    }
+}
+
+TEST_F(EarnCommandsTest, WhatTheAccountEarnsLeadsItsSelfEarnedBillsNewestFirst) {
+    const double start = money();
+    Outcome<std::optional<RootModel>> signedIn;
+    UserModuleData::requestSignIn(nullptr, signedIn.success(), signedIn.failure());
+    wait(signedIn);
+    ASSERT_EQ(signedIn.successes, 1) << signedIn.message;
+    auto panel = adList(AdvertPosEarnGrid);
+    ASSERT_EQ(panel.successes, 1) << panel.message;
+    const PicAdvertModel panelAd = panel.value->front();
+    Outcome<std::optional<RootModel>> viewed;
+    ADShareModuleData::requestViewPicWithPicID(panelAd.PicID, nullptr, viewed.success(), viewed.failure());
+    wait(viewed);
+    ASSERT_EQ(viewed.successes, 1) << viewed.message;
+    auto wall = adList(AdvertPosSignWall, 1);
+    ASSERT_EQ(wall.successes, 1) << wall.message;
+    const PicAdvertModel wallAd = wall.value->front();
+    ASSERT_EQ(adList(AdvertPosSignWall, 2).successes, 1) << "the next wall page credits the picture viewed";
+
+    const double earned = 0.1 + panelAd.Minute + wallAd.Minute;
+    EXPECT_NEAR(money(), start + earned, 1e-9);
+    auto page = bills(1, 1);
+    ASSERT_TRUE(page);
+    ASSERT_GE(page->DetailedList.size(), 4u);
+    struct Row {
+        const char* name;
+        double amount;
+    };
+    const Row newest[] = {{"签到墙", wallAd.Minute}, {"浏览广告", panelAd.Minute}, {"签到", 0.1}};
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    for (size_t i = 0; i < std::size(newest); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->DetailedList[i].Name, newest[i].name);
+        EXPECT_NEAR(page->DetailedList[i].Minute, newest[i].amount, 1e-9);
+        EXPECT_EQ(page->DetailedList[i].PayTime.rfind(today, 0), 0u) << page->DetailedList[i].PayTime;
+    }
+    EXPECT_EQ(page->DetailedList[3].PayTime.rfind(today, 0), std::string::npos) << "only this run's earnings are today's";
 }
 
 TEST_F(EarnCommandsTest, NobodyLoggedInSeesTheSignWallButEarnsNothingFromIt) {

@@ -338,7 +338,7 @@ TEST_F(LocalServiceTest, ViewingAnAdRewardsItOnceAndMarksItViewed) {
         ADShareModuleData::requestViewPicWithPicID(ad.PicID, nullptr, viewed.success(), viewed.failure());
         wait(viewed);
         EXPECT_EQ(viewed.successes, view == 0 ? 1 : 0) << viewed.message;
-        EXPECT_EQ(viewed.message, view == 0 ? "" : "这条广告已经看过了");
+        EXPECT_EQ(viewed.message, view == 0 ? "" : "这条广告的赏金已经领过了");
     }
     EXPECT_NEAR(accountInfo().Money, before + ad.Minute, 1e-9);
     for (const auto& row : ads(AdvertPosEarnGrid))

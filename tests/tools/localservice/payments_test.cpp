@@ -10,6 +10,7 @@
 
 #include "common/StringHelpers.h"
 #include "platform/crypto/Digest.h"
+#include "localservice/AlipayPublicKey.h"
 #include "localservice/LocalService.h"
 #include "localservice/SampleData.h"
 #include "../../pay/PayKeys.h"
@@ -128,7 +129,7 @@ TEST_F(LocalPaymentsTest, AnAlipayOrderBecomesPaidWhenTheStandInReportsIt) {
         [](auto& o) { PayModuleData::requestCreateOrder("P30", nullptr, o.success(), o.failure()); });
     ASSERT_TRUE(order.value && *order.value) << order.message;
     const std::string number = (*order.value)->OrderNo;
-    EXPECT_FLOAT_EQ((*order.value)->Price, 30);
+    EXPECT_EQ((*order.value)->Price, 30);
     EXPECT_EQ(checkOrder(number).value->value().State, 0);
 
     // A cancelled payment leaves it unpaid; a paid one is reported first.
@@ -168,7 +169,7 @@ TEST_F(LocalPaymentsTest, APaidOrderCountsOnlyWithTheMerchantsSignatureAndItsOwn
     const std::string good = signedWith(testKey().privateBody, order);
     const std::string otherKey = signedWith(testKey(2048).privateBody, order);
     OrderModel cheaper = order;
-    cheaper.Price = 0.01f;
+    cheaper.Price = 0.01;
     const std::string cheaperOrder = signedWith(testKey().privateBody, cheaper);
     std::string altered = good;
     const size_t fee = altered.find(R"(total_fee="30.00")");
@@ -206,6 +207,49 @@ TEST_F(LocalPaymentsTest, APaidOrderCountsOnlyWithTheMerchantsSignatureAndItsOwn
               "success");
     EXPECT_EQ(checkOrder(order.OrderNo).value->value().State, 1);
     EXPECT_EQ(account().SMinute, "440分钟");
+}
+
+TEST_F(LocalPaymentsTest, TheStandInChecksPaidOrdersWithThePublicHalfOfTheKeyInItsSettings) {
+    struct Case {
+        const char* name;
+        nlohmann::json privateKey;
+        std::optional<std::string> publicPem;
+    };
+    const Case cases[] = {
+        {"the key of these settings", testKey().privateBody, testKey().publicPem},
+        {"another key", testKey(2048).privateBody, testKey(2048).publicPem},
+        {"the sample's fake value", "FAKE-NOT-A-KEY-generate-your-own", std::nullopt},
+        {"no key", nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = testSettings();
+        if (c.privateKey.is_null()) settings["alipay"].erase("privateKey");
+        else settings["alipay"]["privateKey"] = c.privateKey;
+        Settings::install(settings);
+        EXPECT_EQ(localservice::alipayPublicKeyOf(*Settings::current()), c.publicPem);
+    }
+
+    // The stand-in started with the app's own settings believes the orders
+    // the app signs with them.
+    auto settings = testSettings();
+    settings["service"]["host"] = service.host();
+    settings["service"]["port"] = service.port();
+    settings["alipay"]["privateKey"] = testKey(2048).privateBody;
+    Settings::install(settings);
+    auto publicHalf = localservice::alipayPublicKeyOf(*Settings::current());
+    ASSERT_TRUE(publicHalf);
+    local->setAlipayPublicKey(*publicHalf);
+    auto created = call<std::optional<OrderModel>>(
+        [](auto& o) { PayModuleData::requestCreateOrder("P30", nullptr, o.success(), o.failure()); });
+    ASSERT_TRUE(created.value && *created.value) << created.message;
+    const OrderModel order = **created.value;
+    auto text = AliPayManager::signedOrder(order);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(notify({{"out_trade_no", order.OrderNo}, {"trade_status", "TRADE_SUCCESS"}, {"total_fee", "30.00"},
+                      {"order", text.value()}}),
+              "success");
+    EXPECT_EQ(checkOrder(order.OrderNo).value->value().State, 1);
 }
 
 TEST_F(LocalPaymentsTest, RecordsComeInPagesWithTheNewestFirst) {

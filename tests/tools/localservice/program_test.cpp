@@ -1,15 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +231,262 @@ TEST_F(ProgramTest, ServesOnTheSettingsPortUntilStopped) {
 
     EXPECT_EQ(stop(), 0);
     EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/h5/help")) << "still serving after it was stopped";
+}
+
+// A raw connection to the program, to be a client that stalls.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes) const {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Whether the program has answered or closed the connection by now.
+    bool letGo() const {
+        char c;
+        const ssize_t n = recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    // The status of the reply, waiting up to `limitMs`; 0 when none came.
+    int status(int limitMs = 30000) const {
+        std::string reply;
+        pollfd p{fd_, POLLIN, 0};
+        while (reply.find("\r\n") == std::string::npos && poll(&p, 1, limitMs) > 0) {
+            char buffer[512];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            reply.append(buffer, size_t(n));
+        }
+        int code = 0;
+        return std::sscanf(reply.c_str(), "HTTP/1.%*d %d", &code) == 1 ? code : 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The program on a free port, started for a test of how it serves.
+class ServingTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        auto line = start({"--port", "0"});
+        ASSERT_TRUE(line) << "it never said that it listens";
+        const std::string address = "http://127.0.0.1:";
+        const auto at = line->find(address);
+        ASSERT_NE(at, std::string::npos) << *line;
+        port = std::atoi(line->c_str() + at + address.size());
+        ASSERT_GT(port, 0) << *line;
+    }
+    int port = 0;
+};
+
+TEST_F(ServingTest, ClientsThatStallHoldUpNobodyAndAreLetGo) {
+    struct Case {
+        const char* name;
+        int clients;
+        bool drip;  // a byte of a header now and then, never its end
+    };
+    const Case cases[] = {
+        {"idle after the request line", 16, false},
+        {"dripping their headers", 64, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<RawClient>> stalled;
+        std::mutex mutex;
+        std::atomic<bool> dripping = c.drip;
+        std::thread drip([&] {
+            while (dripping) {
+                {
+                    std::lock_guard lock(mutex);
+                    for (auto& client : stalled) client->send("a");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        });
+        for (int i = 0; i < c.clients; ++i) {
+            auto client = std::make_unique<RawClient>(port);
+            if (!client->connected() || !client->send("POST /Api/Login.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")) {
+                ADD_FAILURE() << "a client could not connect";
+                break;
+            }
+            std::lock_guard lock(mutex);
+            stalled.push_back(std::move(client));
+        }
+
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30, 0);
+        auto health = client.Get("/health");
+        // Answered before the program let any stalled client go: it did not
+        // wait for them.
+        std::vector<bool> goneBefore;
+        for (auto& s : stalled) goneBefore.push_back(s->letGo());
+        dripping = false;
+        drip.join();
+        ASSERT_TRUE(health) << "another client was not answered";
+        EXPECT_EQ(health->status, 200);
+        EXPECT_EQ(std::count(goneBefore.begin(), goneBefore.end(), true), 0)
+            << "the answer waited until stalled clients were let go";
+
+        if (!c.drip) {
+            // Silent clients are let go after a few seconds.
+            for (auto& s : stalled) {
+                const bool gone = [&] {
+                    for (int waited = 0; waited < 300; ++waited) {
+                        if (s->letGo()) return true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                    return false;
+                }();
+                EXPECT_TRUE(gone) << "an idle client was kept";
+            }
+        }
+    }
+    EXPECT_EQ(stop(), 0);
+}
+
+TEST_F(ServingTest, ABodyBeyondTheLimitIsRefusedFromItsLengthBeforeItIsSent) {
+    // A picture's upload is the largest body the app sends.
+    const std::string head = "POST /Api/Login.aspx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/octet-stream\r\n";
+    struct Case {
+        const char* name;
+        std::string headers;
+        std::string body;  // sent after the headers
+        int status;
+    };
+    const std::string withinLimit(1 << 20, 'p');
+    const Case cases[] = {
+        {"100 MB announced", "Content-Length: 104857600\r\n", "", 413},
+        {"one byte beyond the limit", "Content-Length: " + std::to_string(ServiceDouble::kMaxRequestBody + 1) + "\r\n",
+         "", 413},
+        {"chunked, of no announced length", "Transfer-Encoding: chunked\r\n", "", 411},
+        {"no length at all", "", "", 411},
+        {"a length that is no number", "Content-Length: 12x\r\n", "", 400},
+        {"a megabyte, within the limit", "Content-Length: " + std::to_string(withinLimit.size()) + "\r\n",
+         withinLimit, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(port);
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(head + c.headers + "\r\n"));
+        if (!c.body.empty()) ASSERT_TRUE(client.send(c.body));
+        EXPECT_EQ(client.status(), c.status);
+    }
+    EXPECT_EQ(stop(), 0);
+}
+
+// The run commands' side of the stand-in (scripts/local-service.sh): each
+// run command joins it with its own process and leaves when its app ends.
+class SharedStandInTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        for (pid_t user : users) {
+            kill(user, SIGKILL);
+            waitpid(user, nullptr, 0);
+        }
+        ProgramTest::TearDown();
+    }
+
+    // A run command: a process that lives until it is ended.
+    pid_t runCommand() {
+        pid_t user = -1;
+        char sleep[] = "sleep", seconds[] = "600";
+        char* argv[] = {sleep, seconds, nullptr};
+        EXPECT_EQ(posix_spawnp(&user, "sleep", nullptr, nullptr, argv, environ), 0);
+        users.push_back(user);
+        return user;
+    }
+    void end(pid_t user) {
+        kill(user, SIGKILL);
+        waitpid(user, nullptr, 0);
+        std::erase(users, user);
+    }
+    // The script's exit code; what it says goes to a file of its own (the
+    // stand-in it starts keeps what it was given open).
+    int script(const std::string& action, pid_t user) {
+        const std::string command = "XDG_RUNTIME_DIR='" + (dataRoot / "run").string() + "' VELKOR_LOCALSERVICE='" +
+                                    VELKOR_LOCALSERVICE_PROGRAM + "' bash '" + VELKOR_SOURCE_DIR +
+                                    "/scripts/local-service.sh' " + action + " '" + settings.string() + "' " +
+                                    std::to_string(user) + " >>'" + (dataRoot / "said.txt").string() + "' 2>&1";
+        std::filesystem::create_directories(dataRoot / "run");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool serving() const {
+        auto health = httplib::Client("127.0.0.1", port).Get("/health");
+        return health && health->status == 200;
+    }
+    std::string said() const { return readFile(dataRoot / "said.txt").value_or(""); }
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        {
+            ServiceDouble probe;  // a free port, given back at once
+            port = probe.port();
+        }
+        settings = settingsFor({{"host", "127.0.0.1"}, {"port", port}, {"scheme", "http"}});
+    }
+
+    int port = 0;
+    std::filesystem::path settings;
+    std::vector<pid_t> users;
+};
+
+TEST_F(SharedStandInTest, TwoRunCommandsShareOneStandInUntilTheLastOfThemLeaves) {
+    const pid_t first = runCommand(), second = runCommand();
+    ASSERT_EQ(script("join", first), 0) << said();
+    ASSERT_TRUE(serving()) << said();
+    ASSERT_EQ(script("join", second), 0) << said();
+    EXPECT_THAT(said(), HasSubstr("another run command started"));
+
+    EXPECT_EQ(script("leave", first), 0) << said();
+    EXPECT_TRUE(serving()) << "the first run command's end stopped the stand-in under the second";
+    EXPECT_EQ(script("leave", second), 0) << said();
+    EXPECT_FALSE(serving()) << "the stand-in outlived the last run command";
+
+    // A run command that ended without leaving keeps nothing running.
+    const pid_t third = runCommand(), fourth = runCommand();
+    ASSERT_EQ(script("join", third), 0) << said();
+    ASSERT_EQ(script("join", fourth), 0) << said();
+    end(fourth);
+    EXPECT_EQ(script("leave", third), 0) << said();
+    EXPECT_FALSE(serving()) << "a run command that is gone kept the stand-in";
+}
+
+TEST_F(SharedStandInTest, AStandInStartedByHandIsUsedAndLeftRunning) {
+    auto line = start({"--settings", settings.string()});
+    ASSERT_TRUE(line) << "it never said that it listens";
+    const pid_t user = runCommand();
+    ASSERT_EQ(script("join", user), 0) << said();
+    EXPECT_THAT(said(), HasSubstr("already listens"));
+    EXPECT_EQ(script("leave", user), 0) << said();
+    EXPECT_TRUE(serving()) << "a run command stopped a stand-in it did not start";
+    EXPECT_EQ(stop(), 0);
+
+    // A port held by another program: the run command stops there.
+    ServiceDouble other;
+    settings = settingsFor({{"host", "127.0.0.1"}, {"port", other.port()}, {"scheme", "http"}});
+    EXPECT_EQ(script("join", user), 1);
+    EXPECT_THAT(said(), HasSubstr("is taken by a program that is not the local stand-in"));
 }
 
 } // namespace

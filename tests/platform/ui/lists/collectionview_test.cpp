@@ -32,6 +32,11 @@ public:
     void didSelectItem(CollectionView&, const IndexPath& ip) override {
         log.push_back("select " + std::to_string(ip.section) + "." + std::to_string(ip.item()));
     }
+    // Where fingers went down, apart from the selections.
+    std::vector<std::string> downs;
+    void didHighlightItem(CollectionView&, const IndexPath& ip) override {
+        downs.push_back(std::to_string(ip.section) + "." + std::to_string(ip.item()));
+    }
 };
 
 class CollectionViewTest : public vk::test::TestEnvironment {
@@ -138,6 +143,70 @@ TEST_F(CollectionViewTest, SectionsAlikeAndUnlikeInTurnPlaceAndAnswerLikeSection
         }
         EXPECT_EQ(layout->indexPathsInRect(window), items);
         EXPECT_EQ(layout->headersInRect(window), headers);
+    }
+}
+
+TEST_F(CollectionViewTest, AGridsLastLineCanKeepTheColumnsOfTheFullLines) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({96, 96});
+    layout->setSectionInset({10, 10, 10, 10});
+    layout->setMinimumLineSpacing(8);
+    layout->setMinimumInteritemSpacing(5);
+    layout->setAlignsLastLineToColumns(true);
+    grid->counts = {5, 1, 3};
+    auto cv = makeCollection({0, 0, 320, 480}, layout);
+    cv->layoutIfNeeded();
+    struct Case {
+        IndexPath ip;
+        double x;
+    };
+    const Case cases[] = {
+        {{0, 0}, 10}, {{0, 1}, 112}, {{0, 2}, 214},  // a full line spreads as before
+        {{0, 3}, 10}, {{0, 4}, 112},                 // the last line keeps the columns
+        {{1, 0}, 10},                                // one item alone: the first column
+        {{2, 0}, 10}, {{2, 1}, 112}, {{2, 2}, 214},  // a full last line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ip.section << "." << c.ip.item());
+        EXPECT_EQ(layout->frameForItem(c.ip).x, c.x);
+    }
+    EXPECT_EQ(layout->frameForItem({0, 3}).y, 114);
+}
+
+TEST_F(CollectionViewTest, ALiftSelectsTheItemTheFingerWentDownOnAlsoAfterAReload) {
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({320, 100});
+    layout->setMinimumLineSpacing(0);
+    grid->counts = {2};
+    auto cv = makeCollection({0, 0, 320, 200}, layout);
+    cv->layoutIfNeeded();
+    struct Case {
+        const char* name;
+        int countsAtReload;  // -1: no reload while the finger is down
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"no reload", -1, {"select 0.1"}},
+        {"reloaded under the finger", 2, {"select 0.1"}},
+        {"its item gone in the reload", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->counts = {2};
+        cv->reloadData();
+        cv->layoutIfNeeded();
+        grid->log.clear();
+        grid->downs.clear();
+        ListFinger finger(*cv);
+        finger.down({160, 150});
+        EXPECT_EQ(grid->downs, std::vector<std::string>{"0.1"}) << "heard before the lift";
+        if (c.countsAtReload >= 0) {
+            grid->counts = {c.countsAtReload};
+            cv->reloadData();
+            cv->layoutIfNeeded();
+        }
+        finger.up({160, 150});
+        EXPECT_EQ(grid->log, c.log);
     }
 }
 
