@@ -11,7 +11,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,21 +20,14 @@
 #include "platform/ui/Renderer.h"
 #include "platform/web/WebView.h"
 #include "support/CostlyPages.h"
+#include "support/PeakMemory.h"
 #include "support/WebTestSupport.h"
 
 namespace {
 
 using namespace vk;
 
-double statusMb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
-    return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using vk::test::statusMb;
 
 // The style sheets' server: one sheet of 8 MB, at as many addresses as asked.
 test::StyleSheetSite& sheetSite() {
@@ -77,7 +69,7 @@ void BM_LoadCostlyPage(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         HttpClient::shared().clearCache();
-        resetPeak();
+        vk::test::resetPeakMemory();
         const double before = statusMb("VmRSS:");
         state.ResumeTiming();
         {

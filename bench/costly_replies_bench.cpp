@@ -11,23 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "platform/json/Convert.h"
 #include "support/CostlyReplies.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
-double statusMb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
-    return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using vk::test::statusMb;
 
 std::string replyOf(int kind) {
     switch (kind) {
@@ -47,7 +39,7 @@ void BM_ReadReply(benchmark::State& state) {
     bool read = false;
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeak();
+        vk::test::resetPeakMemory();
         const double before = statusMb("VmRSS:");
         state.ResumeTiming();
         {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PaintCheck.h"
+#include "PhoneWindow.h"
 #include "call/DialMatchList.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookViewController.h"
@@ -156,27 +157,11 @@ BENCHMARK(BM_OpenAndSortPeople)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 // The contact list in a window of the phone's size.
 struct ContactScreen {
-    std::shared_ptr<Window> window;
-    std::shared_ptr<AddressBookViewController> screen;
-    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-    cairo_t* cr = cairo_create(buffer);
+    std::shared_ptr<AddressBookViewController> screen = std::make_shared<AddressBookViewController>();
+    vk::bench::PhoneWindow phone{screen};
+    cairo_surface_t* buffer = phone.buffer;
 
-    ContactScreen() {
-        window = View::make<Window>(Rect{0, 0, 320, 568});
-        screen = std::make_shared<AddressBookViewController>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-    }
-    ~ContactScreen() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(buffer);
-    }
-    void render() {
-        std::vector<View*> windows{window.get()};
-        window->layoutIfNeeded();
-        Renderer::renderInto(cr, windows, 2);
-        cairo_surface_flush(buffer);
-    }
+    void render() { phone.render(); }
 };
 
 void BM_OpenContactListToFirstFrame(benchmark::State& state) {

@@ -40,6 +40,7 @@
 
 #include "HeavyUserData.h"
 #include "PaintCheck.h"
+#include "PhoneWindow.h"
 #include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordViewController.h"
 #include "call/DialMatchList.h"
@@ -168,29 +169,7 @@ World& world() {
     return instance;
 }
 
-// The phone's screen in a window, drawn into a picture of its size.
-struct Phone {
-    std::shared_ptr<Window> window = View::make<Window>(Rect{0, 0, 320, 568});
-    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-    cairo_t* cr = cairo_create(buffer);
-
-    explicit Phone(std::shared_ptr<ViewController> screen) {
-        window->setRootViewController(std::move(screen));
-        window->makeKeyAndVisible();
-    }
-    ~Phone() {
-        // Out of the app's windows, so the screen goes with the phone.
-        window->setHidden(true);
-        cairo_destroy(cr);
-        cairo_surface_destroy(buffer);
-    }
-    void render() {
-        std::vector<View*> windows{window.get()};
-        window->layoutIfNeeded();
-        Renderer::renderInto(cr, windows, 2);
-        cairo_surface_flush(buffer);
-    }
-};
+using Phone = bench::PhoneWindow;
 
 // Runs the main queue until `done`, a frame after each turn that did
 // something, as the window's loop does; the longest turn (ms) into

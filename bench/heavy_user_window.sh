@@ -19,6 +19,7 @@
 # itself under xvfb-run without one) and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/local_service.sh
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 800x1200x24" bash "$0" "$@"
 fi
@@ -43,14 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$service" --port 0 >"$work/service.log" 2>&1 &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q "listens on" "$work/service.log" && break
-  sleep 0.1
-done
-port=$(sed -n 's/.*listens on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/service.log" | head -1)
-[ -n "$port" ] || { echo "heavy_user_window: the local service did not start" >&2; exit 1; }
+start_local_service "$service" "$work" heavy_user_window
 base_settings=$(bash scripts/local-settings.sh settings.sample.json "$work/local")
 
 # Points of the 320 x 568 screen at scale 1 (window pixels).

@@ -15,6 +15,7 @@
 # Set MEMORY_PEAKS_NO_WINDOW=1 to leave the walk out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/local_service.sh
 build=${1:-build}
 runs=${2:-3}
 seconds=${3:-10}
@@ -49,14 +50,7 @@ floor=$(for _ in $(seq "$runs"); do
 done | median)
 
 # The local service on a free port, and settings that point there.
-"$build/tools/localservice/velkor-localservice" --port 0 >"$work/service.log" 2>&1 &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q "listens on" "$work/service.log" && break
-  sleep 0.1
-done
-port=$(sed -n 's/.*listens on http:\/\/127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/service.log" | head -1)
-[ -n "$port" ] || { echo "memory_peaks: the local service did not start" >&2; exit 1; }
+start_local_service "$build/tools/localservice/velkor-localservice" "$work" memory_peaks
 settings=$(bash scripts/local-settings.sh settings.sample.json "$work/settings")
 
 headless=$(for i in $(seq "$runs"); do

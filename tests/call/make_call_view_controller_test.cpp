@@ -546,8 +546,8 @@ TEST_F(DialScreenTest, TheBannerShowsTheDialAdsAndATapEarnsAFirstViewAndOpensThe
                   nlohmann::json{{"result", 1},
                                  {"tip", ""},
                                  {"rows",
-                                  {ad(9, "http://127.0.0.1/ad/9", "", 5),
-                                   ad(10, "http://127.0.0.1/ad/10", "2026-12-01 10:00:00", 1), ad(11, "", "", 2)}}});
+                                  {ad(9, service.baseUrl() + "/ad/9", "", 5),
+                                   ad(10, service.baseUrl() + "/ad/10", "2026-12-01 10:00:00", 1), ad(11, "", "", 2)}}});
     service.reply("ViewPic", nlohmann::json{{"result", 1}, {"tip", ""}});
     logIn(sampleUser());
     open();

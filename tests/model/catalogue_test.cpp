@@ -136,11 +136,15 @@ TEST(CatalogueEdges, OrderWithOnlyNumberAndPriceHasNoNameOrDescription) {
     EXPECT_FALSE(order->AppName);
 }
 
-TEST(CatalogueEdges, OrderPriceIsSinglePrecisionAndWritesItsShortForm) {
+TEST(CatalogueEdges, OrderPriceIsKeptAsTheServiceWroteItAndWritesItsShortForm) {
     auto order = json::decode<OrderModel>({{"OrderNo", "V1"}, {"Price", 0.1}});
     ASSERT_TRUE(order);
-    EXPECT_EQ(order->Price, 0.1f);
+    EXPECT_EQ(order->Price, 0.1);
     EXPECT_EQ(json::encode(*order)["Price"].dump(), "0.1");
+    // Beyond single precision: the cent is not rounded away.
+    order = json::fromJsonText<OrderModel>(R"({"OrderNo":"V2","Price":16777217.01})");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->Price, 16777217.01);
 }
 
 TEST(CatalogueEdges, ShareReplyWithOnlyResultMakesAnEmptyShare) {

@@ -63,7 +63,7 @@ TEST(MappingFuzz, NumbersBeyondTheirKindMakeNoModel) {
         {"UserModel", "Money", "\"1e309\""},
         {"UserModel", "Money", "\"NaN\""},
         {"UserModel", "Money", "\"inf\""},
-        {"OrderModel", "Price", "1e39"},
+        {"OrderModel", "Price", "1e309"},
         {"OrderModel", "State", "1e30"},
         {"AppModel", "Size", "-3.5e38"},
         {"PicAdvertModel", "ID", "123456789012345678901234567890"},

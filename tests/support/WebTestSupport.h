@@ -32,7 +32,37 @@ public:
     std::vector<std::string> events;
 };
 
-class CookieSite {
+// A small site of its own on a loopback port: a subclass sets its routes,
+// then serve() starts it; it stops when the site goes. No connection
+// outlives its reply.
+class LoopbackSite {
+public:
+    ~LoopbackSite() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    LoopbackSite() = default;
+    LoopbackSite(const LoopbackSite&) = delete;
+    LoopbackSite& operator=(const LoopbackSite&) = delete;
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+protected:
+    void serve() {
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    httplib::Server server_;
+
+private:
+    std::thread thread_;
+    int port_ = 0;
+};
+
+class CookieSite : public LoopbackSite {
 public:
     CookieSite() {
         server_.Get("/login", [](const httplib::Request&, httplib::Response& res) {
@@ -43,25 +73,13 @@ public:
             const std::string cookie = req.get_header_value("Cookie");
             res.set_content("<title>" + (cookie.empty() ? std::string("nobody") : cookie) + "</title>", "text/html");
         });
-        server_.set_keep_alive_max_count(1);  // no connection outlives its reply
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        serve();
     }
-    ~CookieSite() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 // A site that serves one style sheet of 8 MB at any address below /big/,
 // without copying it for each request, and small ones by name.
-class StyleSheetSite {
+class StyleSheetSite : public LoopbackSite {
 public:
     StyleSheetSite() {
         static const std::string big = bigStyleSheet((8u << 20) - 4096);
@@ -76,21 +94,8 @@ public:
             css += bigStyleSheet(std::stoul(req.matches[1].str()));
             res.set_content(css, "text/css");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serve();
     }
-    ~StyleSheetSite() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
 };
 
 } // namespace vk::test

@@ -21,9 +21,10 @@ inline constexpr std::size_t kMaxDepth = 256;
 // The most memory the value that parseText makes may take (its values,
 // members and texts as the allocator holds them), and the most objects it
 // may hold: each object may become a model that is larger still. A reply
-// the HTTP client takes in (8 MB) can otherwise hold millions of values.
-inline constexpr std::size_t kMaxValueBytes = 24u << 20;
-inline constexpr std::size_t kMaxObjects = 20000;
+// the HTTP client takes in (8 MB) can otherwise hold millions of values;
+// a heavy user's longest list (tens of thousands of rows) stays within.
+inline constexpr std::size_t kMaxValueBytes = 40u << 20;
+inline constexpr std::size_t kMaxObjects = 100000;
 
 // A number as read from a JSON value or from a text, kept exact.
 struct Number {

@@ -65,7 +65,9 @@ TEST_F(HostilePageTest, ALargePageShowsItsBeginningWithinBoundedMemory) {
             EXPECT_EQ(events->events, (std::vector<std::string>{"start", c.event}));
             EXPECT_GT(web->documentSize().height, 480 * 10) << "many screens of the page show";
         }
-        if (measured) {
+        // The sanitizer's redzones and quarantine of freed blocks hide the
+        // page's own figure.
+        if (measured && !kAddressSanitizerBuild) {
             EXPECT_LT(statusMb("VmHWM:") - before, 100) << "peak resident memory growth";
         }
     }
@@ -78,6 +80,25 @@ constexpr double kCpuSecondsCeiling = kAddressSanitizerBuild ? 60 : 15;
 constexpr double kMemoryCeilingMb = 100;
 
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// What one load costs from here on: processor time and, outside a sanitizer
+// build, the growth of the peak resident memory.
+class LoadCost {
+public:
+    LoadCost() : measured_(resetPeakMemory() && !kAddressSanitizerBuild), before_(statusMb("VmRSS:")) {}
+
+    void expectWithinCeilings() const {
+        EXPECT_LT(cpuSeconds() - cpuBefore_, kCpuSecondsCeiling) << "processor time of the load, s";
+        if (measured_) {
+            EXPECT_LT(statusMb("VmHWM:") - before_, kMemoryCeilingMb) << "peak resident memory growth, MB";
+        }
+    }
+
+private:
+    bool measured_;
+    double before_;
+    double cpuBefore_ = cpuSeconds();
+};
 
 // `count` of `element` inside each other, as a selector ("span span span").
 std::string nestedSelector(const std::string& element, int count) {
@@ -137,9 +158,7 @@ TEST_F(HostilePageTest, CostlyPagesWithinTheLimitShowWithinBoundedTimeAndMemory)
         ASSERT_LE(c.html.size(), WebPageLoader::kMaxPageBytes);
         service.page("/h5/costly", c.html);
         HttpClient::shared().clearCache();
-        const bool measured = resetPeakMemory() && !kAddressSanitizerBuild;
-        const double before = statusMb("VmRSS:");
-        const double cpuBefore = cpuSeconds();
+        const LoadCost cost;
         {
             auto web = View::make<WebView>(Rect{0, 0, 320, 480});
             auto events = std::make_shared<WebEvents>();
@@ -151,8 +170,7 @@ TEST_F(HostilePageTest, CostlyPagesWithinTheLimitShowWithinBoundedTimeAndMemory)
             ASSERT_TRUE(Renderer::renderView(*web, 2));
             c.check(*web);
         }
-        EXPECT_LT(cpuSeconds() - cpuBefore, kCpuSecondsCeiling) << "processor time of the load, s";
-        if (measured) EXPECT_LT(statusMb("VmHWM:") - before, kMemoryCeilingMb) << "peak resident memory growth, MB";
+        cost.expectWithinCeilings();
     }
 }
 
@@ -178,9 +196,7 @@ TEST_F(HostilePageTest, StyleSheetsShareThePagesBytesInTheirOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HttpClient::shared().clearCache();
-        const bool measured = resetPeakMemory() && !kAddressSanitizerBuild;
-        const double before = statusMb("VmRSS:");
-        const double cpuBefore = cpuSeconds();
+        const LoadCost cost;
         {
             auto web = View::make<WebView>(Rect{0, 0, 320, 480});
             auto events = std::make_shared<WebEvents>();
@@ -196,8 +212,7 @@ TEST_F(HostilePageTest, StyleSheetsShareThePagesBytesInTheirOrder) {
             ASSERT_TRUE(image);
             EXPECT_TRUE(colorNear(image->pixel(int(frame->midX()), int(frame->midY())), c.probeColor));
         }
-        EXPECT_LT(cpuSeconds() - cpuBefore, kCpuSecondsCeiling) << "processor time of the load, s";
-        if (measured) EXPECT_LT(statusMb("VmHWM:") - before, kMemoryCeilingMb) << "peak resident memory growth, MB";
+        cost.expectWithinCeilings();
     }
 }
 
