@@ -4,9 +4,14 @@
 # command builds the app alone). Fails when no test ran.
 #   scripts/test.sh                 the normal build in build/
 #   VELKOR_SANITIZE=1 scripts/test.sh   an ASan+UBSan build in build-asan/
+# With VELKOR_CI=1 (.ci/run), for a build from scratch that runs once, each
+# target's files compile in batches and debug info is line tables only.
+# VELKOR_STEP=build only builds; VELKOR_STEP=test only runs the suite of
+# the folder built before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+step=${VELKOR_STEP:-all}
+[ "$step" = test ] || bash scripts/setup.sh
 
 build=build
 flags=(-DVELKOR_TESTS=ON -DVELKOR_BENCH=ON)
@@ -17,9 +22,17 @@ if [ "${VELKOR_SANITIZE:-0}" = 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 fi
+if [ "${VELKOR_CI:-0}" = 1 ]; then
+  flags+=(-DVELKOR_UNITY_BUILD=ON -DVELKOR_LINE_TABLES_ONLY=ON)
+else
+  flags+=(-DVELKOR_UNITY_BUILD=OFF -DVELKOR_LINE_TABLES_ONLY=OFF)
+fi
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+if [ "$step" != test ]; then
+  cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+fi
+[ "$step" != build ] || exit 0
 
 # The credential-store test needs a session bus with a keyring: give one
 # when the machine has none. The tests that open windows start a virtual

@@ -35,7 +35,7 @@ namespace {
 
 // Vertical positions are given for a screen 480 points high.
 constexpr double kDesignHeight = 480;
-constexpr double kSide = 15;
+constexpr double kLogInSide = 15;
 constexpr double kIconSize = 25;
 constexpr double kFieldGap = 5;
 constexpr double kFieldHeight = 30;
@@ -81,7 +81,7 @@ void LogInViewController::createViews() {
     auto addRow = [&](double top, const char* iconName, const char* placeholder, bool secure,
                       std::shared_ptr<TextField>& field) {
         auto icon = View::make<ImageView>(
-            Rect{kSide, top + (kFieldHeight - kIconSize) / 2, kIconSize, kIconSize});
+            Rect{kLogInSide, top + (kFieldHeight - kIconSize) / 2, kIconSize, kIconSize});
         icon->setImage(Image::named(iconName));
         root.addSubview(icon);
 
@@ -94,7 +94,7 @@ void LogInViewController::createViews() {
         field->setSecureTextEntry(secure);
         root.addSubview(field);
 
-        Rect lineFrame{kSide, ViewHelpers::getEndYwith(*field, kLineGap), W - 2 * kSide, kLineHeight};
+        Rect lineFrame{kLogInSide, ViewHelpers::getEndYwith(*field, kLineGap), W - 2 * kLogInSide, kLineHeight};
         auto line = View::make<RealLineView>(lineFrame, Theme::primary());
         root.addSubview(line);
         return line;
@@ -105,7 +105,7 @@ void LogInViewController::createViews() {
                                true, pwdTextField_);
 
     findPasswordButton_ =
-        View::make<Button>(Rect{W - kSide - 60, ViewHelpers::getEndYwith(*passwordLine, 10), 60, 25});
+        View::make<Button>(Rect{W - kLogInSide - 60, ViewHelpers::getEndYwith(*passwordLine, 10), 60, 25});
     findPasswordButton_->setTitle("找回密码");
     findPasswordButton_->setFont(Font::bold(15));
     findPasswordButton_->setTitleColor(Theme::primary());
@@ -114,7 +114,7 @@ void LogInViewController::createViews() {
     root.addSubview(findPasswordButton_);
 
     logInButton_ = View::make<Button>(Rect{
-        kSide, ViewHelpers::getEndYwith(*findPasswordButton_, H * 20 / kDesignHeight), W - 2 * kSide, kButtonHeight});
+        kLogInSide, ViewHelpers::getEndYwith(*findPasswordButton_, H * 20 / kDesignHeight), W - 2 * kLogInSide, kButtonHeight});
     logInButton_->setTitle("登 录");
     logInButton_->setTitleColor(Color::whiteColor());
     logInButton_->setCornerRadius(5);
@@ -123,7 +123,7 @@ void LogInViewController::createViews() {
     root.addSubview(logInButton_);
 
     registerButton_ = View::make<Button>(
-        Rect{kSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kSide, kButtonHeight});
+        Rect{kLogInSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kLogInSide, kButtonHeight});
     registerButton_->setTitle("注 册");
     registerButton_->setTitleColor(Theme::primary());
     registerButton_->setCornerRadius(5);

@@ -46,7 +46,7 @@ constexpr double kCodeButtonTop = 11;
 constexpr double kPasswordInset = 10;
 constexpr double kHelpButtonSize = 50;
 constexpr double kSubmitGap = 70;
-constexpr double kSide = 10;
+constexpr double kUserPwdSide = 10;
 
 const std::string& fieldText(const std::shared_ptr<QVImageValueView>& row) {
     static const std::string none;
@@ -134,7 +134,7 @@ void UserPwdViewController::createViews() {
         inviteCodeNV_->addSubview(inviteHelpButton_);
     }
 
-    submitBtn_ = View::make<Button>(Rect{kSide, confirmBottom + kSubmitGap, W - 2 * kSide, kRowHeight});
+    submitBtn_ = View::make<Button>(Rect{kUserPwdSide, confirmBottom + kSubmitGap, W - 2 * kUserPwdSide, kRowHeight});
     submitBtn_->setTitle(kSubmitTitle);
     submitBtn_->setTitleColor(Color::whiteColor());
     submitBtn_->setBackgroundColor(Theme::primary());

@@ -62,7 +62,7 @@ inline bool pollUntil(const std::function<bool()>& done, double limit) {
     const auto end = Steady::now() + std::chrono::duration<double>(limit);
     while (Steady::now() < end) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return done();
 }
@@ -159,44 +159,89 @@ private:
     pid_t pid_ = -1;
 };
 
-// The newest periodic snapshot's number (0 when none).
+// The app's periodic snapshots: "every-0001.png", "every-0002.png", ... in
+// its snapshot folder, numbered one after another, each renamed into place
+// whole.
+inline std::filesystem::path snapshotFile(const std::filesystem::path& dir, int n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "every-%04d.png", n);
+    return dir / file;
+}
+
+// The newest periodic snapshot's number (0 when none). The numbers run on
+// without a gap, so a few look-ups find it, however many there are.
 inline int newestSnapshot(const std::filesystem::path& dir) {
-    static const std::regex name(R"(every-(\d+)\.png)");
-    int newest = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::smatch m;
-        const std::string file = entry.path().filename().string();
-        if (std::regex_match(file, m, name)) newest = std::max(newest, std::stoi(m[1]));
+    auto exists = [&](int n) {
+        std::error_code ec;
+        return std::filesystem::exists(snapshotFile(dir, n), ec);
+    };
+    int low = 0, high = 1;  // low exists (or is 0), high does not
+    while (exists(high)) {
+        low = high;
+        high *= 2;
     }
-    return newest;
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (exists(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+// One periodic snapshot as the app wrote it: two of them show the same
+// picture when their bytes are the same.
+struct Snapshot {
+    int number = 0;
+    std::string png;
+
+    std::shared_ptr<Image> image() const { return Image::decode(png, 1); }
+};
+
+inline std::optional<Snapshot> readSnapshotFile(const std::filesystem::path& dir, int n) {
+    auto bytes = readFile(snapshotFile(dir, n));
+    if (!bytes) return std::nullopt;
+    return Snapshot{n, std::move(*bytes)};
 }
 
 inline std::shared_ptr<Image> readSnapshot(const std::filesystem::path& dir, int n) {
-    char file[32];
-    std::snprintf(file, sizeof file, "every-%04d.png", n);
-    auto bytes = readFile(dir / file);
-    return bytes ? Image::decode(*bytes, 1) : nullptr;
+    auto snapshot = readSnapshotFile(dir, n);
+    return snapshot ? snapshot->image() : nullptr;
 }
 
-// A snapshot taken after now (the app draws what it shows by then).
+// The newest snapshot once there is one newer than number `after`.
+inline std::optional<Snapshot> snapshotAfter(const std::filesystem::path& dir, int after, double limit = 20) {
+    int newest = 0;
+    if (!pollUntil([&] { return (newest = newestSnapshot(dir)) > after; }, limit)) return std::nullopt;
+    return readSnapshotFile(dir, newest);
+}
+
+// A snapshot taken after now: the newest may be on its way from a picture
+// taken before what was just done.
+inline std::optional<Snapshot> snapshotFromNow(const std::filesystem::path& dir) {
+    return snapshotAfter(dir, newestSnapshot(dir) + 1);
+}
+
 inline std::shared_ptr<Image> nextSnapshot(const std::filesystem::path& dir) {
-    const int after = newestSnapshot(dir) + 1;  // the newest may predate what was just done
-    if (!pollUntil([&] { return newestSnapshot(dir) > after; }, 20)) return nullptr;
-    return readSnapshot(dir, newestSnapshot(dir));
+    auto snapshot = snapshotFromNow(dir);
+    return snapshot ? snapshot->image() : nullptr;
+}
+
+// The first snapshot from now that the next one repeats (animations over).
+inline std::optional<Snapshot> settledSnapshotFile(const std::filesystem::path& dir, double limit = 30) {
+    auto last = snapshotFromNow(dir);
+    const auto end = Steady::now() + std::chrono::duration<double>(limit);
+    while (last && Steady::now() < end) {
+        auto next = snapshotAfter(dir, last->number);
+        if (!next) return std::nullopt;
+        if (next->png == last->png) return next;
+        last = std::move(next);
+    }
+    return std::nullopt;
 }
 
 // Waits until two snapshots in a row show the same picture (animations over).
 inline std::shared_ptr<Image> settledSnapshot(const std::filesystem::path& dir, double limit = 30) {
-    std::shared_ptr<Image> last = nextSnapshot(dir);
-    const auto end = Steady::now() + std::chrono::duration<double>(limit);
-    while (last && Steady::now() < end) {
-        auto next = nextSnapshot(dir);
-        if (!next) return nullptr;
-        if (next->pngData() == last->pngData()) return next;
-        last = next;
-    }
-    return nullptr;
+    auto settled = settledSnapshotFile(dir, limit);
+    return settled ? settled->image() : nullptr;
 }
 
 // Pixels (in points) of the picture at a screen point.
@@ -248,20 +293,35 @@ struct WindowDriver {
     // (a sanitizer build) must not get a key before it has taken the click
     // or the key before it.
     bool changesScreen(const std::function<bool()>& act) const {
-        auto before = settledSnapshot(shots);
-        if (!before || !act()) return false;
-        return pollUntil(
-            [&] {
-                auto now = settledSnapshot(shots, 10);
-                return now && now->pngData() != before->pngData();
-            },
-            30);
+        auto before = settledSnapshotFile(shots);
+        return before && changesScreenFrom(*before, act);
+    }
+    // What act() does changes the settled picture `before` (the one it was
+    // done on); the settled picture after it, which `before` becomes.
+    bool changesScreenFrom(Snapshot& before, const std::function<bool()>& act) const {
+        if (!act()) return false;
+        std::optional<Snapshot> now;
+        if (!pollUntil(
+                [&] {
+                    now = settledSnapshotFile(shots, 10);
+                    return now && now->png != before.png;
+                },
+                30))
+            return false;
+        before = std::move(*now);
+        return true;
     }
     // Digits only: xdotool types letters through keycodes it may remap on
-    // the fly, which a busy display can misread.
+    // the fly, which a busy display can misread. Each key's picture is the
+    // one the next key is typed on.
     bool type(const std::string& text) const {
+        auto shown = settledSnapshotFile(shots);
+        return shown && typeFrom(*shown, text);
+    }
+    // Types on the settled picture `shown`, which becomes the last key's.
+    bool typeFrom(Snapshot& shown, const std::string& text) const {
         for (char c : text) {
-            if (!changesScreen([&] { return xdo("type " + std::string(1, c)); })) return false;
+            if (!changesScreenFrom(shown, [&] { return xdo("type " + std::string(1, c)); })) return false;
         }
         return true;
     }
@@ -297,9 +357,11 @@ inline std::optional<LaunchLogInTargets> logInAtLaunch(UiDriver& ui, AppDelegate
 // screens' fields, then the login button clicked.
 inline bool logInThroughWindow(const WindowDriver& driver, const LaunchLogInTargets& t, const std::string& phone,
                                const std::string& password) {
-    return driver.changesScreen([&] { return driver.click(t.phoneField); }) && driver.type(phone) &&
-           driver.changesScreen([&] { return driver.click(t.passwordField); }) && driver.type(password) &&
-           driver.click(t.logInButton);
+    auto shown = settledSnapshotFile(driver.shots);
+    return shown && driver.changesScreenFrom(*shown, [&] { return driver.click(t.phoneField); }) &&
+           driver.typeFrom(*shown, phone) &&
+           driver.changesScreenFrom(*shown, [&] { return driver.click(t.passwordField); }) &&
+           driver.typeFrom(*shown, password) && driver.click(t.logInButton);
 }
 
 // The first picture the window settles on, within the limit (seconds), of

@@ -443,12 +443,12 @@ public:
     std::vector<int> codes;
 };
 
-enum class Route { Alipay, Wechat, Sharing };
+enum class UrlRoute { Alipay, Wechat, Sharing };
 
 struct UrlCase {
     const char* name;
     const char* url;
-    Route route;
+    UrlRoute route;
     bool answer;  // what the entry point returns
 };
 
@@ -475,24 +475,24 @@ TEST_P(OpenUrlTest, RoutesByHost) {
     EXPECT_EQ(Application::shared().simulateOpenURL(c.url), c.answer);
 
     const std::vector<std::string> none, just{c.url};
-    EXPECT_EQ(alipay, c.route == Route::Alipay ? just : none);
-    EXPECT_EQ(WechatClient::shared().openedUrls(), c.route == Route::Wechat ? just : none);
-    EXPECT_EQ(ShareClient::shared().openedUrls(), c.route == Route::Sharing ? just : none);
-    if (c.route == Route::Wechat) {
+    EXPECT_EQ(alipay, c.route == UrlRoute::Alipay ? just : none);
+    EXPECT_EQ(WechatClient::shared().openedUrls(), c.route == UrlRoute::Wechat ? just : none);
+    EXPECT_EQ(ShareClient::shared().openedUrls(), c.route == UrlRoute::Sharing ? just : none);
+    if (c.route == UrlRoute::Wechat) {
         EXPECT_EQ(wechatDelegate->codes, std::vector<int>{-2});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, OpenUrlTest,
-    ::testing::Values(UrlCase{"Alipay", "XboUgbDSS://safepay/?ResultStatus=9000", Route::Alipay, true},
-                      UrlCase{"WechatPay", "wxtest://pay/?errCode=-2", Route::Wechat, true},
-                      UrlCase{"WechatOther", "wxtest://oauth/?code=1", Route::Sharing, true},
-                      UrlCase{"QQ", "qqtest-qq://response_from_qq?source=qq", Route::Sharing, true},
-                      UrlCase{"UnknownApp", "someapp://safepay.example/", Route::Sharing, false},
-                      UrlCase{"PayInPath", "other://host/pay", Route::Sharing, false},
-                      UrlCase{"NoHost", "wxtest:pay", Route::Sharing, true},
-                      UrlCase{"NoHostUnknownScheme", "velkor:safepay", Route::Sharing, false}),
+    ::testing::Values(UrlCase{"Alipay", "XboUgbDSS://safepay/?ResultStatus=9000", UrlRoute::Alipay, true},
+                      UrlCase{"WechatPay", "wxtest://pay/?errCode=-2", UrlRoute::Wechat, true},
+                      UrlCase{"WechatOther", "wxtest://oauth/?code=1", UrlRoute::Sharing, true},
+                      UrlCase{"QQ", "qqtest-qq://response_from_qq?source=qq", UrlRoute::Sharing, true},
+                      UrlCase{"UnknownApp", "someapp://safepay.example/", UrlRoute::Sharing, false},
+                      UrlCase{"PayInPath", "other://host/pay", UrlRoute::Sharing, false},
+                      UrlCase{"NoHost", "wxtest:pay", UrlRoute::Sharing, true},
+                      UrlCase{"NoHostUnknownScheme", "velkor:safepay", UrlRoute::Sharing, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppLaunchTest, AnAlipayReturnWithNobodyToTakeItIsNotHandled) {

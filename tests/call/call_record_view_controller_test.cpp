@@ -20,7 +20,7 @@ using namespace vk;
 
 namespace {
 
-CallHistoryModel record(std::string name, std::string number, std::string time) {
+CallHistoryModel historyRecord(std::string name, std::string number, std::string time) {
     CallHistoryModel model;
     model.CallNoName = std::move(name);
     model.CallNo = std::move(number);
@@ -44,9 +44,9 @@ protected:
 
     void seed() {
         auto& db = CallHistoryDBHelper::sharedCallHistoryDBHelper();
-        ASSERT_TRUE(db.insertRecordIntoTableWith(record("张三", "13800138000", "2026-12-01 09:00:00")));
-        ASSERT_TRUE(db.insertRecordIntoTableWith(record("中国移动客服", "10086", "2026-12-02 09:00:00")));
-        ASSERT_TRUE(db.insertRecordIntoTableWith(record("陌生人", "15912345678", "2026-12-03 09:00:00")));
+        ASSERT_TRUE(db.insertRecordIntoTableWith(historyRecord("张三", "13800138000", "2026-12-01 09:00:00")));
+        ASSERT_TRUE(db.insertRecordIntoTableWith(historyRecord("中国移动客服", "10086", "2026-12-02 09:00:00")));
+        ASSERT_TRUE(db.insertRecordIntoTableWith(historyRecord("陌生人", "15912345678", "2026-12-03 09:00:00")));
     }
 
     void open() {

@@ -33,7 +33,7 @@ namespace {
 
 const Color kOverlay = Color::rgba(0.129f, 0.133f, 0.129f);
 const Color kRed = Color::rgba(1, 0, 0);
-const Color kBlue = Color::rgba(0x28 / 255.f, 0xa0 / 255.f, 0xec / 255.f);
+const Color kCallingBlue = Color::rgba(0x28 / 255.f, 0xa0 / 255.f, 0xec / 255.f);
 const Color kAdColor = Color::rgba(0xf5 / 255.f, 0xa6 / 255.f, 0x23 / 255.f);
 
 // Frames computed along another road than the layout's: equal up to rounding.
@@ -240,7 +240,7 @@ TEST_F(CallingViewTest, WaitingState) {
     EXPECT_TRUE(colorNear(at(*screen, {back.x + 12, back.y + 25}), kRed));
     EXPECT_TRUE(colorNear(at(*screen, {ad.x + ad.width / 2, ad.y + ad.height / 2}), kAdColor));
     // The highlighted dot (the second, after one step) is in the primary colour.
-    EXPECT_TRUE(colorNear(at(*screen, {dots.x + 15 + 5, dots.y + 5}), kBlue, 0.08f));
+    EXPECT_TRUE(colorNear(at(*screen, {dots.x + 15 + 5, dots.y + 5}), kCallingBlue, 0.08f));
 }
 
 TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARecord) {
@@ -278,7 +278,7 @@ TEST_F(CallingViewTest, FailureOffersExitAndRedialThenRedialCallsAgainWithoutARe
     ASSERT_NE(screen, nullptr);
     const Rect dots = view->pointAnimationView()->frame();
     EXPECT_TRUE(colorNear(at(*screen, {32, y + 25}), kRed));
-    EXPECT_TRUE(colorNear(at(*screen, {288, y + 25}), kBlue));
+    EXPECT_TRUE(colorNear(at(*screen, {288, y + 25}), kCallingBlue));
     EXPECT_TRUE(colorNear(at(*screen, {dots.x + 5, dots.y + 5}), kOverlay));  // no dots
 
     ASSERT_TRUE(ui.tap("重拨"));

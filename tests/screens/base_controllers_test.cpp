@@ -19,7 +19,7 @@ using namespace vk;
 
 namespace {
 
-class Screen : public BaseViewController {
+class BaseScreen : public BaseViewController {
 public:
     std::vector<std::string> calls;
     void viewDidLoad() override {
@@ -56,7 +56,7 @@ protected:
 } // namespace
 
 TEST_F(BaseControllersTest, HooksRunOnceInOrderAfterTheBackgroundIsSet) {
-    auto screen = ViewController::make<Screen>();
+    auto screen = ViewController::make<BaseScreen>();
     screen->view();
     screen->view();
     EXPECT_EQ(screen->calls, (std::vector<std::string>{"fields", "views", "events", "own viewDidLoad"}));
@@ -64,7 +64,7 @@ TEST_F(BaseControllersTest, HooksRunOnceInOrderAfterTheBackgroundIsSet) {
 }
 
 TEST_F(BaseControllersTest, ContentStartsBelowTheNavigationBar) {
-    auto screen = ViewController::make<Screen>();
+    auto screen = ViewController::make<BaseScreen>();
     EXPECT_FALSE(screen->extendedLayoutIncludesOpaqueBars());
     EXPECT_EQ(screen->edgesForExtendedLayout(), 14u);
     auto navigation = ViewController::make<BaseNavigationController>(screen);
@@ -86,14 +86,14 @@ TEST_F(BaseControllersTest, AnimatedPushHidesTheTabBarAndEveryBackItemHasNoTitle
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto root = ViewController::make<Screen>();
+        auto root = ViewController::make<BaseScreen>();
         root->setTitle("根");
         auto navigation = ViewController::make<BaseNavigationController>(root);
         auto tabs = ViewController::make<TabBarController>();
         tabs->setViewControllers({navigation});
         show(tabs);
 
-        auto pushed = ViewController::make<Screen>();
+        auto pushed = ViewController::make<BaseScreen>();
         pushed->setHidesBottomBarWhenPushed(c.screenAsks);
         navigation->push(pushed, c.animated);
         ui.advance(ViewController::kTransitionDuration + 0.01);
@@ -113,7 +113,7 @@ TEST_F(BaseControllersTest, AnimatedPushHidesTheTabBarAndEveryBackItemHasNoTitle
 TEST_F(BaseControllersTest, RightItemPushesAFreshPersonalCentreEveryTime) {
     std::vector<std::shared_ptr<ViewController>> made;
     ScreenRegistry::add(Route::PersonalCenter, [&made]() -> std::shared_ptr<ViewController> {
-        auto screen = ViewController::make<Screen>();
+        auto screen = ViewController::make<BaseScreen>();
         screen->setTitle("个人中心");
         made.push_back(screen);
         return screen;

@@ -20,7 +20,7 @@ namespace {
 
 using State = RefreshControl::State;
 
-class Rows : public TableViewDataSource {
+class RefreshRows : public TableViewDataSource {
 public:
     int count = 20;
     int numberOfRows(TableView&, int) override { return count; }
@@ -75,7 +75,7 @@ protected:
 
     std::shared_ptr<Window> window;
     std::shared_ptr<QVRefreshTableView> table;
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<RefreshRows> rows = std::make_shared<RefreshRows>();
     int refreshes = 0;
     int loads = 0;
 };

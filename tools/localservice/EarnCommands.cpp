@@ -147,7 +147,7 @@ std::optional<std::int64_t> pageAsked(const RecordedRequest& request) {
     return page;
 }
 
-std::string trimmed(const std::string& text) {
+std::string trimmedField(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return {};
     return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
@@ -179,8 +179,8 @@ json LocalService::taskAdvertList(const RecordedRequest& request) {
 json LocalService::withdraw(size_t account, const RecordedRequest& request) {
     auto amount = number(request, "Minute");
     auto type = number(request, "AccountType");
-    const std::string accountNo = trimmed(request.value("AccountNo"));
-    const std::string name = trimmed(request.value("AccountName"));
+    const std::string accountNo = trimmedField(request.value("AccountNo"));
+    const std::string name = trimmedField(request.value("AccountName"));
     if (!amount || !type || (*type != 1 && *type != 2) || accountNo.empty() || name.empty())
         return refusal("参数错误");
     if (*amount <= 0) return refusal("提现金额须为大于0的整数");

@@ -66,7 +66,7 @@ std::string dateText(std::chrono::year_month_day date) {
     return text;
 }
 
-std::string nowText() {
+std::string serviceNowText() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -189,7 +189,7 @@ void LocalService::credit(size_t account, const std::string& name, double amount
     AccountState& state = states_[account];
     state.money += amount;
     state.selfMoney += amount;
-    state.earnings.push_back({{"Name", name}, {"Minute", amount}, {"PayTime", nowText()}});
+    state.earnings.push_back({{"Name", name}, {"Minute", amount}, {"PayTime", serviceNowText()}});
 }
 
 json LocalService::logIn(const RecordedRequest& request) {
@@ -307,7 +307,7 @@ json LocalService::viewPic(size_t account, const RecordedRequest& request) {
     for (const auto& candidate : data_.ads)
         if (picId && candidate.id() == *picId) ad = &candidate;
     if (!ad) return plainReply(0, "广告不存在");
-    if (!states_[account].viewedAds.emplace(ad->id(), nowText()).second)
+    if (!states_[account].viewedAds.emplace(ad->id(), serviceNowText()).second)
         return plainReply(0, "这条广告的赏金已经领过了");
     credit(account, earningName(ad->positions), ad->reward());
     return plainReply(1, "获得赏金" + yuanText(ad->reward()) + "元");

@@ -22,7 +22,7 @@ using nlohmann::json;
 using test::RecordedRequest;
 using test::ScriptedReply;
 
-json plain(int result, const std::string& tip) { return {{"result", result}, {"tip", tip}}; }
+json plainPayReply(int result, const std::string& tip) { return {{"result", result}, {"tip", tip}}; }
 
 std::string stamp(const char* format) {
     std::time_t now = std::time(nullptr);
@@ -152,7 +152,7 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
 
     if (command == "QueryOrder") {
         const json* product = productById(request.value("ProductID"));
-        if (!product) return ScriptedReply::json(plain(0, "充值产品不存在"));
+        if (!product) return ScriptedReply::json(plainPayReply(0, "充值产品不存在"));
         const std::string number = newOrderNo();
         pay.orders[number] = {*account, *product, false};
         return ScriptedReply::json({{"result", 1},
@@ -166,7 +166,7 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
     if (command == "CheckOrder") {
         auto order = pay.orders.find(request.value("OrderNo"));
         if (order == pay.orders.end() || order->second.account != *account)
-            return ScriptedReply::json(plain(0, "订单不存在"));
+            return ScriptedReply::json(plainPayReply(0, "订单不存在"));
         const json& product = order->second.product;
         return ScriptedReply::json({{"result", 1},
                                     {"tip", ""},
@@ -178,13 +178,13 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
     }
     if (command == "MoneyPay") {
         const json* product = productById(request.value("ProductID"));
-        if (!product) return ScriptedReply::json(plain(0, "充值产品不存在"));
+        if (!product) return ScriptedReply::json(plainPayReply(0, "充值产品不存在"));
         const double price = product->value("Price", 0.0);
-        if (state.money + 1e-9 < price) return ScriptedReply::json(plain(0, "赏金余额不足"));
+        if (state.money + 1e-9 < price) return ScriptedReply::json(plainPayReply(0, "赏金余额不足"));
         state.money = std::round((state.money - price) * 100) / 100;
         state.minutes += minutesOf(*product);
         record(*account, *product, newOrderNo(), "赏金支付");
-        return ScriptedReply::json(plain(1, "充值成功"));
+        return ScriptedReply::json(plainPayReply(1, "充值成功"));
     }
     if (command == "CardPay") {
         const std::string number = request.value("CardNo");
@@ -196,9 +196,9 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
             pay.usedCards.insert(number);
             state.minutes += minutesOf(*product);
             record(*account, *product, newOrderNo(), "充值卡");
-            return ScriptedReply::json(plain(1, "充值成功"));
+            return ScriptedReply::json(plainPayReply(1, "充值成功"));
         }
-        return ScriptedReply::json(plain(0, "充值卡号无效或已被使用"));
+        return ScriptedReply::json(plainPayReply(0, "充值卡号无效或已被使用"));
     }
     // PayList: this account's new records, newest first, then the sample ones.
     std::vector<json> all(pay.records[*account].rbegin(), pay.records[*account].rend());
@@ -209,9 +209,9 @@ std::optional<ScriptedReply> LocalService::answerPayment(const RecordedRequest& 
     try {
         page = std::stoll(request.value("CurrentPage"));
     } catch (const std::exception&) {
-        return ScriptedReply::json(plain(0, "参数错误"));
+        return ScriptedReply::json(plainPayReply(0, "参数错误"));
     }
-    if (page < 1) return ScriptedReply::json(plain(0, "参数错误"));
+    if (page < 1) return ScriptedReply::json(plainPayReply(0, "参数错误"));
     json rows = json::array();
     for (std::int64_t i = (page - 1) * size; i < page * size && i < static_cast<std::int64_t>(all.size()); ++i)
         rows.push_back(all[static_cast<size_t>(i)]);

@@ -14,7 +14,7 @@ namespace vk {
 
 namespace {
 
-SharedInstance<AlipayClient>& instance() {
+SharedInstance<AlipayClient>& alipayClientInstance() {
     static auto* slot = new SharedInstance<AlipayClient>();
     return *slot;
 }
@@ -71,8 +71,8 @@ AlipayClient::~AlipayClient() {
         if (waiting.closeScreen) waiting.closeScreen();
 }
 
-AlipayClient& AlipayClient::shared() { return instance().get(); }
-void AlipayClient::install(std::shared_ptr<AlipayClient> client) { instance().install(std::move(client)); }
+AlipayClient& AlipayClient::shared() { return alipayClientInstance().get(); }
+void AlipayClient::install(std::shared_ptr<AlipayClient> client) { alipayClientInstance().install(std::move(client)); }
 
 std::string AlipayClient::returnUrl(const std::string& scheme, const std::string& status, const std::string& memo) {
     return scheme + "://" + returnHost + "/?" + resultKey + Url::formEncode(resultOf(status, memo).dump());

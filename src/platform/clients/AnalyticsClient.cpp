@@ -6,14 +6,14 @@
 namespace vk {
 
 namespace {
-SharedInstance<AnalyticsClient>& instance() {
+SharedInstance<AnalyticsClient>& analyticsClientInstance() {
     static auto* slot = new SharedInstance<AnalyticsClient>();
     return *slot;
 }
 } // namespace
 
-AnalyticsClient& AnalyticsClient::shared() { return instance().get(); }
-void AnalyticsClient::install(std::shared_ptr<AnalyticsClient> client) { instance().install(std::move(client)); }
+AnalyticsClient& AnalyticsClient::shared() { return analyticsClientInstance().get(); }
+void AnalyticsClient::install(std::shared_ptr<AnalyticsClient> client) { analyticsClientInstance().install(std::move(client)); }
 
 void AnalyticsClient::setLogEnabled(bool enabled) {
     std::lock_guard lock(mutex_);

@@ -11,7 +11,7 @@ namespace vk {
 
 namespace {
 
-SharedInstance<PushClient>& instance() {
+SharedInstance<PushClient>& pushClientInstance() {
     static auto* slot = new SharedInstance<PushClient>();
     return *slot;
 }
@@ -26,8 +26,8 @@ std::string newDeviceToken() {
 
 } // namespace
 
-PushClient& PushClient::shared() { return instance().get(); }
-void PushClient::install(std::shared_ptr<PushClient> client) { instance().install(std::move(client)); }
+PushClient& PushClient::shared() { return pushClientInstance().get(); }
+void PushClient::install(std::shared_ptr<PushClient> client) { pushClientInstance().install(std::move(client)); }
 
 void PushClient::setLogEnabled(bool enabled) {
     std::lock_guard lock(mutex_);

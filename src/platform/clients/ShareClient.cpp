@@ -13,7 +13,7 @@ namespace vk {
 
 namespace {
 
-SharedInstance<ShareClient>& instance() {
+SharedInstance<ShareClient>& shareClientInstance() {
     static auto* slot = new SharedInstance<ShareClient>();
     return *slot;
 }
@@ -70,8 +70,8 @@ ShareClient::~ShareClient() {
         if (waiting.closeScreen) waiting.closeScreen();
 }
 
-ShareClient& ShareClient::shared() { return instance().get(); }
-void ShareClient::install(std::shared_ptr<ShareClient> client) { instance().install(std::move(client)); }
+ShareClient& ShareClient::shared() { return shareClientInstance().get(); }
+void ShareClient::install(std::shared_ptr<ShareClient> client) { shareClientInstance().install(std::move(client)); }
 
 void ShareClient::configure(ShareConfiguration configuration) {
     {

@@ -14,7 +14,7 @@ namespace vk {
 
 namespace {
 
-SharedInstance<WechatClient>& instance() {
+SharedInstance<WechatClient>& wechatClientInstance() {
     static auto* slot = new SharedInstance<WechatClient>();
     return *slot;
 }
@@ -46,8 +46,8 @@ WechatClient::~WechatClient() {
         if (waiting.closeScreen) waiting.closeScreen();
 }
 
-WechatClient& WechatClient::shared() { return instance().get(); }
-void WechatClient::install(std::shared_ptr<WechatClient> client) { instance().install(std::move(client)); }
+WechatClient& WechatClient::shared() { return wechatClientInstance().get(); }
+void WechatClient::install(std::shared_ptr<WechatClient> client) { wechatClientInstance().install(std::move(client)); }
 
 std::string WechatClient::paymentReturnUrl(const std::string& appId, int code) {
     return appId + "://" + paymentHost + "/?errCode=" + std::to_string(code);

@@ -13,7 +13,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string trim(const std::string& s) {
+std::string trimmedDirective(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(" \t");
@@ -30,7 +30,7 @@ double UrlCache::freshnessLifetime(const HttpResponse& response) {
     while (start <= control.size()) {
         size_t comma = control.find(',', start);
         if (comma == std::string::npos) comma = control.size();
-        std::string directive = trim(control.substr(start, comma - start));
+        std::string directive = trimmedDirective(control.substr(start, comma - start));
         if (directive == "no-store" || directive == "no-cache") return 0;
         if (directive.rfind("max-age=", 0) == 0) {
             std::string value = directive.substr(8);

@@ -10,7 +10,7 @@
 namespace vk {
 
 namespace {
-std::mutex installedMutex;
+std::mutex installedStoreMutex;
 std::shared_ptr<SecureStore> installedStore;
 } // namespace
 
@@ -28,14 +28,14 @@ std::shared_ptr<SecureStore> SecureStore::system() {
 
 std::shared_ptr<SecureStore> SecureStore::current() {
     {
-        std::lock_guard lock(installedMutex);
+        std::lock_guard lock(installedStoreMutex);
         if (installedStore) return installedStore;
     }
     return system();
 }
 
 void SecureStore::install(std::shared_ptr<SecureStore> store) {
-    std::lock_guard lock(installedMutex);
+    std::lock_guard lock(installedStoreMutex);
     installedStore = std::move(store);
 }
 

@@ -15,7 +15,7 @@ constexpr const char* environmentVariable = "VELKOR_SETTINGS";
 constexpr const char* howToGiveOne =
     "start with --settings PATH or set VELKOR_SETTINGS (settings.sample.json shows every key)";
 
-std::mutex installedMutex;
+std::mutex installedSettingsMutex;
 std::shared_ptr<const Settings> installedSettings;
 
 constexpr auto kFile = SettingsError::Kind::File;
@@ -347,12 +347,12 @@ std::shared_ptr<const Settings> Settings::current() {
 }
 
 std::shared_ptr<const Settings> Settings::installed() {
-    std::lock_guard lock(installedMutex);
+    std::lock_guard lock(installedSettingsMutex);
     return installedSettings;
 }
 
 void Settings::install(std::shared_ptr<const Settings> settings) {
-    std::lock_guard lock(installedMutex);
+    std::lock_guard lock(installedSettingsMutex);
     installedSettings = std::move(settings);
 }
 

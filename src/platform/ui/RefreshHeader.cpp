@@ -8,8 +8,8 @@
 namespace vk {
 
 namespace {
-constexpr double kShowDuration = 0.25;
-constexpr double kHideDuration = 0.4;
+constexpr double kHeaderShowDuration = 0.25;
+constexpr double kHeaderHideDuration = 0.4;
 constexpr double kLineHeight = 20;
 }
 
@@ -90,7 +90,7 @@ void RefreshHeader::startRefreshing(bool byPull) {
         // After a pull the scroll view settles into the new inset by itself.
         if (!byPull && !sv->isDragging()) {
             Point off = sv->contentOffset();
-            if (off.y > -in.top) sv->moveContentOffset({off.x, -in.top}, kShowDuration);
+            if (off.y > -in.top) sv->moveContentOffset({off.x, -in.top}, kHeaderShowDuration);
         }
     }
     runRefreshingBlock();
@@ -109,7 +109,7 @@ void RefreshHeader::endRefreshing() {
         sv->setContentInset(in);
         Point off = sv->contentOffset();
         double min = sv->minimumContentOffset().y;
-        if (!sv->isDragging() && off.y < min) sv->moveContentOffset({off.x, min}, kHideDuration);
+        if (!sv->isDragging() && off.y < min) sv->moveContentOffset({off.x, min}, kHeaderHideDuration);
     }
     if (timeChanged_) {
         auto changed = timeChanged_;

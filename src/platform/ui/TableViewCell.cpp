@@ -11,7 +11,7 @@ namespace vk {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kDisclosureWidth = 33;
 constexpr double kSwipeDuration = 0.25;
 constexpr double kSelectionFadeDuration = 0.3;
@@ -212,15 +212,15 @@ void TableViewCell::layoutSubviews() {
 
     // The standard content.
     double cw = w - accessoryWidth();
-    double right = accessory_ == Accessory::None ? kMargin : 4;
-    double x = kMargin;
+    double right = accessory_ == Accessory::None ? kCellMargin : 4;
+    double x = kCellMargin;
     if (imageView_->image()) {
         Size s = imageView_->image()->size();
         double side = std::min(s.height, h);
         double iw = s.height > 0 ? s.width * side / s.height : 0;
         imageView_->setHidden(false);
-        imageView_->setFrame({kMargin, (h - side) / 2, iw, side});
-        x = kMargin + iw + kMargin;
+        imageView_->setFrame({kCellMargin, (h - side) / 2, iw, side});
+        x = kCellMargin + iw + kCellMargin;
     } else {
         imageView_->setHidden(true);
     }

@@ -20,7 +20,7 @@ constexpr double kMeasuredFactor = 2.25;
 constexpr double kInlineShare = 0.25;
 constexpr double kElementUnits = 8;
 
-std::string lower(std::string s) {
+std::string boundsLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
@@ -97,7 +97,7 @@ size_t tagEnd(const std::string& html, size_t at, bool& selfClosing, std::vector
         attribute.start = at;
         ++at;  // a first "=" belongs to the name
         while (at < n && !isTagSpace(html[at]) && html[at] != '/' && html[at] != '>' && html[at] != '=') ++at;
-        attribute.name = lower(html.substr(attribute.start, at - attribute.start));
+        attribute.name = boundsLower(html.substr(attribute.start, at - attribute.start));
         attribute.end = attribute.valueStart = attribute.valueEnd = at;
         size_t after = at;
         while (after < n && isTagSpace(html[after])) ++after;
@@ -355,7 +355,7 @@ private:
         }
         size_t nameEnd = nameStart;
         while (nameEnd < n && !isTagSpace(html_[nameEnd]) && html_[nameEnd] != '/' && html_[nameEnd] != '>') ++nameEnd;
-        const std::string name = lower(html_.substr(nameStart, nameEnd - nameStart));
+        const std::string name = boundsLower(html_.substr(nameStart, nameEnd - nameStart));
         bool selfClosing = false;
         std::vector<Attribute> attributes;
         at = tagEnd(html_, nameEnd, selfClosing, closing ? nullptr : &attributes);

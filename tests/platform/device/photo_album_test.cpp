@@ -15,7 +15,7 @@ namespace {
 
 std::string png(const std::string& body) { return std::string("\x89PNG\r\n\x1a\n", 8) + body; }
 
-std::string contentOf(const std::filesystem::path& path) {
+std::string albumFileContent(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -39,8 +39,8 @@ TEST_F(PhotoAlbumTest, EachSaveIsANewNumberedPictureAndNothingElseStays) {
     ASSERT_TRUE(second.ok()) << second.error().message;
     EXPECT_EQ(first.value(), dataRoot / "Photos" / "IMG_0001.png");
     EXPECT_EQ(second.value(), dataRoot / "Photos" / "IMG_0002.png");
-    EXPECT_EQ(contentOf(first.value()), png("first"));
-    EXPECT_EQ(contentOf(second.value()), png("second"));
+    EXPECT_EQ(albumFileContent(first.value()), png("first"));
+    EXPECT_EQ(albumFileContent(second.value()), png("second"));
     EXPECT_EQ(album.photos(), (std::vector<std::filesystem::path>{first.value(), second.value()}));
     EXPECT_EQ(namesIn(album.folder()), (std::vector<std::string>{"IMG_0001.png", "IMG_0002.png"}));
 }
@@ -53,7 +53,7 @@ TEST_F(PhotoAlbumTest, ANewPictureFollowsTheHighestNumberAndNeverReplacesOne) {
     auto saved = album.save(png("new"));
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(saved.value().filename(), "IMG_0008.png");
-    EXPECT_EQ(contentOf(dataRoot / "Photos" / "IMG_0007.png"), "kept");
+    EXPECT_EQ(albumFileContent(dataRoot / "Photos" / "IMG_0007.png"), "kept");
 }
 
 TEST_F(PhotoAlbumTest, SavesRacingEachOtherKeepEveryPicture) {
@@ -65,7 +65,7 @@ TEST_F(PhotoAlbumTest, SavesRacingEachOtherKeepEveryPicture) {
         });
     for (auto& thread : threads) thread.join();
     std::set<std::string> contents;
-    for (const auto& photo : album.photos()) contents.insert(contentOf(photo));
+    for (const auto& photo : album.photos()) contents.insert(albumFileContent(photo));
     EXPECT_EQ(album.photos().size(), 60u);
     EXPECT_EQ(contents.size(), 60u);
 }
@@ -86,7 +86,7 @@ TEST_F(PhotoAlbumTest, FailuresAreReportedAndLeaveNothingBehind) {
         EXPECT_FALSE(result.error().message.empty()) << c.what;
     }
     EXPECT_TRUE(PhotoAlbum(dataRoot / "Photos").photos().empty());
-    EXPECT_EQ(contentOf(dataRoot / "file"), "a file, not a folder");
+    EXPECT_EQ(albumFileContent(dataRoot / "file"), "a file, not a folder");
 }
 
 TEST_F(PhotoAlbumTest, SaveAsyncAnswersOnTheMainQueue) {

@@ -28,9 +28,9 @@ const Rgba8 kBlack{0, 0, 0, 255};
 const Rgba8 kGreen{0, 255, 0, 255};
 
 // Test views: one that shows a text layout, one that counts its draws.
-class TextView : public View {
+class PlainText : public View {
 public:
-    TextView(const Rect& frame, std::string text, TextStyle style) : View(frame), text_(std::move(text)), style_(style) {}
+    PlainText(const Rect& frame, std::string text, TextStyle style) : View(frame), text_(std::move(text)), style_(style) {}
     void draw(Painter& painter, const Rect& bounds) override {
         painter.drawText(*TextLayout::make(text_, style_, bounds.width), bounds.origin());
     }
@@ -358,7 +358,7 @@ TEST_F(RendererTest, ChineseTextIsDrawnInsideItsRectOnly) {
     style.font = Font::system(20);
     style.color = Color::black();
     const Rect textRect{20, 15, 160, 30};
-    root->addSubview(View::make<TextView>(textRect, "你好，话费到账", style));
+    root->addSubview(View::make<PlainText>(textRect, "你好，话费到账", style));
     auto image = Renderer::renderView(*root);
     ASSERT_NE(image, nullptr);
     test::saveToGallery(*image, "chinese_text");
@@ -380,7 +380,7 @@ TEST_F(RendererTest, CentredTextSitsInTheMiddle) {
     TextStyle style;
     style.font = Font::system(20);
     style.alignment = TextAlignment::Center;
-    root->addSubview(View::make<TextView>(Rect{0, 0, 200, 30}, "话", style));
+    root->addSubview(View::make<PlainText>(Rect{0, 0, 200, 30}, "话", style));
     auto image = Renderer::renderView(*root);
     int minX = 1000, maxX = -1;
     for (int y = 0; y < image->pixelHeight(); ++y)

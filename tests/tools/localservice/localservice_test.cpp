@@ -35,7 +35,7 @@ constexpr const char* kOneAccountPhone = "13800000001";
 constexpr const char* kTwoAccountPhone = "13800000002";
 constexpr const char* kPassword = "123456";
 
-std::string md5(const std::string& text) { return crypto::md5Hex(text); }
+std::string passwordMd5(const std::string& text) { return crypto::md5Hex(text); }
 
 // The app's request road against the local service with its sample data,
 // on the fixture's double.
@@ -56,7 +56,7 @@ protected:
     // screen stores it.
     UserModel logInAs(const std::string& phone) {
         Outcome<std::vector<UserModel>> login;
-        UserModuleData::requestLogIn(phone, md5(kPassword), nullptr, login.success(), login.failure());
+        UserModuleData::requestLogIn(phone, passwordMd5(kPassword), nullptr, login.success(), login.failure());
         wait(login);
         EXPECT_EQ(login.successes, 1) << login.message;
         if (!login.value || login.value->empty()) return {};
@@ -98,7 +98,7 @@ TEST_F(LocalServiceTest, LogsInWithTheMd5PasswordThenReadsTheAccountAnAdListAndA
     EXPECT_FALSE(user.Password.empty());
     auto login = service.requestsFor("Login");
     ASSERT_EQ(login.size(), 1u);
-    EXPECT_EQ(login[0].value("Password"), md5(kPassword));
+    EXPECT_EQ(login[0].value("Password"), passwordMd5(kPassword));
 
     // Later commands send the credential back and are answered for this user.
     UserModel info = accountInfo();
@@ -132,12 +132,12 @@ struct LoginCase {
 
 TEST_F(LocalServiceTest, LoginChecksThePhoneAndTheMd5Password) {
     const std::vector<LoginCase> cases = {
-        {"one account", kOneAccountPhone, md5(kPassword), {22}},
-        {"two merchants: the picker's accounts", kTwoAccountPhone, md5(kPassword), {22, 23}},
-        {"wrong password", kOneAccountPhone, md5("654321"), {}},
+        {"one account", kOneAccountPhone, passwordMd5(kPassword), {22}},
+        {"two merchants: the picker's accounts", kTwoAccountPhone, passwordMd5(kPassword), {22, 23}},
+        {"wrong password", kOneAccountPhone, passwordMd5("654321"), {}},
         {"password not hashed", kOneAccountPhone, kPassword, {}},
-        {"unknown phone", "13900000000", md5(kPassword), {}},
-        {"empty phone", "", md5(kPassword), {}},
+        {"unknown phone", "13900000000", passwordMd5(kPassword), {}},
+        {"empty phone", "", passwordMd5(kPassword), {}},
         {"empty password", kOneAccountPhone, "", {}},
     };
     for (const auto& c : cases) {
@@ -177,7 +177,7 @@ struct AccessCase {
 };
 
 TEST_F(LocalServiceTest, AccountCommandsNeedTheUserAndItsCredential) {
-    const std::string credential = md5(kPassword);
+    const std::string credential = passwordMd5(kPassword);
     const std::vector<AccessCase> cases = {
         {"nobody logged in", {{"UserID", "-1"}}, 0},
         {"no credential", {{"UserID", "1001"}}, 0},

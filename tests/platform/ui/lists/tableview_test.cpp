@@ -17,8 +17,8 @@ namespace {
 
 std::string name(const IndexPath& ip) { return std::to_string(ip.section) + "." + std::to_string(ip.row); }
 
-// Rows of text in sections; writes down what the table tells it.
-class Rows : public TableViewDataSource, public TableViewDelegate {
+// TableRows of text in sections; writes down what the table tells it.
+class TableRows : public TableViewDataSource, public TableViewDelegate {
 public:
     std::vector<std::vector<std::string>> sections;
     std::vector<std::string> titles;
@@ -80,7 +80,7 @@ protected:
         return {r.midX(), r.midY() - o.y};
     }
 
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<TableRows> rows = std::make_shared<TableRows>();
 };
 
 TEST_F(TableViewTest, MakesCellsOnlyForVisibleRowsAndReusesThemOnScroll) {
@@ -302,7 +302,7 @@ TEST_F(TableViewTest, GroupedSectionsHaveTitledHeadersAndGaps) {
     EXPECT_FALSE(table->headerView(1));  // a gap, no view
 
     // The delegate's own header view and height win.
-    class Custom : public Rows {
+    class Custom : public TableRows {
     public:
         double heightForHeader(TableView&, int) override { return 25; }
         std::shared_ptr<View> viewForHeader(TableView&, int s) override {
