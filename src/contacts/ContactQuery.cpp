@@ -13,7 +13,7 @@ namespace {
 
 // The next code point of UTF-8 text at `i` (advancing it); U+FFFD for a
 // broken sequence.
-UChar32 nextCodePoint(std::string_view text, std::size_t& i) {
+UChar32 nextUChar32(std::string_view text, std::size_t& i) {
     UChar32 c = 0;
     int32_t index = static_cast<int32_t>(i);
     U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), index, static_cast<int32_t>(text.size()), c);
@@ -46,7 +46,7 @@ bool foldsToAscii(std::string_view name) {
 bool isCaseless(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (u_hasBinaryProperty(nextCodePoint(text, i), UCHAR_CASED)) return false;
+        if (u_hasBinaryProperty(nextUChar32(text, i), UCHAR_CASED)) return false;
     }
     return true;
 }
@@ -84,7 +84,7 @@ void ContactQuery::lowerCaseInto(std::string_view text, std::string& out) {
             i += 3;
             continue;
         }
-        const UChar32 lower = u_tolower(nextCodePoint(text, i));
+        const UChar32 lower = u_tolower(nextUChar32(text, i));
         uint8_t buffer[U8_MAX_LENGTH];
         int32_t length = 0;
         U8_APPEND_UNSAFE(buffer, length, lower);

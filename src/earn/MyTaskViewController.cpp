@@ -8,7 +8,7 @@
 namespace vk {
 
 namespace {
-constexpr double kStripHeight = 44;
+constexpr double kTaskStripHeight = 44;
 } // namespace
 
 MyTaskViewController::MyTaskViewController() { setTitle("我的任务"); }
@@ -16,8 +16,8 @@ MyTaskViewController::MyTaskViewController() { setTitle("我的任务"); }
 void MyTaskViewController::createViews() {
     AnalyticsHelper::event("MyTask");
     const Rect screen = Screen::main().bounds();
-    addPages({0, 0, screen.width, kStripHeight}, {"审核中", "已通过", "不通过"},
-             {0, kStripHeight, screen.width, screen.height - Theme::kBarsHeight - kStripHeight},
+    addPages({0, 0, screen.width, kTaskStripHeight}, {"审核中", "已通过", "不通过"},
+             {0, kTaskStripHeight, screen.width, screen.height - Theme::kBarsHeight - kTaskStripHeight},
              [](size_t index, const Rect& frame) -> std::shared_ptr<DetailedListView> {
                  return DetailedTaskTableView::create(frame, TaskStateUnderReview + index);
              });

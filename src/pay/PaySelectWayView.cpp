@@ -15,8 +15,8 @@ namespace vk {
 
 namespace {
 
-constexpr double kMarkSize = 30;
-constexpr double kMarkRightGap = 15;
+constexpr double kWayMarkSize = 30;
+constexpr double kWayMarkRightGap = 15;
 constexpr double kBalanceX = 130;
 constexpr double kBalanceWidth = 150;
 
@@ -29,7 +29,7 @@ public:
         balance_->setFont(Font::system(14));
         balance_->setTextColor(Color::gray());
         contentView()->addSubview(balance_);
-        mark_ = View::make<ImageView>(Rect{0, 0, kMarkSize, kMarkSize});
+        mark_ = View::make<ImageView>(Rect{0, 0, kWayMarkSize, kWayMarkSize});
         addSubview(mark_);
     }
 
@@ -39,7 +39,7 @@ public:
     void layoutSubviews() override {
         TableViewCell::layoutSubviews();
         Rect b = bounds();
-        mark_->setFrame({b.width - kMarkRightGap - kMarkSize, (b.height - kMarkSize) / 2, kMarkSize, kMarkSize});
+        mark_->setFrame({b.width - kWayMarkRightGap - kWayMarkSize, (b.height - kWayMarkSize) / 2, kWayMarkSize, kWayMarkSize});
         balance_->setFrame({kBalanceX, 0, kBalanceWidth, b.height});
     }
 
