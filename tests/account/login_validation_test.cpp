@@ -51,7 +51,13 @@ class LoginValidationTest : public LoginTest, public ::testing::WithParamInterfa
 TEST_P(LoginValidationTest, LogsInOnlyWithBothFieldsAndTheChosenAccount) {
     const ValidationCase& c = GetParam();
     UserModuleData::saveAccountNo(std::nullopt, std::string("earlier-pw"));
-    if (c.reply) service.reply("Login", *c.reply);
+    // The answer waits until the spinner has been seen: it may otherwise
+    // come within the tap's own turn of the loop.
+    if (c.reply) {
+        ScriptedReply answer = ScriptedReply::json(*c.reply);
+        answer.heldBy = "login answer";
+        service.reply("Login", answer);
+    }
 
     auto held = presentLogin();
     ASSERT_TRUE(held);
@@ -71,6 +77,8 @@ TEST_P(LoginValidationTest, LogsInOnlyWithBothFieldsAndTheChosenAccount) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].value("phoneNo"), c.phone);
         EXPECT_EQ(sent[0].value("Password"), c.sentPassword);
+        EXPECT_TRUE(hasSpinner(*screen.view())) << "the spinner stays until the answer";
+        service.release("login answer");
         // The reply has been handled once the spinner left or the picker came.
         ASSERT_TRUE(runUntil([&] { return !hasSpinner(*screen.view()) || picker(); }));
         EXPECT_EQ(keyWindowMessage(), c.message);
