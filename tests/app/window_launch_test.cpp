@@ -49,7 +49,6 @@ unsigned long pidOf(::Display* x, ::Window w, Atom pidAtom) {
 std::shared_ptr<Image> capture(::Display* x, ::Window w, int width, int height) {
     XImage* shot = XGetImage(x, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!shot) return nullptr;
-    fprintf(stderr, "DBG masks %lx %lx %lx bpp %d depth %d centre %lx\n", shot->red_mask, shot->green_mask, shot->blue_mask, shot->bits_per_pixel, shot->depth, XGetPixel(shot, width / 2, height / 2));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     auto* pixels = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);

@@ -76,7 +76,9 @@ TEST_F(SessionExpiryTest, TwoExpiredRepliesShowOneAlertAndItsButtonLogsOut) {
     auto taskB = NetworkHelper::requestForModule<Reply>("Feedback", RequestParams(), reply::modelOrNo<RootModel>,
                                                         b.success(), b.failure());
     ASSERT_TRUE(taskA && taskB);
-    ASSERT_TRUE(runUntil([&] { return taskA->isFinished() && taskB->isFinished(); }));
+    // A finished task's reply is read on the global queue, which then hands
+    // the failure to the main queue.
+    ASSERT_TRUE(runUntil([&] { return a.done() && b.done(); }));
     settle();
     ASSERT_TRUE(SessionScreens::expiryAlert());
     ASSERT_TRUE(SessionScreens::expiryAlert()->isVisible());
