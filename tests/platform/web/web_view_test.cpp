@@ -54,13 +54,14 @@ protected:
     }
 
     // Waits until the load started last has finished or failed.
-    bool settle() {
-        return runUntil([&] { return events->settled() && !web->isLoading(); }, 10);
+    // Waits (real time, up to `limit` seconds) until the page has settled.
+    bool settle(double limit = 10) {
+        return runUntil([&] { return events->settled() && !web->isLoading(); }, limit);
     }
 
-    bool load(const std::string& url) {
+    bool load(const std::string& url, double limit = 10) {
         web->loadUrl(url);
-        return settle();
+        return settle(limit);
     }
 
     // Taps the centre of an element of the page through the window.
@@ -482,7 +483,8 @@ TEST_F(WebRenderTest, DeeplyNestedPagesShowCutAtTheNestingBound) {
         html += R"(<p id="end" style="margin:0; height:20px; background:#0000ff"></p>)";
         service.page("/h5/deep", html);
         events->events.clear();
-        ASSERT_TRUE(load(service.baseUrl() + "/h5/deep"));
+        // A page this deep takes seconds in a sanitizer build on a busy machine.
+        ASSERT_TRUE(load(service.baseUrl() + "/h5/deep", 60));
         EXPECT_EQ(events->events, (std::vector<std::string>{"start", "finish:深"}));
         // The end tags closed what was cut: the paragraph after the nest
         // sits at the top level, right below the deep text.
