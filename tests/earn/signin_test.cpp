@@ -269,6 +269,7 @@ TEST_F(SigninTest, ALeftScreenDoesNotReadTheStateAgain) {
     {
         auto screen = openSignIn();
         weak = screen;
+        waitForRequests("SignInList");  // the state the screen opened with
         screen->signinBtnClicked();
         waitForRequests("SignIn");
         settle();
