@@ -162,13 +162,8 @@ void Reachability::finishCheck(bool reachable, unsigned generation) {
 
 void Reachability::scheduleNextCheck() {
     const double delay = status() == Status::unreachable ? unreachableCheckInterval_ : checkInterval_;
-    std::weak_ptr<Reachability> weak = weak_from_this();
-    timer_ = Timer::scheduled(
-        delay, false,
-        [weak](Timer&) {
-            if (auto self = weak.lock()) self->check();
-        },
-        Timer::Modes::Common);
+    // The handle invalidates the timer when the monitor goes.
+    timer_ = Timer::scheduled(delay, false, [this](Timer&) { check(); }, Timer::Modes::Common);
 }
 
 void Reachability::report(Status status) {

@@ -189,8 +189,8 @@ void CollectionView::contentTouchBegan(Point point) {
             cell->setHighlighted(true);
             highlighted_ = touchItem_;
         }
-        auto keep = weak_from_this().lock();
-        if (auto dl = delegate_.lock()) dl->didHighlightItem(*this, *touchItem_);
+        const IndexPath item = *touchItem_;  // the delegate may reload
+        if (auto dl = delegate_.lock()) dl->didHighlightItem(*this, item);
     }
 }
 
