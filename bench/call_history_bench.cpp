@@ -12,7 +12,7 @@
 
 #include <sqlite3.h>
 
-#include "call/CallHistoryDBHelper.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/core/Memory.h"
 #include "platform/storage/AppPaths.h"
 

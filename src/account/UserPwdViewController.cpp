@@ -36,7 +36,7 @@ namespace vk {
 
 namespace {
 
-constexpr Size kIconSize{20, 20};
+constexpr Size kFieldIconSize{20, 20};
 constexpr double kRowOverlap = 1;
 constexpr double kCodeButtonWidth = 77;
 constexpr double kCodeButtonHeight = 27;
@@ -45,7 +45,7 @@ constexpr double kCodeButtonTop = 11;
 // The password fields end this much before the standard field (half of it).
 constexpr double kPasswordInset = 10;
 constexpr double kHelpButtonSize = 50;
-constexpr double kSubmitGap = 70;
+constexpr double kSubmitTop = 70;
 constexpr double kUserPwdSide = 10;
 
 const std::string& fieldText(const std::shared_ptr<QVImageValueView>& row) {
@@ -74,7 +74,7 @@ void UserPwdViewController::createViews() {
 
     double top = 0;
     auto addRow = [&](const char* icon, const char* placeholder, double inset, std::size_t maxLength) {
-        auto row = View::make<QVImageValueView>(Rect{0, top, W, kRowHeight}, kIconSize, inset);
+        auto row = View::make<QVImageValueView>(Rect{0, top, W, kRowHeight}, kFieldIconSize, inset);
         row->iconImgView()->setImage(Image::named(icon));
         TextField& field = *row->valueTextField();
         field.setPlaceholder(placeholder);
@@ -125,8 +125,8 @@ void UserPwdViewController::createViews() {
 
     if (vcType_ == UserPwdForm::kRegistration) {
         // The field ends before the help button at the row's right end.
-        const double fieldX = 10 + kIconSize.width + 10;
-        const double inset = (W - kIconSize.width - (W - kHelpButtonSize - fieldX)) / 2;
+        const double fieldX = 10 + kFieldIconSize.width + 10;
+        const double inset = (W - kFieldIconSize.width - (W - kHelpButtonSize - fieldX)) / 2;
         inviteCodeNV_ = addRow("invite_code_icon", "请输入邀请码", inset, UserPwdForm::kInviteCodeMaxLength);
         inviteCodeNV_->valueTextField()->setClearButtonMode(TextField::ViewMode::Always);
         inviteHelpButton_ = View::make<Button>(Rect{W - kHelpButtonSize, 0, kHelpButtonSize, kHelpButtonSize});
@@ -134,7 +134,7 @@ void UserPwdViewController::createViews() {
         inviteCodeNV_->addSubview(inviteHelpButton_);
     }
 
-    submitBtn_ = View::make<Button>(Rect{kUserPwdSide, confirmBottom + kSubmitGap, W - 2 * kUserPwdSide, kRowHeight});
+    submitBtn_ = View::make<Button>(Rect{kUserPwdSide, confirmBottom + kSubmitTop, W - 2 * kUserPwdSide, kRowHeight});
     submitBtn_->setTitle(kSubmitTitle);
     submitBtn_->setTitleColor(Color::whiteColor());
     submitBtn_->setBackgroundColor(Theme::primary());
@@ -143,7 +143,7 @@ void UserPwdViewController::createViews() {
     scrollView_->addSubview(submitBtn_);
 
     scrollView_->setContentSize(
-        {W, std::max(root.bounds().height, ViewHelpers::getEndYwith(*submitBtn_, kSubmitGap))});
+        {W, std::max(root.bounds().height, ViewHelpers::getEndYwith(*submitBtn_, kSubmitTop))});
 }
 
 void UserPwdViewController::createEvents() {

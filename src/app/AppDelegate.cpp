@@ -9,6 +9,7 @@
 #include "app/AppAppearance.h"
 #include "app/FirstInstallPageView.h"
 #include "app/GlobalData.h"
+#include "call/CallRecordViewController.h"
 #include "call/MakeCallViewController.h"
 #include "contacts/ABDataManager.h"
 #include "contacts/AddressBookLoader.h"
@@ -197,6 +198,7 @@ void AppDelegate::registerScreens() {
     ScreenRegistry::add(Route::PersonalCenter, [] { return ViewController::make<PersonalCenterViewController>(); });
     ScreenRegistry::add(Route::RecordsAndContacts,
                         [] { return ViewController::make<MailAndCallRecordViewController>(); });
+    ScreenRegistry::add(Route::CallRecords, [] { return ViewController::make<CallRecordViewController>(); });
     ScreenRegistry::add(Route::Bills, [] { return ViewController::make<DetailedBillViewController>(); });
     ScreenRegistry::add(Route::MyTasks, [] { return ViewController::make<MyTaskViewController>(); });
     ScreenRegistry::add(Route::Recharge, [] { return ViewController::make<PrepayViewController>(); });

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "call/CallHistoryModel.h"
+#include "model/CallHistoryModel.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace vk {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"

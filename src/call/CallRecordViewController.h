@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryModel.h"
-#include "call/CallWaysSheetView.h"
-#include "call/CallingViewDelegate.h"
+#include "calling/CallWaysSheetView.h"
+#include "calling/CallingViewDelegate.h"
+#include "model/CallHistoryModel.h"
 #include "platform/ui/TableView.h"
 #include "screens/BaseViewController.h"
 

@@ -8,15 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "call/CallHistoryModel.h"
+#include "model/CallHistoryModel.h"
+#include "model/DialContact.h"
 
 namespace vk {
-
-// One number of the address book as the dial screen matches it.
-struct DialContact {
-    std::optional<std::string> compositeName;
-    std::string phoneNumber;
-};
 
 // The dial screen's matches for the typed digits: first every call record
 // whose number contains them, oldest first, then every contact number that

@@ -1,8 +1,8 @@
 #include "call/MakeCallViewController.h"
 
-#include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
+#include "model/CallHistoryDBHelper.h"
 #include "model/UserGlobal.h"
 #include "platform/core/Queue.h"
 #include "platform/ui/Application.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "call/CallKeyboardView.h"
-#include "call/CallWaysSheetView.h"
-#include "call/CallingViewDelegate.h"
 #include "call/DialBanner.h"
 #include "call/DialKeypadHost.h"
 #include "call/DialMatchList.h"
+#include "calling/CallWaysSheetView.h"
+#include "calling/CallingViewDelegate.h"
 #include "platform/core/LatestJob.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TimerHandle.h"

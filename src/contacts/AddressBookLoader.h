@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "call/DialMatchList.h"
 #include "contacts/ABGroupSlice.h"
+#include "model/DialContact.h"
 
 namespace vk {
 

@@ -4,7 +4,7 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
 #include "contacts/AddressBookLoader.h"
 #include "platform/core/Queue.h"
 #include "platform/render/AttributedString.h"

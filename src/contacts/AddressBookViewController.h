@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "call/CallWaysSheetView.h"
-#include "call/CallingViewDelegate.h"
+#include "calling/CallWaysSheetView.h"
+#include "calling/CallingViewDelegate.h"
 #include "contacts/AddressBookListModel.h"
 #include "platform/core/LatestJob.h"
 #include "platform/ui/SearchBar.h"

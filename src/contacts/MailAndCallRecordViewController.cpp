@@ -1,12 +1,12 @@
 #include "contacts/MailAndCallRecordViewController.h"
 
-#include "call/CallRecordViewController.h"
 #include "contacts/AddressBookViewController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Scope.h"
 #include "platform/ui/SegmentedControl.h"
 #include "widgets/Theme.h"
 #include "wiring/AnalyticsHelper.h"
+#include "wiring/ScreenRegistry.h"
 
 namespace vk {
 
@@ -33,20 +33,24 @@ void MailAndCallRecordViewController::initNavigation() {
 
 void MailAndCallRecordViewController::createViews() {
     initNavigation();
-    callRecordVC_ = std::make_shared<CallRecordViewController>();
-    addChild(callRecordVC_);
-    view()->addSubview(callRecordVC_->view());
+    callRecordVC_ = ScreenRegistry::make(Route::CallRecords);
+    if (callRecordVC_) {
+        addChild(callRecordVC_);
+        view()->addSubview(callRecordVC_->view());
+    } else {
+        segment_->setSelectedIndex(1);
+    }
     addressBookVC_ = std::make_shared<AddressBookViewController>();
     addChild(addressBookVC_);
     view()->addSubview(addressBookVC_->view());
-    addressBookVC_->view()->setHidden(true);
+    doSomethingInSegment();
     AnalyticsHelper::event(kOpenEvent);
 }
 
 void MailAndCallRecordViewController::doSomethingInSegment() {
     const bool contacts = segment_->selectedIndex() == 1;
     addressBookVC_->view()->setHidden(!contacts);
-    callRecordVC_->view()->setHidden(contacts);
+    if (callRecordVC_) callRecordVC_->view()->setHidden(contacts);
 }
 
 } // namespace vk

@@ -7,12 +7,13 @@
 namespace vk {
 
 class AddressBookViewController;
-class CallRecordViewController;
 class SegmentedControl;
 
 // The screen behind the dial pad's "通讯录" key: a switch in the title bar
 // between the call records ("通话记录") and the contact list ("联系人").
 // Both lists load when the screen opens and keep their state while hidden.
+// The records page is the dial tab's, made through the screen registry
+// (Route::CallRecords); without it the screen shows the contacts alone.
 class MailAndCallRecordViewController : public BaseViewController {
 public:
     static constexpr const char* kRecordsTitle = "通话记录";
@@ -21,7 +22,7 @@ public:
 
     MailAndCallRecordViewController() = default;
 
-    const std::shared_ptr<CallRecordViewController>& callRecordVC() const { return callRecordVC_; }
+    const std::shared_ptr<ViewController>& callRecordVC() const { return callRecordVC_; }
     const std::shared_ptr<AddressBookViewController>& addressBookVC() const { return addressBookVC_; }
     const std::shared_ptr<SegmentedControl>& segment() const { return segment_; }
 
@@ -35,7 +36,7 @@ private:
     void initNavigation();
 
     std::shared_ptr<SegmentedControl> segment_;
-    std::shared_ptr<CallRecordViewController> callRecordVC_;
+    std::shared_ptr<ViewController> callRecordVC_;
     std::shared_ptr<AddressBookViewController> addressBookVC_;
 };
 

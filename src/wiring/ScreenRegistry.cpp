@@ -18,8 +18,8 @@ std::map<Route, ScreenRegistry::Maker>& makers() {
 
 const std::vector<Route>& ScreenRegistry::all() {
     static const std::vector<Route> screens{Route::Login, Route::LoginWithBackItem, Route::PasswordForm,
-                                             Route::PersonalCenter, Route::RecordsAndContacts, Route::Bills,
-                                             Route::MyTasks,        Route::Recharge};
+                                             Route::PersonalCenter, Route::RecordsAndContacts, Route::CallRecords,
+                                             Route::Bills,          Route::MyTasks,            Route::Recharge};
     return screens;
 }
 
@@ -30,6 +30,7 @@ std::string ScreenRegistry::nameOf(Route screen) {
     case Route::PasswordForm: return "password form";
     case Route::PersonalCenter: return "personal centre";
     case Route::RecordsAndContacts: return "records and contacts";
+    case Route::CallRecords: return "call records";
     case Route::Bills: return "bills";
     case Route::MyTasks: return "my tasks";
     case Route::Recharge: return "recharge";

@@ -24,6 +24,9 @@ enum class Route {
     PersonalCenter,
     // The call records and contacts, from the dial screen.
     RecordsAndContacts,
+    // The call records page that the records and contacts screen shows
+    // beside its contact list.
+    CallRecords,
     // The reward balance and its bills, from the account bar and the
     // personal centre.
     Bills,

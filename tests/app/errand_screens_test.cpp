@@ -16,7 +16,7 @@
 #include "account/LogInViewController.h"
 #include "account/PersonalCenterViewController.h"
 #include "account/UserPwdViewController.h"
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
 #include "earn/CalendarView.h"
 #include "earn/CashingOutViewController.h"
 #include "earn/DepositViewController.h"

@@ -8,6 +8,7 @@
 #include "account/PersonalCenterViewController.h"
 #include "account/UserPwdViewController.h"
 #include "app/AppDelegate.h"
+#include "call/CallRecordViewController.h"
 #include "contacts/MailAndCallRecordViewController.h"
 #include "earn/DetailedBillViewController.h"
 #include "earn/MyTaskViewController.h"
@@ -58,6 +59,10 @@ TEST_F(ScreenRoutesTest, EveryRouteMakesItsScreenOnceTheAppRegisteredThem) {
         {Route::RecordsAndContacts,
          [](const std::shared_ptr<ViewController>& made) {
              return std::dynamic_pointer_cast<MailAndCallRecordViewController>(made) != nullptr;
+         }},
+        {Route::CallRecords,
+         [](const std::shared_ptr<ViewController>& made) {
+             return std::dynamic_pointer_cast<CallRecordViewController>(made) != nullptr;
          }},
         {Route::Bills,
          [](const std::shared_ptr<ViewController>& made) {

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "call/CallHistoryDBHelper.h"
 #include "call/CallKeyboardView.h"
 #include "call/MakeCallViewController.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/crypto/Digest.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/SecretServiceStore.h"

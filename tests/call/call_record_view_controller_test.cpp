@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordCell.h"
 #include "call/CallRecordViewController.h"
-#include "call/CallWaysSheetView.h"
+#include "calling/CallWaysSheetView.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryDBHelper.h"
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
 #include "contacts/AddressBookListModel.h"
 #include "contacts/AddressBookLoader.h"
 #include "contacts/AddressBookViewController.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/core/RunLoop.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/device/VCard.h"

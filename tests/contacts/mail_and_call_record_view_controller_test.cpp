@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "call/CallHistoryDBHelper.h"
 #include "call/CallRecordViewController.h"
 #include "contacts/AddressBookViewController.h"
 #include "contacts/MailAndCallRecordViewController.h"
 #include "contacts/MainNavigationController.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/device/AddressBookStore.h"
 #include "platform/render/Image.h"
@@ -22,6 +22,7 @@
 #include "support/ServiceTest.h"
 #include "text/ColorHelpers.h"
 #include "widgets/ImageHelpers.h"
+#include "wiring/ScreenRegistry.h"
 
 using namespace vk;
 
@@ -49,6 +50,7 @@ protected:
         bars.tintColor = Color::whiteColor();
         bars.titleColor = Color::whiteColor();
         NavigationBar::setAppearance(bars);
+        ScreenRegistry::add(Route::CallRecords, [] { return ViewController::make<CallRecordViewController>(); });
         screen = std::make_shared<MailAndCallRecordViewController>();
         navigation = std::make_shared<NavigationController>(screen);
         window = View::make<Window>();
@@ -57,7 +59,7 @@ protected:
         advance(0.5);
         // Both lists read off the main thread.
         ASSERT_TRUE(runUntil([&] {
-            return screen->callRecordVC()->isLoaded() && !screen->addressBookVC()->model().isLoading();
+            return recordsOf(*screen)->isLoaded() && !screen->addressBookVC()->model().isLoading();
         }));
         advance(0);
     }
@@ -68,6 +70,11 @@ protected:
         AddressBookStore::resetConfiguration();
         AnalyticsClient::shared().reset();
         ServiceTest::TearDown();
+    }
+
+    // The records page the screen shows (the dial tab's own).
+    static std::shared_ptr<CallRecordViewController> recordsOf(const MailAndCallRecordViewController& shown) {
+        return std::dynamic_pointer_cast<CallRecordViewController>(shown.callRecordVC());
     }
 
     std::shared_ptr<MailAndCallRecordViewController> screen;
@@ -84,23 +91,23 @@ TEST_F(RecordsAndContactsTest, TheSwitchShowsOnePartAndBothKeepTheirState) {
     EXPECT_EQ(segment->selectedIndex(), 0);
     EXPECT_EQ(segment->frame().width, 150);
     // Both lists have loaded; the records show.
-    EXPECT_EQ(screen->callRecordVC()->tableView()->numberOfRows(0), 12);
+    EXPECT_EQ(recordsOf(*screen)->tableView()->numberOfRows(0), 12);
     EXPECT_EQ(screen->addressBookVC()->model().personCount(), 2u);
     EXPECT_TRUE(screen->addressBookVC()->view()->isHidden());
     EXPECT_NE(ui.find("记录0"), nullptr);
 
-    auto& records = *screen->callRecordVC()->tableView();
+    auto& records = *recordsOf(*screen)->tableView();
     records.setContentOffset({0, 150});
     const Rect bar = ui.visibleRect(*segment);
     ASSERT_TRUE(ui.tapAt({bar.x + bar.width - 40, bar.y + 15}));  // "联系人"
     EXPECT_FALSE(screen->addressBookVC()->view()->isHidden());
-    EXPECT_TRUE(screen->callRecordVC()->view()->isHidden());
+    EXPECT_TRUE(recordsOf(*screen)->view()->isHidden());
     EXPECT_NE(ui.find("13700000001"), nullptr);
     ASSERT_FALSE(ui.snapshot("records_and_contacts_contacts").empty());
 
     ASSERT_TRUE(ui.tapAt({bar.x + 40, bar.y + 15}));  // "通话记录"
     EXPECT_EQ(segment->selectedIndex(), 0);
-    EXPECT_FALSE(screen->callRecordVC()->view()->isHidden());
+    EXPECT_FALSE(recordsOf(*screen)->view()->isHidden());
     EXPECT_EQ(records.contentOffset().y, 150);
 }
 
@@ -143,11 +150,11 @@ TEST_F(RecordsAndContactsTest, ItsOwnNavigationControllerHoldsTheScreenAsRoot) {
     auto root = std::dynamic_pointer_cast<MailAndCallRecordViewController>(own->viewControllers().front());
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(runUntil(
-        [&] { return root->callRecordVC()->isLoaded() && !root->addressBookVC()->model().isLoading(); }));
+        [&] { return recordsOf(*root)->isLoaded() && !root->addressBookVC()->model().isLoading(); }));
     advance(0);
     EXPECT_NE(root, screen) << "a new screen of its own";
     EXPECT_EQ(root->navigationItem().titleView(), root->segment());
-    EXPECT_EQ(root->callRecordVC()->tableView()->numberOfRows(0), 12);
+    EXPECT_EQ(recordsOf(*root)->tableView()->numberOfRows(0), 12);
     EXPECT_EQ(root->addressBookVC()->model().personCount(), 2u);
     EXPECT_NE(ui.find("记录0"), nullptr);
     const auto events = AnalyticsClient::shared().events();
@@ -173,6 +180,30 @@ TEST_F(RecordsAndContactsTest, ItsOwnNavigationControllerHoldsTheScreenAsRoot) {
         advance(1);
         EXPECT_EQ(own->topViewController(), root.get());
     }
+}
+
+// A build whose wiring lost the records page still opens the screen: it
+// shows the contacts, says what is missing, and the switch changes nothing
+// it cannot show.
+TEST_F(RecordsAndContactsTest, WithoutTheRecordsPageTheContactsShowAlone) {
+    ScreenRegistry::add(Route::CallRecords, nullptr);
+    testing::internal::CaptureStderr();
+    auto alone = std::make_shared<MailAndCallRecordViewController>();
+    window->setRootViewController(std::make_shared<NavigationController>(alone));
+    advance(0.5);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("call records"), std::string::npos) << said;
+    ASSERT_TRUE(runUntil([&] { return !alone->addressBookVC()->model().isLoading(); }));
+    advance(0);
+    EXPECT_EQ(alone->callRecordVC(), nullptr);
+    EXPECT_EQ(alone->segment()->selectedIndex(), 1);
+    EXPECT_FALSE(alone->addressBookVC()->view()->isHidden());
+    EXPECT_NE(ui.find("13700000001"), nullptr);
+
+    const Rect bar = ui.visibleRect(*alone->segment());
+    ASSERT_TRUE(ui.tapAt({bar.x + 40, bar.y + 15}));  // "通话记录"
+    EXPECT_TRUE(alone->addressBookVC()->view()->isHidden());
+    EXPECT_EQ(ui.find("记录0"), nullptr);
 }
 
 } // namespace

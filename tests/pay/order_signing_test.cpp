@@ -127,7 +127,9 @@ TEST(OrderText, ThePriceIsAWholeNumberOfFenExactlyOrNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);
         EXPECT_EQ(priceInFen(c.price), c.fen);
-        if (c.fen) EXPECT_EQ(formatTotalFee(*c.fen), c.text);
+        if (c.fen) {
+            EXPECT_EQ(formatTotalFee(*c.fen), c.text);
+        }
     }
 }
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "account/LogInNaviViewController.h"
-#include "call/CallHistoryModel.h"
 #include "contacts/ABDataManager.h"
+#include "model/CallHistoryModel.h"
 #include "model/UserGlobal.h"
 #include "model/UserModel.h"
 #include "platform/core/Queue.h"

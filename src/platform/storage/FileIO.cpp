@@ -188,6 +188,13 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return content;
 }
 
+std::string fileStamp(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "|" + std::to_string(info.st_size) + "|" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
 Result<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& suffix) {
     for (int n = 0; n < 10000; ++n) {
         std::filesystem::path target = path;

@@ -58,6 +58,12 @@ bool writeAll(int fd, std::string_view bytes);
 // not a regular file, or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// Tells one state of a file from another: the file's identity, size and
+// last change (to the nanosecond) as text, the same for two looks only while
+// nobody replaced, wrote or touched the file in between. Empty when there is
+// no file at `path`.
+std::string fileStamp(const std::filesystem::path& path);
+
 // Moves a file that cannot be read out of the way, keeping it for
 // inspection: to `path` + `suffix`, or when that name is taken to
 // `path` + `suffix` + ".1", ".2", ... An earlier copy is never overwritten.

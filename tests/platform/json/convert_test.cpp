@@ -51,7 +51,9 @@ TEST(JsonConvert, ParseTextRefusesValuesThatWouldTakeManyTimesTheirText) {
         {
             auto value = vj::parseText(c.text, &why);
             EXPECT_EQ(value.has_value(), c.read) << why;
-            if (!c.read) EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+            if (!c.read) {
+                EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+            }
         }
         if (measured && !vk::test::kAddressSanitizerBuild) {
             EXPECT_LT(vk::test::statusMb("VmHWM:") - before, 64) << "peak resident memory growth, MB";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -91,6 +94,37 @@ TEST_F(FileIOTest, ReadsExactlyWhatAFileHoldsAndNothingForWhatIsNotAFile) {
         {"missing", std::nullopt}, {"folder", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(readFile(dataRoot / c.name), c.expected) << c.name;
+}
+
+// A reader that keeps what it read while the file stays as it was: every
+// kind of change gives another version, and no change gives the same one.
+TEST_F(FileIOTest, AFileStampChangesWithEveryChangeOfTheFile) {
+    const fs::path file = dataRoot / "records.db";
+    EXPECT_EQ(fileStamp(file), "") << "no file";
+    ASSERT_TRUE(writeFileAtomically(file, "0123456789"));
+    const std::string first = fileStamp(file);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(fileStamp(file), first) << "nothing changed";
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"replaced by a file of the same size", [&] { ASSERT_TRUE(writeFileAtomically(file, "9876543210")); }},
+        {"written in place, longer", [&] { std::ofstream(file, std::ios::app) << "+"; }},
+        {"touched", [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::nanoseconds(1)); }},
+    };
+    std::string before = first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const std::string now = fileStamp(file);
+        EXPECT_FALSE(now.empty());
+        EXPECT_NE(now, before);
+        before = now;
+    }
+    fs::remove(file);
+    EXPECT_EQ(fileStamp(file), "") << "removed";
 }
 
 } // namespace

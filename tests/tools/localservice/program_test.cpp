@@ -388,7 +388,9 @@ TEST_F(ServingTest, ABodyBeyondTheLimitIsRefusedFromItsLengthBeforeItIsSent) {
         RawClient client(port);
         ASSERT_TRUE(client.connected());
         ASSERT_TRUE(client.send(head + c.headers + "\r\n"));
-        if (!c.body.empty()) ASSERT_TRUE(client.send(c.body));
+        if (!c.body.empty()) {
+            ASSERT_TRUE(client.send(c.body));
+        }
         EXPECT_EQ(client.status(), c.status);
     }
     EXPECT_EQ(stop(), 0);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryDBHelper.h"
-#include "call/CallingView.h"
-#include "call/CallingViewDelegate.h"
-#include "call/PointMovingView.h"
+#include "calling/CallingView.h"
+#include "calling/CallingViewDelegate.h"
+#include "calling/PointMovingView.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "call/CallAttempt.h"
+#include "calling/CallAttempt.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
 

@@ -1,4 +1,4 @@
-#include "call/PointMovingView.h"
+#include "calling/PointMovingView.h"
 
 #include "platform/core/Timer.h"
 #include "platform/render/Image.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "call/NumberAttribution.h"
+#include "model/NumberAttribution.h"
 #include "support/TestEnvironment.h"
 
 using namespace vk;

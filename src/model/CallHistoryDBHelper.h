@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryModel.h"
+#include "model/CallHistoryModel.h"
 #include "platform/core/PathFwd.h"
 #include "platform/core/Result.h"
 #include "platform/core/TimerHandle.h"

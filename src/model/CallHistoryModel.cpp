@@ -1,4 +1,4 @@
-#include "call/CallHistoryModel.h"
+#include "model/CallHistoryModel.h"
 
 #include "platform/json/Schema.h"
 

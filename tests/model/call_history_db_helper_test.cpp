@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "call/CallHistoryDBHelper.h"
-#include "call/CallHistoryModel.h"
+#include "model/CallHistoryDBHelper.h"
+#include "model/CallHistoryModel.h"
 #include "platform/core/Queue.h"
 #include "platform/json/Mapping.h"
 #include "platform/storage/FileIO.h"

@@ -1,4 +1,4 @@
-#include "call/NumberAttribution.h"
+#include "model/NumberAttribution.h"
 
 #include <algorithm>
 #include <array>

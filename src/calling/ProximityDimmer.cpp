@@ -1,4 +1,4 @@
-#include "call/ProximityDimmer.h"
+#include "calling/ProximityDimmer.h"
 
 #include <optional>
 

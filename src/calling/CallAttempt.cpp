@@ -1,11 +1,11 @@
-#include "call/CallAttempt.h"
+#include "calling/CallAttempt.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "call/CallHistoryDBHelper.h"
-#include "call/CallHistoryModel.h"
-#include "call/NumberAttribution.h"
+#include "model/CallHistoryDBHelper.h"
+#include "model/CallHistoryModel.h"
+#include "model/NumberAttribution.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "service/CallModuleData.h"

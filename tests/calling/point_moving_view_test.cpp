@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "call/PointMovingView.h"
+#include "calling/PointMovingView.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Button.h"
 #include "support/TestEnvironment.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "account/LogInNaviViewController.h"
-#include "call/CallWaysSheetView.h"
+#include "calling/CallWaysSheetView.h"
 #include "platform/render/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"

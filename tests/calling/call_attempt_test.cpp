@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "call/CallAttempt.h"
-#include "call/CallHistoryDBHelper.h"
+#include "calling/CallAttempt.h"
+#include "model/CallHistoryDBHelper.h"
 #include "platform/clients/AnalyticsClient.h"
 #include "service/ADShareModuleData.h"
 #include "support/ServiceTest.h"

@@ -1,8 +1,8 @@
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
 
-#include "call/CallingViewDelegate.h"
-#include "call/PointMovingView.h"
-#include "call/ProximityDimmer.h"
+#include "calling/CallingViewDelegate.h"
+#include "calling/PointMovingView.h"
+#include "calling/ProximityDimmer.h"
 #include "platform/core/Log.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Application.h"

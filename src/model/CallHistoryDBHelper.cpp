@@ -1,7 +1,6 @@
-#include "call/CallHistoryDBHelper.h"
+#include "model/CallHistoryDBHelper.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -214,12 +213,10 @@ Result<CallHistoryDBHelper::Records> CallHistoryDBHelper::readAllRecordsShared()
 }
 
 std::string CallHistoryDBHelper::stamp() const {
-    struct stat info {};
-    const std::string path = filePath().string();
-    if (::stat(path.c_str(), &info) != 0) return {};
-    return path + "|" + std::to_string(info.st_ino) + "|" + std::to_string(info.st_size) + "|" +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "|" +
-           std::to_string(changes_);
+    const std::filesystem::path file = filePath();
+    std::string onDisk = fileStamp(file);
+    if (onDisk.empty()) return {};
+    return file.string() + "|" + onDisk + "|" + std::to_string(changes_);
 }
 
 Result<std::vector<CallHistoryModel>> CallHistoryDBHelper::readRecordsWithSqlStr(const std::string& sql) {

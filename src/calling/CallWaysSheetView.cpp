@@ -1,6 +1,6 @@
-#include "call/CallWaysSheetView.h"
+#include "calling/CallWaysSheetView.h"
 
-#include "call/CallingView.h"
+#include "calling/CallingView.h"
 #include "model/UserGlobal.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
