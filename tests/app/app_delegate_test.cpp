@@ -138,13 +138,21 @@ TEST_F(AppLaunchTest, TheFirstRunsHotlineContactWaitsForTheFirstFrame) {
         delegate = std::make_shared<AppDelegate>();
         Application::shared().setDelegate(delegate);
         ASSERT_TRUE(Application::shared().launch());
-        advance(0.5);
-        Queue::global().waitIdle();
+        // The write goes from the global queue to the main queue, where the
+        // user answers the access request, and back: three rounds of both
+        // let it finish, however slowly each queue runs.
+        const auto settle = [&] {
+            for (int round = 0; round < 3; ++round) {
+                advance(0.1);
+                Queue::global().waitIdle();
+            }
+        };
+        settle();
         const auto written = [] { return UserDefaults::standard()->boolValue(FirstInstallPageView::kAlreadyInstallKey); };
         if (frameExpected) {
             EXPECT_EQ(written(), std::nullopt) << "the book was read before the first frame";
             Application::shared().didDrawFirstFrame();
-            Queue::global().waitIdle();
+            settle();
         }
         EXPECT_EQ(written(), std::optional<bool>(true));
         delegate.reset();
