@@ -43,7 +43,7 @@ constexpr double kFieldRightGap = 20;
 constexpr double kLineGap = 5;
 constexpr double kLineHeight = 2;
 constexpr double kRowGap = 20;
-constexpr double kButtonHeight = 40;
+constexpr double kLoginButtonHeight = 40;
 
 } // namespace
 
@@ -114,7 +114,7 @@ void LogInViewController::createViews() {
     root.addSubview(findPasswordButton_);
 
     logInButton_ = View::make<Button>(Rect{
-        kLogInSide, ViewHelpers::getEndYwith(*findPasswordButton_, H * 20 / kDesignHeight), W - 2 * kLogInSide, kButtonHeight});
+        kLogInSide, ViewHelpers::getEndYwith(*findPasswordButton_, H * 20 / kDesignHeight), W - 2 * kLogInSide, kLoginButtonHeight});
     logInButton_->setTitle("登 录");
     logInButton_->setTitleColor(Color::whiteColor());
     logInButton_->setCornerRadius(5);
@@ -123,7 +123,7 @@ void LogInViewController::createViews() {
     root.addSubview(logInButton_);
 
     registerButton_ = View::make<Button>(
-        Rect{kLogInSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kLogInSide, kButtonHeight});
+        Rect{kLogInSide, ViewHelpers::getEndYwith(*logInButton_, kRowGap), W - 2 * kLogInSide, kLoginButtonHeight});
     registerButton_->setTitle("注 册");
     registerButton_->setTitleColor(Theme::primary());
     registerButton_->setCornerRadius(5);

@@ -27,7 +27,7 @@ namespace vk {
 
 namespace {
 
-constexpr double kRowHeight = 44;
+constexpr double kWithdrawRowHeight = 44;
 
 std::shared_ptr<Button> makeChoice(const Rect& frame, const char* title) {
     auto button = View::make<Button>(frame);
@@ -66,27 +66,27 @@ void CashingOutViewController::createViews() {
     const double W = Screen::main().bounds().width;
     View& root = *view();
 
-    auto typeRow = View::make(Rect{0, 30, W, kRowHeight});
+    auto typeRow = View::make(Rect{0, 30, W, kWithdrawRowHeight});
     typeRow->setBackgroundColor(Color::whiteColor());
-    auto typeLabel = View::make<Label>(Rect{10, 0, 100, kRowHeight});
+    auto typeLabel = View::make<Label>(Rect{10, 0, 100, kWithdrawRowHeight});
     typeLabel->setFont(Font::system(14));
     typeLabel->setText("选择支付类型: ");
     typeRow->addSubview(typeLabel);
-    leftBtn_ = makeChoice({ViewHelpers::getEndXwith(*typeLabel, 10), 0, 80, kRowHeight}, "支付宝");
+    leftBtn_ = makeChoice({ViewHelpers::getEndXwith(*typeLabel, 10), 0, 80, kWithdrawRowHeight}, "支付宝");
     leftBtn_->setSelected(true);
     typeRow->addSubview(leftBtn_);
-    rightBtn_ = makeChoice({ViewHelpers::getEndXwith(*leftBtn_, 10), 0, 80, kRowHeight}, "微信");
+    rightBtn_ = makeChoice({ViewHelpers::getEndXwith(*leftBtn_, 10), 0, 80, kWithdrawRowHeight}, "微信");
     typeRow->addSubview(rightBtn_);
     root.addSubview(typeRow);
 
     // Each row lies 1 point over the one above, so their borders meet.
-    nameView_ = makeRow({0, ViewHelpers::getEndYwith(*typeRow, 0), W, kRowHeight}, WithdrawForm::kNameWarning);
+    nameView_ = makeRow({0, ViewHelpers::getEndYwith(*typeRow, 0), W, kWithdrawRowHeight}, WithdrawForm::kNameWarning);
     root.addSubview(nameView_);
     accountView_ =
-        makeRow({0, ViewHelpers::getEndYwith(*nameView_, -1), W, kRowHeight}, WithdrawForm::kAccountWarning);
+        makeRow({0, ViewHelpers::getEndYwith(*nameView_, -1), W, kWithdrawRowHeight}, WithdrawForm::kAccountWarning);
     root.addSubview(accountView_);
     numberView_ =
-        makeRow({0, ViewHelpers::getEndYwith(*accountView_, -1), W, kRowHeight}, WithdrawForm::kAmountWarning);
+        makeRow({0, ViewHelpers::getEndYwith(*accountView_, -1), W, kWithdrawRowHeight}, WithdrawForm::kAmountWarning);
     root.addSubview(numberView_);
 
     submitButton_ = View::make<Button>(Rect{10, ViewHelpers::getEndYwith(*numberView_, 40), W - 20, 50});

@@ -10,14 +10,14 @@
 namespace vk {
 
 namespace {
-constexpr const char* kApiPath = "Api/";
-constexpr const char* kWebPath = "h5";
+constexpr const char* kEarnApiPath = "Api/";
+constexpr const char* kEarnWebPath = "h5";
 } // namespace
 
 std::string EarnPages::webBase() {
     std::string base = ProjDataConfig::GET_BASE_URL();  // ".../Api/"
-    if (base.size() >= 4 && base.compare(base.size() - 4, 4, kApiPath) == 0) base.resize(base.size() - 4);
-    return base + kWebPath;
+    if (base.size() >= 4 && base.compare(base.size() - 4, 4, kEarnApiPath) == 0) base.resize(base.size() - 4);
+    return base + kEarnWebPath;
 }
 
 std::string EarnPages::pageWithUserInfo(const std::string& page) {

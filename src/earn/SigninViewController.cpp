@@ -28,12 +28,12 @@ namespace vk {
 namespace {
 
 
-const Color kGrey = Color::gray();
+const Color kSigninGrey = Color::gray();
 const Color kRuleColor = Theme::darkGrey();
 
 AttributedString highlighted(const std::string& text, const std::string& part) {
     return StringHelpers::attributedTextSourceString(text, part, Font::bold(18), Color::black(), Font::system(14),
-                                                     kGrey);
+                                                     kSigninGrey);
 }
 
 void ignoreFailure(const std::string&, std::int32_t) {}

@@ -24,8 +24,8 @@ const Json* valueFor(const Json& dict, std::string_view key) {
     return &*it;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNumberSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isNumberDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <class I>
 I saturate(long double value) {
@@ -38,13 +38,13 @@ I saturate(long double value) {
 template <class I>
 I leadingInteger(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i])) ++i;
+    while (i < s.size() && isNumberSpace(s[i])) ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     // Accumulate as a negative magnitude: its range holds min() exactly.
     I value = 0;
     bool overflow = false;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
+    for (; i < s.size() && isNumberDigit(s[i]); ++i) {
         const I digit = static_cast<I>(s[i] - '0');
         if (!overflow) {
             if (value < (std::numeric_limits<I>::min() + digit) / 10) overflow = true;
@@ -74,22 +74,22 @@ I integerValue(const Json& dict, std::string_view key) {
 // read in the C locale; overflow gives an infinity as strtod does.
 double leadingReal(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i])) ++i;
+    while (i < s.size() && isNumberSpace(s[i])) ++i;
     const std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && isNumberDigit(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+        while (i < s.size() && isNumberDigit(s[i])) ++i, ++digits;
     }
     if (digits == 0) return 0;
     std::size_t end = i;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && isDigit(s[j])) {
-            while (j < s.size() && isDigit(s[j])) ++j;
+        if (j < s.size() && isNumberDigit(s[j])) {
+            while (j < s.size() && isNumberDigit(s[j])) ++j;
             end = j;
         }
     }
@@ -140,7 +140,7 @@ bool DictionaryHelpers::getBoolValueWithKey(const Json& dict, std::string_view k
     if (v->is_string()) {
         const auto& s = v->get_ref<const std::string&>();
         std::size_t i = 0;
-        while (i < s.size() && isSpace(s[i])) ++i;
+        while (i < s.size() && isNumberSpace(s[i])) ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         while (i < s.size() && s[i] == '0') ++i;
         if (i >= s.size()) return false;

@@ -9,7 +9,7 @@ namespace vk {
 namespace {
 constexpr double kRightWidth = 150;
 constexpr double kRightColumn = 160;
-constexpr double kLineHeight = 30;
+constexpr double kRecordLineHeight = 30;
 } // namespace
 
 PayRecordCell::PayRecordCell() : TableViewCell(Style::Default, kReuseIdentifier) {
@@ -33,10 +33,10 @@ PayRecordCell::~PayRecordCell() = default;
 void PayRecordCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const double W = bounds().width;
-    titleLbl_->setFrame({10, 10, W - kRightColumn, kLineHeight});
-    timeLbl_->setFrame({W - kRightColumn, 10, kRightWidth, kLineHeight});
-    payWayLbl_->setFrame({10, 40, W - kRightColumn, kLineHeight});
-    moneyLbl_->setFrame({W - kRightColumn, 40, kRightWidth, kLineHeight});
+    titleLbl_->setFrame({10, 10, W - kRightColumn, kRecordLineHeight});
+    timeLbl_->setFrame({W - kRightColumn, 10, kRightWidth, kRecordLineHeight});
+    payWayLbl_->setFrame({10, 40, W - kRightColumn, kRecordLineHeight});
+    moneyLbl_->setFrame({W - kRightColumn, 40, kRightWidth, kRecordLineHeight});
 }
 
 std::string PayRecordCell::payWayText(const OrderModel& model) { return "支付方式: " + model.PayType.value_or(""); }

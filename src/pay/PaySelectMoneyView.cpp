@@ -9,7 +9,7 @@ namespace vk {
 
 namespace {
 
-constexpr double kCornerRadius = 3;
+constexpr double kMoneyCornerRadius = 3;
 
 // One product: a bordered box with the product's name markup centred in it.
 class PaySelectMoneyCell : public CollectionViewCell {
@@ -17,7 +17,7 @@ public:
     PaySelectMoneyCell() {
         box_ = View::make();
         box_->setBorder(1, Theme::primary());
-        box_->setCornerRadius(kCornerRadius);
+        box_->setCornerRadius(kMoneyCornerRadius);
         box_->setClipsToBounds(true);
         contentView()->addSubview(box_);
         label_ = View::make<RichTextLabel>();

@@ -45,7 +45,7 @@ constexpr double kGridHeight = 130;
 constexpr double kWaysHeight = 99;
 constexpr double kButtonGap = 40;
 constexpr double kButtonSide = 10;
-constexpr double kButtonHeight = 50;
+constexpr double kPrepayButtonHeight = 50;
 constexpr double kScrollTail = 100;
 
 // A read-only row with the logged-in user's phone number.
@@ -59,7 +59,7 @@ std::shared_ptr<QVValueImageView> makePhoneRow(double width) {
 }
 
 std::shared_ptr<Button> makeConfirmButton(double width, double y, int tag) {
-    auto button = View::make<Button>(Rect{kButtonSide, y, width - 2 * kButtonSide, kButtonHeight});
+    auto button = View::make<Button>(Rect{kButtonSide, y, width - 2 * kButtonSide, kPrepayButtonHeight});
     button->setTitle("确定充值");
     button->setTitleColor(Color::whiteColor());
     button->setBackgroundImage(ImageHelpers::imageWithColor(Theme::primary()));

@@ -32,10 +32,10 @@ namespace vk {
 
 namespace {
 
-constexpr double kHeaderHeight = 50;
+constexpr double kShareHeaderHeight = 50;
 constexpr double kBannerHeight = 140;
 constexpr double kButtonWidth = 60;
-constexpr double kButtonHeight = 90;
+constexpr double kShareButtonHeight = 90;
 constexpr double kCircleInset = 6;
 constexpr double kQrAreaHeight = 200;
 constexpr double kQrSide = 150;
@@ -65,10 +65,10 @@ void ShareViewController::viewDidLoad() {
     // Between the navigation bar and the tab bar.
     scrollView_ = View::make<ScrollView>(Rect{0, 0, W, H - Theme::kBarsHeight - Theme::kTabBarHeight});
     view()->addSubview(scrollView_);
-    userInfoView_ = UserInfoMinuteView::create(Rect{0, 0, W, kHeaderHeight});
+    userInfoView_ = UserInfoMinuteView::create(Rect{0, 0, W, kShareHeaderHeight});
     view()->addSubview(userInfoView_);
 
-    auto banner = View::make<ImageView>(Rect{0, kHeaderHeight, W, kBannerHeight});
+    auto banner = View::make<ImageView>(Rect{0, kShareHeaderHeight, W, kBannerHeight});
     banner->setImage(Image::named("share_banner"));
     scrollView_->addSubview(banner);
     banner_ = banner;
@@ -92,8 +92,8 @@ void ShareViewController::viewDidLoad() {
     double lastBottom = invite->frame().maxY();
     for (size_t i = 0; i < targets.size(); ++i) {
         const double x = 10 + double(i % 5) * ((W - 320) / 4 + kButtonWidth);
-        const double y = invite->frame().maxY() + 10 + double(i / 5) * (H * 10 / 480 + kButtonHeight);
-        auto button = View::make<UIButtonVertical>(Rect{x, y, kButtonWidth, kButtonHeight});
+        const double y = invite->frame().maxY() + 10 + double(i / 5) * (H * 10 / 480 + kShareButtonHeight);
+        auto button = View::make<UIButtonVertical>(Rect{x, y, kButtonWidth, kShareButtonHeight});
         button->setPad(10);
         // The circles keep apart even where the buttons touch (a 320-point
         // screen): each is drawn inside the button's width less the insets.

@@ -32,7 +32,7 @@ std::filesystem::path defaultSoundFolder() { return std::filesystem::path(VELKOR
 // The history keeps the most recent plays only.
 constexpr size_t historyLimit = 1000;
 
-std::mutex mutex;
+std::mutex soundsMutex;
 std::map<SystemSoundId, Sound> sounds;
 std::vector<SystemSound::Playback> played;
 SystemSoundId nextId = 4096;
@@ -146,7 +146,7 @@ SystemSoundId SystemSound::create(const std::filesystem::path& file) {
     sound.samples.assign(buffer, buffer + length);
     sdl->SDL_FreeWAV(buffer);
 
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     SystemSoundId id = nextId++;
     if (nextId == 0) nextId = 4096;
     sounds.emplace(id, std::move(sound));
@@ -154,14 +154,14 @@ SystemSoundId SystemSound::create(const std::filesystem::path& file) {
 }
 
 void SystemSound::dispose(SystemSoundId id) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     sounds.erase(id);
 }
 
 void SystemSound::play(SystemSoundId id) {
     if (id == 0) return;
     double now = Clock::current().now();
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     if (id == vibrate) {
         record({id, "", true, now});
         log::info("sound: vibrate");
@@ -185,29 +185,29 @@ void SystemSound::play(SystemSoundId id) {
 }
 
 std::vector<SystemSound::Playback> SystemSound::history() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     return played;
 }
 
 std::filesystem::path SystemSound::soundFolder() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     return folder;
 }
 
 void SystemSound::setSoundFolder(std::filesystem::path newFolder) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     folder = std::move(newFolder);
 }
 
 void SystemSound::setOutputEnabled(bool enabled) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     outputWanted = enabled;
     if (!enabled) closeOutput();
     for (auto& [id, sound] : sounds) sound.converted.reset();
 }
 
 void SystemSound::reset() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(soundsMutex);
     closeOutput();
     outputWanted = false;
     sounds.clear();

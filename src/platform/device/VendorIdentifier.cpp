@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/AsciiText.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Random.h"
 #include "platform/storage/FileIO.h"
@@ -14,13 +15,6 @@ namespace vk {
 namespace {
 
 constexpr const char* kMachineIdFiles[] = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
-
-std::string trimmed(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string uuidText(std::array<std::uint8_t, 16> bytes, int version) {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | (version << 4));
@@ -55,7 +49,7 @@ std::string VendorIdentifier::make(std::string_view vendor, std::string_view mac
 std::string VendorIdentifier::forVendor(std::string_view vendor) {
     for (const char* file : kMachineIdFiles) {
         if (auto text = readFile(file)) {
-            const std::string id = trimmed(*text);
+            const std::string id = asciiTrimmed(*text);
             if (!id.empty()) return make(vendor, id);
         }
     }

@@ -13,19 +13,19 @@ namespace vk {
 
 namespace {
 
-OpenedLibrary& library() {
+OpenedLibrary& curlLibrary() {
     static OpenedLibrary opened(CurlLibrary::kFileName, "every request");
     return opened;
 }
 
 // The library's own function `name`.
-void* symbol(const char* name) { return library().symbol(name); }
+void* curlSymbol(const char* name) { return curlLibrary().symbol(name); }
 
 } // namespace
 
-bool CurlLibrary::load(std::string* error) { return library().load(error); }
+bool CurlLibrary::load(std::string* error) { return curlLibrary().load(error); }
 
-bool CurlLibrary::loaded() { return library().loaded(); }
+bool CurlLibrary::loaded() { return curlLibrary().loaded(); }
 
 } // namespace vk
 
@@ -42,7 +42,7 @@ extern "C" int _gnutls_global_init_skip(void) { return 1; }
 // Each function resolves its counterpart once, on its first call.
 #define VK_CURL_FORWARD(result, name, params, args)                                                           \
     result name params {                                                                                       \
-        static const auto target = reinterpret_cast<decltype(&::name)>(vk::symbol(#name));                    \
+        static const auto target = reinterpret_cast<decltype(&::name)>(vk::curlSymbol(#name));                 \
         return target args;                                                                                    \
     }
 
@@ -79,7 +79,7 @@ VK_CURL_FORWARD(CURLUcode, curl_url_set, (CURLU * url, CURLUPart what, const cha
 // option's number range gives (curl.h: CURLOPTTYPE_*); it is passed on as
 // that type.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-    static const auto target = reinterpret_cast<decltype(&::curl_easy_setopt)>(vk::symbol("curl_easy_setopt"));
+    static const auto target = reinterpret_cast<decltype(&::curl_easy_setopt)>(vk::curlSymbol("curl_easy_setopt"));
     va_list args;
     va_start(args, option);
     CURLcode code;
@@ -100,7 +100,7 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
 
 // Every piece of information is written through one pointer.
 CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
-    static const auto target = reinterpret_cast<decltype(&::curl_easy_getinfo)>(vk::symbol("curl_easy_getinfo"));
+    static const auto target = reinterpret_cast<decltype(&::curl_easy_getinfo)>(vk::curlSymbol("curl_easy_getinfo"));
     va_list args;
     va_start(args, info);
     void* out = va_arg(args, void*);
@@ -109,7 +109,7 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
 }
 
 CURLSHcode curl_share_setopt(CURLSH* share, CURLSHoption option, ...) {
-    static const auto target = reinterpret_cast<decltype(&::curl_share_setopt)>(vk::symbol("curl_share_setopt"));
+    static const auto target = reinterpret_cast<decltype(&::curl_share_setopt)>(vk::curlSymbol("curl_share_setopt"));
     va_list args;
     va_start(args, option);
     CURLSHcode code;

@@ -29,7 +29,7 @@ bool isUrlCharacter(unsigned char c) {
 }
 
 template <class Keep>
-std::string escape(const std::string& text, Keep keep) {
+std::string percentEscaped(const std::string& text, Keep keep) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
@@ -44,7 +44,7 @@ std::string escape(const std::string& text, Keep keep) {
     return out;
 }
 
-int hexValue(char c) {
+int urlHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -126,7 +126,7 @@ std::string Url::forLog(const std::string& text) {
     return out + parsed->path();
 }
 
-std::string Url::formEncode(const std::string& text) { return escape(text, isUnreserved); }
+std::string Url::formEncode(const std::string& text) { return percentEscaped(text, isUnreserved); }
 
 std::string Url::formBody(const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::string body;
@@ -143,8 +143,8 @@ std::string Url::percentDecode(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() && urlHexValue(text[i + 1]) >= 0 && urlHexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(urlHexValue(text[i + 1]) * 16 + urlHexValue(text[i + 2])));
             i += 2;
         } else {
             out.push_back(text[i]);
@@ -153,6 +153,6 @@ std::string Url::percentDecode(const std::string& text) {
     return out;
 }
 
-std::string Url::escapeQueryAllowed(const std::string& text) { return escape(text, isQueryAllowed); }
+std::string Url::escapeQueryAllowed(const std::string& text) { return percentEscaped(text, isQueryAllowed); }
 
 } // namespace vk

@@ -4,14 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/AsciiText.h"
+
 namespace vk {
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string trimmedDirective(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
@@ -24,7 +21,7 @@ std::string trimmedDirective(const std::string& s) {
 
 double UrlCache::freshnessLifetime(const HttpResponse& response) {
     if (response.error.isError() || response.status != 200) return 0;
-    std::string control = lower(response.header("Cache-Control"));
+    std::string control = asciiLower(response.header("Cache-Control"));
     double maxAge = 0;
     size_t start = 0;
     while (start <= control.size()) {

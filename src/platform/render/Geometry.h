@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace vk {
 
@@ -36,6 +37,9 @@ struct Rect {
     double midY() const { return y + height / 2; }
     Point center() const { return {midX(), midY()}; }
     bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool isFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
+    }
 
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < maxX() && p.y < maxY(); }
     bool intersects(const Rect& o) const {

@@ -14,10 +14,6 @@ namespace {
 
 void setColor(cairo_t* cr, Color c, double alpha = 1) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha); }
 
-bool finite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
 // A rectangle path with corners rounded at radius (clamped to half the
 // shorter side).
 void rectPath(cairo_t* cr, const Rect& r, double radius) {
@@ -88,7 +84,7 @@ void Painter::scale(double sx, double sy) {
 }
 
 void Painter::clip(const Rect& rect, double cornerRadius) {
-    if (!finite(rect)) return;
+    if (!rect.isFinite()) return;
     cairo_new_path(cr_);
     if (rect.isEmpty()) {
         cairo_rectangle(cr_, 0, 0, 0, 0);
@@ -105,7 +101,7 @@ Rect Painter::clipBounds() const {
 }
 
 void Painter::fillRect(const Rect& rect, Color color, double cornerRadius) {
-    if (rect.isEmpty() || color.isClear() || !finite(rect)) return;
+    if (rect.isEmpty() || color.isClear() || !rect.isFinite()) return;
     cairo_new_path(cr_);
     rectPath(cr_, rect, cornerRadius);
     setColor(cr_, color);
@@ -113,7 +109,7 @@ void Painter::fillRect(const Rect& rect, Color color, double cornerRadius) {
 }
 
 void Painter::fillVerticalGradient(const Rect& rect, Color top, Color bottom) {
-    if (rect.isEmpty() || (top.isClear() && bottom.isClear()) || !finite(rect)) return;
+    if (rect.isEmpty() || (top.isClear() && bottom.isClear()) || !rect.isFinite()) return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, rect.y, 0, rect.y + rect.height);
     cairo_pattern_add_color_stop_rgba(pattern, 0, top.red, top.green, top.blue, top.alpha);
     cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.red, bottom.green, bottom.blue, bottom.alpha);
@@ -125,7 +121,7 @@ void Painter::fillVerticalGradient(const Rect& rect, Color top, Color bottom) {
 }
 
 void Painter::strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius) {
-    if (rect.width < 0 || rect.height < 0 || color.isClear() || !(lineWidth > 0) || !finite(rect)) return;
+    if (rect.width < 0 || rect.height < 0 || color.isClear() || !(lineWidth > 0) || !rect.isFinite()) return;
     cairo_new_path(cr_);
     rectPath(cr_, rect, cornerRadius);
     setColor(cr_, color);
@@ -134,7 +130,7 @@ void Painter::strokeRect(const Rect& rect, Color color, double lineWidth, double
 }
 
 void Painter::fillEllipse(const Rect& rect, Color color) {
-    if (rect.isEmpty() || color.isClear() || !finite(rect)) return;
+    if (rect.isEmpty() || color.isClear() || !rect.isFinite()) return;
     cairo_new_path(cr_);
     ellipsePath(cr_, rect);
     setColor(cr_, color);
@@ -142,7 +138,7 @@ void Painter::fillEllipse(const Rect& rect, Color color) {
 }
 
 void Painter::strokeEllipse(const Rect& rect, Color color, double lineWidth) {
-    if (rect.isEmpty() || color.isClear() || !(lineWidth > 0) || !finite(rect)) return;
+    if (rect.isEmpty() || color.isClear() || !(lineWidth > 0) || !rect.isFinite()) return;
     cairo_new_path(cr_);
     ellipsePath(cr_, rect);
     setColor(cr_, color);
@@ -161,7 +157,7 @@ void Painter::drawLine(Point from, Point to, Color color, double lineWidth) {
 }
 
 void Painter::drawImage(const Image& image, const Rect& dest, double alpha) {
-    if (dest.isEmpty() || !(alpha > 0) || !finite(dest)) return;
+    if (dest.isEmpty() || !(alpha > 0) || !dest.isFinite()) return;
     int pw = image.pixelWidth(), ph = image.pixelHeight();
     if (pw <= 0 || ph <= 0) return;
     cairo_save(cr_);

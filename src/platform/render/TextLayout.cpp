@@ -19,9 +19,9 @@ namespace {
 
 // One CJK-capable family for all text; fontconfig falls back to the system
 // sans family for what it lacks or when it is not installed.
-constexpr const char* kFamily = "WenQuanYi Micro Hei,sans";
-constexpr double kDefaultFontSize = 17;
-constexpr double kMaxFontSize = 512;
+constexpr const char* kLayoutFamily = "WenQuanYi Micro Hei,sans";
+constexpr double kLayoutDefaultFontSize = 17;
+constexpr double kLayoutMaxFontSize = 512;
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
 double toPoints(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
@@ -69,14 +69,14 @@ Color cleanColor(Color c) {
 }
 
 Font cleanFont(Font f) {
-    if (!std::isfinite(f.size) || f.size <= 0) f.size = kDefaultFontSize;
-    f.size = std::min(f.size, kMaxFontSize);
+    if (!std::isfinite(f.size) || f.size <= 0) f.size = kLayoutDefaultFontSize;
+    f.size = std::min(f.size, kLayoutMaxFontSize);
     return f;
 }
 
 // Bytes that are not UTF-8 (and NULs) become "?", so that byte offsets of
 // the runs still point at the same characters.
-std::string validUtf8(const std::string& text) {
+std::string repairedUtf8(const std::string& text) {
     std::string out = text;
     const char* begin = out.data();
     const char* end = begin + out.size();
@@ -119,7 +119,7 @@ void addFont(PangoAttrList* attrs, const Font& f, guint start, guint end) {
 }
 
 bool isBlank(const std::string& text) {
-    std::string valid = validUtf8(text);
+    std::string valid = repairedUtf8(text);
     for (const char* p = valid.data(); p < valid.data() + valid.size(); p = g_utf8_next_char(p))
         if (!g_unichar_isspace(g_utf8_get_char(p))) return false;
     return true;
@@ -160,7 +160,7 @@ private:
 
 PangoTextLayout::PangoTextLayout(const AttributedString& source, const TextStyle& style, double width)
     : layout_(pango_layout_new(appContext())), width_(width), maxLines_(std::max(0, style.maxLines)) {
-    PangoFontDescription* desc = pango_font_description_from_string(kFamily);
+    PangoFontDescription* desc = pango_font_description_from_string(kLayoutFamily);
     pango_font_description_set_absolute_size(desc, style.font.size * PANGO_SCALE);
     pango_font_description_set_weight(
         desc, style.font.weight == Font::Weight::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -181,7 +181,7 @@ PangoTextLayout::PangoTextLayout(const AttributedString& source, const TextStyle
         }
     }
 
-    std::string text = validUtf8(source.text);
+    std::string text = repairedUtf8(source.text);
     setText(text, source, style);
     measureLines();
     if (width > 0 && !unwrappedClip && size_.width > width + 0.01) {

@@ -8,26 +8,26 @@ namespace vk {
 
 namespace {
 
-OpenedLibrary& library() {
+OpenedLibrary& secretLibrary() {
     static OpenedLibrary opened(SecretLibrary::kFileName, "keeping credentials in the Secret Service");
     return opened;
 }
 
 // The library's own function `name`.
-void* symbol(const char* name) { return library().symbol(name); }
+void* secretSymbol(const char* name) { return secretLibrary().symbol(name); }
 
 } // namespace
 
-bool SecretLibrary::load(std::string* error) { return library().load(error); }
+bool SecretLibrary::load(std::string* error) { return secretLibrary().load(error); }
 
-bool SecretLibrary::loaded() { return library().loaded(); }
+bool SecretLibrary::loaded() { return secretLibrary().loaded(); }
 
 } // namespace vk
 
 // Each function resolves its counterpart once, on its first call.
 #define VK_SECRET_FORWARD(result, name, params, args)                                                         \
     result name params {                                                                                       \
-        static const auto target = reinterpret_cast<decltype(&::name)>(vk::symbol(#name));                   \
+        static const auto target = reinterpret_cast<decltype(&::name)>(vk::secretSymbol(#name));               \
         return target args;                                                                                    \
     }
 

@@ -16,7 +16,7 @@ namespace vk {
 namespace {
 // How far the lower controller's view sits to the left while another one
 // covers it, as a share of the width.
-constexpr double kParallax = 0.3;
+constexpr double kPushParallax = 0.3;
 } // namespace
 
 // The navigation controller's root view: lays out the bar and the top view.
@@ -227,14 +227,14 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
         toView->setFrame(toFrame.offsetBy(width, 0));
         View::animate(kTransitionDuration, [&] {
             toView->setFrame(toFrame);
-            fromView->setFrame({-width * kParallax, fromFrame.y, fromFrame.width, fromFrame.height});
+            fromView->setFrame({-width * kPushParallax, fromFrame.y, fromFrame.width, fromFrame.height});
         }, [weak, id](bool) {
             if (auto s = weak.lock(); s && s->transitionId_ == id) s->finishTransition();
         });
     } else {
         // A back swipe already placed the lower view; otherwise it starts
         // shifted to the left.
-        if (!alreadyIn) toView->setFrame(toFrame.offsetBy(-width * kParallax, 0));
+        if (!alreadyIn) toView->setFrame(toFrame.offsetBy(-width * kPushParallax, 0));
         View::animate(kTransitionDuration, [&] {
             toView->setFrame(toFrame);
             fromView->setFrame({width, fromFrame.y, fromFrame.width, fromFrame.height});

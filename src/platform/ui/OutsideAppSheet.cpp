@@ -9,7 +9,7 @@
 namespace vk {
 
 namespace {
-constexpr double kPadding = 16;
+constexpr double kSheetPadding = 16;
 constexpr double kHeaderHeight = 44;
 constexpr double kTitleHeight = 28;
 constexpr double kLabelWidth = 64;
@@ -20,10 +20,10 @@ constexpr int kValueLines = 3;
 constexpr double kValueMaxHeight = 60;  // three lines of the value font
 constexpr Color kMainColor = Color::rgba(0, 0.478f, 1);
 constexpr Color kSecondaryText = Color::white(0.45f);
-constexpr Color kSeparatorColor = Color::rgba(0, 0, 0, 0.15f);
+constexpr Color kSheetSeparatorColor = Color::rgba(0, 0, 0, 0.15f);
 const Font kValueFont = Font::system(15);
 
-std::shared_ptr<ChromeButton> makeText(const std::string& text, Font font, Color color,
+std::shared_ptr<ChromeButton> makeSheetText(const std::string& text, Font font, Color color,
                                        TextAlignment alignment = TextAlignment::Center, int lines = 1) {
     auto label = View::make<ChromeButton>();
     label->setTitle(text);
@@ -36,7 +36,7 @@ std::shared_ptr<ChromeButton> makeText(const std::string& text, Font font, Color
 
 std::shared_ptr<View> makeSeparator() {
     auto separator = View::make<View>();
-    separator->setBackgroundColor(kSeparatorColor);
+    separator->setBackgroundColor(kSheetSeparatorColor);
     separator->setUserInteractionEnabled(false);
     return separator;
 }
@@ -46,22 +46,22 @@ OutsideAppSheet::OutsideAppSheet(OutsideAppRequest request) : request_(std::move
     panel_ = View::make<View>();
     panel_->setBackgroundColor(Color::whiteColor());
     addSubview(panel_);
-    appLabel_ = makeText(request_.app, Font::bold(17), Color::black());
+    appLabel_ = makeSheetText(request_.app, Font::bold(17), Color::black());
     panel_->addSubview(appLabel_);
     separators_.push_back(makeSeparator());
     panel_->addSubview(separators_.back());
-    titleLabel_ = makeText(request_.title, Font::system(15), kSecondaryText);
+    titleLabel_ = makeSheetText(request_.title, Font::system(15), kSecondaryText);
     panel_->addSubview(titleLabel_);
     for (const auto& [label, value] : request_.details) {
-        auto l = makeText(label, Font::system(15), kSecondaryText, TextAlignment::Left);
-        auto v = makeText(value, kValueFont, Color::black(), TextAlignment::Left, kValueLines);
+        auto l = makeSheetText(label, Font::system(15), kSecondaryText, TextAlignment::Left);
+        auto v = makeSheetText(value, kValueFont, Color::black(), TextAlignment::Left, kValueLines);
         panel_->addSubview(l);
         panel_->addSubview(v);
         details_.emplace_back(l, v);
     }
     for (size_t i = 0; i < request_.choices.size(); ++i) {
         const bool main = i == 0;
-        auto button = makeText(request_.choices[i].title, main ? Font::bold(17) : Font::system(17),
+        auto button = makeSheetText(request_.choices[i].title, main ? Font::bold(17) : Font::system(17),
                                main ? Color::whiteColor() : kMainColor);
         if (main) {
             button->setBackgroundColor(kMainColor);
@@ -99,19 +99,19 @@ View* OutsideAppSheet::buttonView(size_t index) const {
 
 void OutsideAppSheet::layoutSubviews() {
     const Rect b = bounds();
-    const double width = b.width, inner = width - 2 * kPadding;
+    const double width = b.width, inner = width - 2 * kSheetPadding;
     double y = 0;
-    appLabel_->setFrame({kPadding, y, inner, kHeaderHeight});
+    appLabel_->setFrame({kSheetPadding, y, inner, kHeaderHeight});
     y += kHeaderHeight;
     separators_[0]->setFrame({0, y, width, 0.5});
     y += kRowGap;
-    titleLabel_->setFrame({kPadding, y, inner, kTitleHeight});
+    titleLabel_->setFrame({kSheetPadding, y, inner, kTitleHeight});
     y += kTitleHeight + kRowGap;
-    const double valueX = kPadding + kLabelWidth, valueWidth = inner - kLabelWidth;
+    const double valueX = kSheetPadding + kLabelWidth, valueWidth = inner - kLabelWidth;
     for (auto& [label, value] : details_) {
         Size s = TextLayout::measure(value->title(), kValueFont, valueWidth, kValueMaxHeight);
         const double height = std::max(s.height, 20.0);
-        label->setFrame({kPadding, y, kLabelWidth, 20});
+        label->setFrame({kSheetPadding, y, kLabelWidth, 20});
         value->setFrame({valueX, y, valueWidth, height});
         y += height + kRowGap;
     }
@@ -119,7 +119,7 @@ void OutsideAppSheet::layoutSubviews() {
     size_t separator = 1;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (i == 0) {
-            buttons_[i]->setFrame({kPadding, y, inner, kMainButtonHeight});
+            buttons_[i]->setFrame({kSheetPadding, y, inner, kMainButtonHeight});
             y += kMainButtonHeight + kRowGap;
             continue;
         }

@@ -17,10 +17,6 @@ namespace {
 // Alpha at or below this is not drawn at all; above 1 - this no group is made.
 constexpr double kAlphaEpsilon = 0.001;
 
-bool finite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
 bool visibleAlpha(const View& view, double& alpha);
 
 Rect unite(const Rect& a, const Rect& b) {
@@ -40,7 +36,7 @@ Rect paintedExtent(View& view, Size size) {
         if (!visibleAlpha(*child, alpha)) continue;
         const Rect f = child->presentationFrame();
         const double s = std::abs(child->presentationScale());
-        if (!finite(f) || !std::isfinite(s) || s < 1e-6) continue;
+        if (!f.isFinite() || !std::isfinite(s) || s < 1e-6) continue;
         const Rect inner = paintedExtent(*child, f.size());
         // The child is scaled about its centre, then placed in our bounds.
         extent = unite(extent, {f.midX() + (inner.x - f.width / 2) * s - origin.x,
@@ -117,7 +113,7 @@ void Renderer::paintView(Painter& painter, View& view) {
     if (!visibleAlpha(view, alpha)) return;
     const Rect f = view.presentationFrame();
     const double s = view.presentationScale();
-    if (!finite(f) || !std::isfinite(s) || std::abs(s) < 1e-6) return;
+    if (!f.isFinite() || !std::isfinite(s) || std::abs(s) < 1e-6) return;
 
     // Cull what lies wholly outside the clip. A view that does not clip may
     // have subviews anywhere: only its own drawing is culled (below), and
@@ -149,7 +145,7 @@ void Renderer::renderInto(cairo_t* cr, View& view, double scale) {
     double alpha;
     if (!visibleAlpha(view, alpha)) return;
     const Rect f = view.presentationFrame();
-    if (!finite(f)) return;
+    if (!f.isFinite()) return;
     cairo_save(cr);
     cairo_scale(cr, scale, scale);
     Painter painter(cr);

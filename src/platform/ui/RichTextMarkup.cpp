@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/AsciiText.h"
+
 namespace vk {
 
 namespace {
@@ -18,12 +20,7 @@ struct Frame {
 };
 
 bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string lower(std::string s) {
-    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+bool isMarkupSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -55,15 +52,15 @@ std::optional<double> parseSize(const std::string& value) {
 std::vector<std::pair<std::string, std::string>> attributes(const std::string& s, size_t pos) {
     std::vector<std::pair<std::string, std::string>> out;
     while (pos < s.size()) {
-        while (pos < s.size() && (isSpace(s[pos]) || s[pos] == '/')) ++pos;
+        while (pos < s.size() && (isMarkupSpace(s[pos]) || s[pos] == '/')) ++pos;
         size_t keyStart = pos;
-        while (pos < s.size() && !isSpace(s[pos]) && s[pos] != '=' && s[pos] != '/') ++pos;
-        std::string key = lower(s.substr(keyStart, pos - keyStart));
-        while (pos < s.size() && isSpace(s[pos])) ++pos;
+        while (pos < s.size() && !isMarkupSpace(s[pos]) && s[pos] != '=' && s[pos] != '/') ++pos;
+        std::string key = asciiLower(s.substr(keyStart, pos - keyStart));
+        while (pos < s.size() && isMarkupSpace(s[pos])) ++pos;
         std::string value;
         if (pos < s.size() && s[pos] == '=') {
             ++pos;
-            while (pos < s.size() && isSpace(s[pos])) ++pos;
+            while (pos < s.size() && isMarkupSpace(s[pos])) ++pos;
             if (pos < s.size() && (s[pos] == '"' || s[pos] == '\'')) {
                 char quote = s[pos++];
                 size_t end = s.find(quote, pos);
@@ -72,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> attributes(const std::string& s
                 pos = std::min(s.size(), end + 1);
             } else {
                 size_t start = pos;
-                while (pos < s.size() && !isSpace(s[pos])) ++pos;
+                while (pos < s.size() && !isMarkupSpace(s[pos])) ++pos;
                 value = s.substr(start, pos - start);
             }
         }
@@ -214,7 +211,7 @@ AttributedString parseRichTextMarkup(const std::string& markup, const Font& base
         size_t nameEnd = nameStart;
         while (nameEnd < close && (isAlpha(markup[nameEnd]) || std::isdigit(static_cast<unsigned char>(markup[nameEnd]))))
             ++nameEnd;
-        std::string name = lower(markup.substr(nameStart, nameEnd - nameStart));
+        std::string name = asciiLower(markup.substr(nameStart, nameEnd - nameStart));
         std::string body = markup.substr(nameEnd, close - nameEnd);
         i = close + 1;
 

@@ -17,7 +17,7 @@ namespace {
 bool gNeedsDisplay = true;
 double gAnimationsEndAt = 0;
 
-enum Property { kFrame, kBoundsOrigin, kAlpha, kScale, kBackground };
+enum AnimatedProperty { kFrame, kBoundsOrigin, kAlpha, kScale, kBackground };
 
 struct Transaction {
     double duration;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/net/HttpClient.h"
@@ -21,14 +22,9 @@ namespace vk {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // The charset parameter of a Content-Type, lower case ("" when none).
 std::string charsetOf(const std::string& contentType) {
-    const std::string text = lower(contentType);
+    const std::string text = asciiLower(contentType);
     const auto at = text.find("charset=");
     if (at == std::string::npos) return {};
     std::string value = text.substr(at + 8);
@@ -40,7 +36,7 @@ std::string charsetOf(const std::string& contentType) {
 
 // Text in `charset` as UTF-8; the bytes as they are when ICU does not know
 // the charset or they do not convert.
-std::string toUtf8(const std::string& bytes, const std::string& charset) {
+std::string pageTextAsUtf8(const std::string& bytes, const std::string& charset) {
     if (charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "us-ascii" || bytes.empty())
         return bytes;
     UErrorCode status = U_ZERO_ERROR;
@@ -136,7 +132,7 @@ DocumentScan scanDocument(const GumboNode* root) {
         } else if (el.tag == GUMBO_TAG_LINK) {
             const GumboAttribute* rel = gumbo_get_attribute(&el.attributes, "rel");
             const GumboAttribute* href = gumbo_get_attribute(&el.attributes, "href");
-            if (rel && href && href->value[0] && lower(rel->value) == "stylesheet") scan.hrefs.emplace_back(href->value);
+            if (rel && href && href->value[0] && asciiLower(rel->value) == "stylesheet") scan.hrefs.emplace_back(href->value);
         }
         // Children in reverse, so that they come off the stack in document order.
         for (unsigned i = el.children.length; i-- > 0;)
@@ -193,7 +189,7 @@ void WebPageLoader::documentArrived(const HttpResponse& response) {
         finish({HttpErrorKind::other, "the reply is not a page (" + mime + ")"});
         return;
     }
-    std::string text = toUtf8(response.body, charsetOf(response.contentType));
+    std::string text = pageTextAsUtf8(response.body, charsetOf(response.contentType));
     {
         std::lock_guard lock(mutex_);
         page_.url = response.url;
@@ -267,7 +263,7 @@ void WebPageLoader::styleSheetArrived(const std::string& url, const HttpResponse
         std::lock_guard lock(mutex_);
         if (cancelled_) return;
         if (response.hasSuccessStatus() && !response.error.isError())
-            page_.styleSheets[url] = toUtf8(response.body, charsetOf(response.contentType));
+            page_.styleSheets[url] = pageTextAsUtf8(response.body, charsetOf(response.contentType));
         else
             log::warning("web page: style sheet " + addressForLog(url) + " did not load");
         last = --pendingSheets_ == 0;

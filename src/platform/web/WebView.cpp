@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Queue.h"
 #include "platform/net/HttpError.h"
@@ -45,14 +46,7 @@ bool isWebAddress(const std::string& url) {
     return parsed && (parsed->scheme() == "http" || parsed->scheme() == "https");
 }
 
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-bool startsWithNoCase(const std::string& s, const std::string& prefix) {
+bool startsWithIgnoringCase(const std::string& s, const std::string& prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
@@ -312,8 +306,8 @@ void WebView::contentTapped(Point point) {
 }
 
 void WebView::followLink(const std::string& href) {
-    const std::string link = trimmed(href);
-    if (link.empty() || startsWithNoCase(link, "javascript:")) return;  // scripts are not run
+    const std::string link = asciiTrimmed(href);
+    if (link.empty() || startsWithIgnoringCase(link, "javascript:")) return;  // scripts are not run
     if (link[0] == '#') {
         if (link.size() == 1) {
             setContentOffset(minimumContentOffset(), true);
@@ -341,7 +335,7 @@ std::string WebView::currentUrl() const {
 std::string WebView::pageTitle() const { return container_ ? container_->title() : std::string(); }
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) const {
-    std::string s = trimmed(script);
+    std::string s = asciiTrimmed(script);
     while (!s.empty() && (s.back() == ';' || std::isspace(static_cast<unsigned char>(s.back())))) s.pop_back();
     return s == "document.title" ? pageTitle() : std::string();
 }
