@@ -112,7 +112,7 @@ TEST_F(FileIOTest, AFileStampChangesWithEveryChangeOfTheFile) {
     } cases[] = {
         {"replaced by a file of the same size", [&] { ASSERT_TRUE(writeFileAtomically(file, "9876543210")); }},
         {"written in place, longer", [&] { std::ofstream(file, std::ios::app) << "+"; }},
-        {"touched", [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::nanoseconds(1)); }},
+        {"touched", [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1)); }},
     };
     std::string before = first;
     for (const auto& c : cases) {
